@@ -1,0 +1,181 @@
+#include "MantaUSB.h"
+
+#include "MantaExceptions.h"
+
+#include <hidapi/hidapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+
+namespace
+{
+    // The Manta uses the same number as its vendor and its product identifier.
+    constexpr unsigned short mantaUsbId = 0x2424;
+    constexpr size_t serialStringLength = 32;
+    constexpr size_t inputReportSize = 64;
+    // Decoding reads bytes 0-56; the rest of a shorter report would be undefined.
+    constexpr int decodedReportSize = 57;
+    constexpr size_t outputFrameSize = 16;
+}
+
+std::list<MantaUSB*> MantaUSB::mantaList;
+std::list<MantaUSB::MantaTxQueueEntry*> MantaUSB::txQueue;
+
+MantaUSB::MantaUSB()
+    : serialNumber (0), hidDevice (nullptr)
+{
+    mantaList.push_back (this);
+}
+
+MantaUSB::~MantaUSB()
+{
+    if (IsConnected())
+    {
+        hid_close (hidDevice);
+        hidDevice = nullptr;
+    }
+
+    // A transfer must not outlive its device: a later pass would dereference it.
+    txQueue.remove_if ([this] (MantaTxQueueEntry* entry)
+    {
+        if (entry->device != this)
+            return false;
+
+        delete entry;
+        return true;
+    });
+
+    mantaList.remove (this);
+
+    if (mantaList.empty())
+        hid_exit();
+}
+
+void MantaUSB::Connect (int connectionSerial)
+{
+    if (IsConnected())
+        return;
+
+    DebugPrint ("%s-%d: Attempting to Connect to Manta %d...", __FILE__, __LINE__, connectionSerial);
+
+    wchar_t requestedSerial[serialStringLength] = {};
+    if (connectionSerial != 0)
+        std::swprintf (requestedSerial, serialStringLength, L"%d", connectionSerial);
+
+    hidDevice = hid_open (mantaUsbId, mantaUsbId, connectionSerial != 0 ? requestedSerial : nullptr);
+
+    if (hidDevice == nullptr)
+        throw MantaNotFoundException();
+
+    // A failed read may leave anything in the buffer, so its contents count only on success,
+    // and the last element stays a terminator whatever the driver wrote.
+    wchar_t deviceSerial[serialStringLength] = {};
+    const bool serialRead = hid_get_serial_number_string (hidDevice, deviceSerial, serialStringLength) >= 0;
+    deviceSerial[serialStringLength - 1] = L'\0';
+    serialNumber = serialRead ? (int) std::wcstol (deviceSerial, nullptr, 10) : 0;
+
+    hid_set_nonblocking (hidDevice, 1);
+}
+
+void MantaUSB::Disconnect()
+{
+    if (! IsConnected())
+        return;
+
+    DebugPrint ("%s-%d: Manta %d Disconnecting...", __FILE__, __LINE__, serialNumber);
+    hid_close (hidDevice);
+    hidDevice = nullptr;
+}
+
+bool MantaUSB::IsConnected()
+{
+    return hidDevice != nullptr;
+}
+
+int MantaUSB::GetSerialNumber()
+{
+    return serialNumber;
+}
+
+void MantaUSB::HandleEvents()
+{
+    for (MantaUSB* device : mantaList)
+    {
+        if (! device->IsConnected())
+            continue;
+
+        int8_t inputReport[inputReportSize] = {};
+        const int bytesRead = hid_read (device->hidDevice, reinterpret_cast<unsigned char*> (inputReport), sizeof (inputReport));
+
+        if (bytesRead < 0)
+        {
+            device->DebugPrint ("%s-%d: Read error on Manta %d", __FILE__, __LINE__, device->serialNumber);
+            throw MantaCommunicationException (device);
+        }
+
+        if (bytesRead >= decodedReportSize)
+            device->FrameReceived (inputReport);
+    }
+
+    const auto next = std::find_if (txQueue.begin(), txQueue.end(),
+                                    [] (MantaTxQueueEntry* entry) { return entry->device->IsConnected(); });
+    if (next == txQueue.end())
+        return;
+
+    const std::unique_ptr<MantaTxQueueEntry> entry (*next);
+    txQueue.erase (next);
+
+    MantaUSB* device = entry->device;
+    const uint8_t* frame = entry->report + 1;
+    const int bytesWritten = hid_write (device->hidDevice, entry->report, sizeof (entry->report));
+
+    device->DebugPrint ("%s-%d: Frame Written to Manta %d", __FILE__, __LINE__, device->serialNumber);
+    device->DebugPrint ("\t\t%x %x %x %x %x %x %x %x",
+                        frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6], frame[7]);
+    device->DebugPrint ("\t\t%x %x %x %x %x %x %x %x",
+                        frame[8], frame[9], frame[10], frame[11], frame[12], frame[13], frame[14], frame[15]);
+
+    // A failed transfer is not retried: the device object still holds the whole state, which
+    // its next command sends again.
+    if (bytesWritten < 0)
+    {
+        device->DebugPrint ("%s-%d: Write error on Manta %d", __FILE__, __LINE__, device->serialNumber);
+        throw MantaCommunicationException (device);
+    }
+}
+
+void MantaUSB::WriteFrame (uint8_t* frame, bool forceQueued)
+{
+    if (! IsConnected())
+        throw MantaNotConnectedException (this);
+
+    if (MantaTxQueueEntry* waiting = GetQueuedTxMessage(); waiting != nullptr && ! forceQueued)
+    {
+        std::memcpy (waiting->report + 1, frame, outputFrameSize);
+        DebugPrint ("%s-%d: (WriteFrame) Queued Transfer overwritten on Manta %d", __FILE__, __LINE__, serialNumber);
+        return;
+    }
+
+    auto entry = std::make_unique<MantaTxQueueEntry>();
+    entry->device = this;
+    entry->report[0] = 0;
+    std::memcpy (entry->report + 1, frame, outputFrameSize);
+    txQueue.push_back (entry.get());
+    entry.release();
+
+    DebugPrint ("%s-%d: (WriteFrame) Transfer Queued on Manta %d", __FILE__, __LINE__, serialNumber);
+}
+
+bool MantaUSB::MessageQueued()
+{
+    return GetQueuedTxMessage() != nullptr;
+}
+
+MantaUSB::MantaTxQueueEntry* MantaUSB::GetQueuedTxMessage()
+{
+    const auto found = std::find_if (txQueue.begin(), txQueue.end(),
+                                     [this] (MantaTxQueueEntry* entry) { return entry->device == this; });
+    return found != txQueue.end() ? *found : nullptr;
+}

@@ -1,0 +1,396 @@
+#include "support/HidDouble.h"
+
+#include <hidapi/hidapi.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cwchar>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+// hidapi leaves its handle opaque; the double gives it the contents it needs.
+struct hid_device_
+{
+    HidDouble::Controller controller;
+    bool open;
+    bool nonblocking;
+};
+
+namespace
+{
+    struct VirtualController
+    {
+        std::wstring serialNumber;
+        unsigned short vendorId;
+        unsigned short productId;
+        bool attached = true;
+        bool refusesOpen = false;
+        bool failsSerialNumberRead = false;
+        bool failsRead = false;
+        bool failsWrite = false;
+        std::deque<HidDouble::Report> input;
+        std::vector<HidDouble::Report> written;
+        hid_device* newestHandle = nullptr;
+    };
+
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<VirtualController> controllers;
+        // Never freed before reset(), so that a stale handle can still be recognised.
+        std::vector<std::unique_ptr<hid_device>> handles;
+        int opens = 0;
+        int closes = 0;
+        int exits = 0;
+        int closedHandleUses = 0;
+    };
+
+    State& state()
+    {
+        static State instance;
+        return instance;
+    }
+
+    template <typename Action>
+    auto locked (Action&& action)
+    {
+        State& s = state();
+        const std::lock_guard<std::mutex> lock (s.mutex);
+        return action (s);
+    }
+
+    template <typename Action>
+    auto onController (HidDouble::Controller controller, Action&& action)
+    {
+        return locked ([&] (State& s) { return action (s.controllers.at ((size_t) controller)); });
+    }
+
+    template <typename Condition>
+    bool waitUntil (HidDouble::Controller controller, std::chrono::milliseconds timeout, Condition&& condition)
+    {
+        State& s = state();
+        std::unique_lock<std::mutex> lock (s.mutex);
+        // Looked up afresh at each wake-up: another thread may attach and so move the controllers.
+        return s.changed.wait_for (lock, timeout, [&]
+        {
+            return condition (s.controllers.at ((size_t) controller));
+        });
+    }
+
+    // The controller behind an open handle, or nullptr (counted) for a closed or unknown one.
+    VirtualController* controllerOf (State& s, hid_device* device)
+    {
+        const bool known = std::any_of (s.handles.begin(), s.handles.end(),
+                                        [device] (const auto& handle) { return handle.get() == device; });
+
+        if (! known || ! device->open)
+        {
+            ++s.closedHandleUses;
+            return nullptr;
+        }
+
+        return &s.controllers[(size_t) device->controller];
+    }
+
+    // Takes a one-shot failure: true when it was armed.
+    bool consume (bool& failure)
+    {
+        return std::exchange (failure, false);
+    }
+
+    unsigned char wireByte (int reading)
+    {
+        return (unsigned char) (reading & 0xFF);
+    }
+
+    // Slider bytes travel with the same offset of 128 as the sensor readings.
+    unsigned char offsetSliderByte (int decoded)
+    {
+        return (unsigned char) ((decoded + 128) & 0xFF);
+    }
+}
+
+namespace HidDouble
+{
+    MantaReport::MantaReport()
+        : report (size, 0)
+    {
+        for (int id = 0; id < 48; ++id)
+            pad (id, untouched);
+
+        for (int id = 0; id < 4; ++id)
+            button (id, untouched);
+
+        slider (0, noSliderPosition);
+        slider (1, noSliderPosition);
+    }
+
+    MantaReport::MantaReport (const std::array<int, 48>& padReadings)
+        : MantaReport()
+    {
+        for (int id = 0; id < 48; ++id)
+            pad (id, padReadings[(size_t) id]);
+    }
+
+    MantaReport& MantaReport::pad (int id, int reading)
+    {
+        return byte (1 + id, wireByte (reading));
+    }
+
+    MantaReport& MantaReport::button (int id, int reading)
+    {
+        return byte (49 + id, wireByte (reading));
+    }
+
+    MantaReport& MantaReport::slider (int id, int position)
+    {
+        byte (53 + 2 * id, offsetSliderByte (position & 0xFF));
+        return byte (54 + 2 * id, offsetSliderByte ((position >> 8) & 0xFF));
+    }
+
+    MantaReport& MantaReport::byte (int index, unsigned char value)
+    {
+        report.at ((size_t) index) = value;
+        return *this;
+    }
+
+    const Report& MantaReport::bytes() const
+    {
+        return report;
+    }
+
+    void reset()
+    {
+        locked ([] (State& s)
+        {
+            s.controllers.clear();
+            s.handles.clear();
+            s.opens = 0;
+            s.closes = 0;
+            s.exits = 0;
+            s.closedHandleUses = 0;
+        });
+    }
+
+    Controller attach (const std::wstring& serialNumber, unsigned short vendorId, unsigned short productId)
+    {
+        return locked ([&] (State& s)
+        {
+            VirtualController controller;
+            controller.serialNumber = serialNumber;
+            controller.vendorId = vendorId;
+            controller.productId = productId;
+            s.controllers.push_back (std::move (controller));
+            return (Controller) s.controllers.size() - 1;
+        });
+    }
+
+    void detach (Controller controller)
+    {
+        onController (controller, [] (VirtualController& c) { c.attached = false; });
+    }
+
+    void refuseOpen (Controller controller, bool refused)
+    {
+        onController (controller, [refused] (VirtualController& c) { c.refusesOpen = refused; });
+    }
+
+    void failNextSerialNumberRead (Controller controller)
+    {
+        onController (controller, [] (VirtualController& c) { c.failsSerialNumberRead = true; });
+    }
+
+    void queueInput (Controller controller, const Report& report)
+    {
+        onController (controller, [&report] (VirtualController& c) { c.input.push_back (report); });
+    }
+
+    void queueInput (Controller controller, const MantaReport& report)
+    {
+        queueInput (controller, report.bytes());
+    }
+
+    size_t pendingInputCount (Controller controller)
+    {
+        return onController (controller, [] (VirtualController& c) { return c.input.size(); });
+    }
+
+    void failNextRead (Controller controller)
+    {
+        onController (controller, [] (VirtualController& c) { c.failsRead = true; });
+    }
+
+    void failNextWrite (Controller controller)
+    {
+        onController (controller, [] (VirtualController& c) { c.failsWrite = true; });
+    }
+
+    std::vector<Report> writtenReports (Controller controller)
+    {
+        return onController (controller, [] (VirtualController& c) { return c.written; });
+    }
+
+    std::vector<Report> takeWrittenReports (Controller controller)
+    {
+        return onController (controller, [] (VirtualController& c) { return std::exchange (c.written, {}); });
+    }
+
+    int openCount()
+    {
+        return locked ([] (State& s) { return s.opens; });
+    }
+
+    int openHandleCount()
+    {
+        return locked ([] (State& s)
+        {
+            return (int) std::count_if (s.handles.begin(), s.handles.end(),
+                                        [] (const auto& handle) { return handle->open; });
+        });
+    }
+
+    int closeCount()
+    {
+        return locked ([] (State& s) { return s.closes; });
+    }
+
+    int exitCount()
+    {
+        return locked ([] (State& s) { return s.exits; });
+    }
+
+    int closedHandleUseCount()
+    {
+        return locked ([] (State& s) { return s.closedHandleUses; });
+    }
+
+    bool isNonblocking (Controller controller)
+    {
+        return onController (controller, [] (VirtualController& c)
+        {
+            return c.newestHandle != nullptr && c.newestHandle->nonblocking;
+        });
+    }
+
+    bool waitForWrittenReports (Controller controller, size_t count, std::chrono::milliseconds timeout)
+    {
+        return waitUntil (controller, timeout, [count] (const VirtualController& c) { return c.written.size() >= count; });
+    }
+
+    bool waitForInputConsumed (Controller controller, std::chrono::milliseconds timeout)
+    {
+        return waitUntil (controller, timeout, [] (const VirtualController& c) { return c.input.empty(); });
+    }
+}
+
+hid_device* hid_open (unsigned short vendor_id, unsigned short product_id, const wchar_t* serial_number)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+
+    const auto match = std::find_if (s.controllers.begin(), s.controllers.end(), [&] (const VirtualController& c)
+    {
+        return c.attached && c.vendorId == vendor_id && c.productId == product_id
+            && (serial_number == nullptr || c.serialNumber == serial_number);
+    });
+
+    if (match == s.controllers.end() || match->refusesOpen)
+        return nullptr;
+
+    const auto controller = (HidDouble::Controller) (match - s.controllers.begin());
+    s.handles.push_back (std::make_unique<hid_device> (hid_device { controller, true, false }));
+    match->newestHandle = s.handles.back().get();
+    ++s.opens;
+    return match->newestHandle;
+}
+
+int hid_get_serial_number_string (hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+    VirtualController* controller = controllerOf (s, dev);
+
+    if (controller == nullptr || maxlen == 0)
+        return -1;
+
+    if (consume (controller->failsSerialNumberRead))
+    {
+        std::wmemset (string, L'7', maxlen);
+        return -1;
+    }
+
+    std::wcsncpy (string, controller->serialNumber.c_str(), maxlen);
+    string[maxlen - 1] = L'\0';
+    return 0;
+}
+
+int hid_set_nonblocking (hid_device* dev, int nonblock)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+
+    if (controllerOf (s, dev) == nullptr)
+        return -1;
+
+    dev->nonblocking = nonblock != 0;
+    return 0;
+}
+
+int hid_read (hid_device* dev, unsigned char* data, size_t length)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+    VirtualController* controller = controllerOf (s, dev);
+
+    if (controller == nullptr || ! controller->attached || consume (controller->failsRead))
+        return -1;
+
+    if (controller->input.empty())
+        return 0;
+
+    const HidDouble::Report report = std::move (controller->input.front());
+    controller->input.pop_front();
+    s.changed.notify_all();
+
+    const size_t bytesRead = std::min (length, report.size());
+    std::copy_n (report.begin(), bytesRead, data);
+    return (int) bytesRead;
+}
+
+int hid_write (hid_device* dev, const unsigned char* data, size_t length)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+    VirtualController* controller = controllerOf (s, dev);
+
+    if (controller == nullptr || ! controller->attached || consume (controller->failsWrite))
+        return -1;
+
+    controller->written.emplace_back (data, data + length);
+    s.changed.notify_all();
+    return (int) length;
+}
+
+void hid_close (hid_device* dev)
+{
+    if (dev == nullptr)
+        return;
+
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+    ++s.closes;
+
+    if (controllerOf (s, dev) != nullptr)
+        dev->open = false;
+}
+
+int hid_exit()
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock (s.mutex);
+    ++s.exits;
+    return 0;
+}

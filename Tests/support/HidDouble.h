@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+/*
+    A stand-in for hidapi, linked in place of the real library: it defines hid_open,
+    hid_get_serial_number_string, hid_set_nonblocking, hid_read, hid_write, hid_close and
+    hid_exit with the signatures of <hidapi/hidapi.h>, backed by virtual controllers that a test
+    scripts through the functions below.
+
+    - hid_open enumerates the attached controllers in attach order and opens the first whose
+      vendor and product identifiers match and, when a serial number is given, whose serial
+      number string equals it exactly. As hidapi does, it does not go on to a later controller
+      when the first match refuses the open.
+    - hid_read never blocks, whatever the mode set by hid_set_nonblocking: it returns the next
+      queued input report (cut to the buffer's length), 0 when none is queued, and -1 after
+      failNextRead or detach.
+    - hid_write records each report it accepts with its full length, and returns -1 after
+      failNextWrite or detach; a failed write records nothing.
+    - A handle stays readable after hid_close until reset(), so a call made with a closed handle
+      is counted (closedHandleUseCount) and fails instead of touching freed memory.
+
+    Every function is safe to call from several threads at once: tests may run the engine
+    thread while queueing reports and waiting for writes on the test thread.
+
+    Call reset() before each test, after every object that holds a handle has been destroyed.
+*/
+namespace HidDouble
+{
+    // A virtual controller: its position in attach order, from 0, never reused until reset().
+    using Controller = int;
+    // One report as bytes; output reports include the report number byte.
+    using Report = std::vector<unsigned char>;
+
+    constexpr unsigned short mantaUsbId = 0x2424;
+
+    /*
+        Builds a 64-byte Manta input report from raw signed readings. It starts with every pad and
+        button untouched (-128) and both sliders not touched (position 0xFFFF).
+    */
+    class MantaReport
+    {
+    public:
+        static constexpr int size = 64;
+        static constexpr int untouched = -128;
+        static constexpr int noSliderPosition = 0xFFFF;
+
+        MantaReport();
+        // Pads 0-47 take the 48 readings in order.
+        explicit MantaReport (const std::array<int, 48>& padReadings);
+
+        // reading: the signed byte the controller sends, -128 (untouched) to 127.
+        MantaReport& pad (int id, int reading);
+        MantaReport& button (int id, int reading);
+        // position: the decoded value 0-65535, written as the two offset bytes of the wire.
+        MantaReport& slider (int id, int position);
+        // Any byte exactly as it goes on the wire.
+        MantaReport& byte (int index, unsigned char value);
+
+        const Report& bytes() const;
+
+    private:
+        Report report;
+    };
+
+    void reset();
+
+    Controller attach (const std::wstring& serialNumber,
+                       unsigned short vendorId = mantaUsbId,
+                       unsigned short productId = mantaUsbId);
+    // The controller leaves the enumeration, and reads and writes on its open handles fail.
+    void detach (Controller controller);
+    // Opens of the controller fail, as they do without permission to its device node.
+    void refuseOpen (Controller controller, bool refused = true);
+    // The next serial-number read returns -1 after filling the whole buffer, unterminated, with
+    // the digit 7, so code that ignores the failure reads a wrong number.
+    void failNextSerialNumberRead (Controller controller);
+
+    // Reports of any length, so short reads can be made too.
+    void queueInput (Controller controller, const Report& report);
+    void queueInput (Controller controller, const MantaReport& report);
+    size_t pendingInputCount (Controller controller);
+    void failNextRead (Controller controller);
+    void failNextWrite (Controller controller);
+
+    std::vector<Report> writtenReports (Controller controller);
+    // Returns the written reports and forgets them, for checking a run pass by pass.
+    std::vector<Report> takeWrittenReports (Controller controller);
+
+    // hid_open calls that returned a handle.
+    int openCount();
+    // Handles opened and not yet closed.
+    int openHandleCount();
+    // hid_close calls with a non-null handle.
+    int closeCount();
+    int exitCount();
+    // Calls made with a handle that was already closed; any is a fault of the caller.
+    int closedHandleUseCount();
+    // The mode of the controller's most recently opened handle.
+    bool isNonblocking (Controller controller);
+
+    // For tests with the engine thread running: wait until the condition holds or the time is
+    // up, and tell whether it holds.
+    bool waitForWrittenReports (Controller controller, size_t count, std::chrono::milliseconds timeout);
+    bool waitForInputConsumed (Controller controller, std::chrono::milliseconds timeout);
+}
