@@ -1,0 +1,27 @@
+#pragma once
+
+#include "LayoutEditor.h"
+
+// The free note layout: a note stored per pad.
+class ArbEditor : public LayoutEditor
+{
+public:
+    ArbEditor();
+
+    PadTable& noteTable() noexcept override     { return arbNote; }
+
+    // value + step when that stays within 0..127; otherwise the step is refused and value returned.
+    static int transposeOneValue (int value, int step) noexcept;
+
+    PadTable arbNote {
+        42, 44, 46, 48, 50, 52, 54, 56,
+        43, 45, 47, 49, 51, 53, 55, 57,
+        49, 51, 53, 55, 57, 59, 61, 63,
+        50, 52, 54, 56, 58, 60, 62, 64,
+        56, 58, 60, 62, 64, 66, 68, 70,
+        57, 59, 61, 63, 65, 67, 69, 71
+    };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArbEditor)
+};

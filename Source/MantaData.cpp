@@ -1,0 +1,51 @@
+#include "MantaData.h"
+
+MantaData::MantaData()
+{
+    isoEditor.mantaData = this;
+    arbEditor.mantaData = this;
+    activeNoteMap = &isoEditor.isoNote;
+    activeLedMantaMode = &isoEditor.ledMantaMode;
+    activeGraphMap = &lineGraph.graphMap;
+
+    // Also resolves the isomorphic LEDs, so a new model holds a pending full LED refresh.
+    isoEditor.fillIsoNoteMap();
+}
+
+void MantaData::transpose (int semitones)
+{
+    shiftActiveNotes (semitones);
+    refreshActiveLayout();
+}
+
+// The wrap is by ten octaves so the pitch class stays; one correction per call, so an entry far
+// outside 0..127 (possible in the isomorphic layout) comes back 120 at a time.
+void MantaData::shiftActiveNotes (int semitones)
+{
+    auto& notes = *activeNoteMap.load();
+
+    for (int i = 0; i < notes.size; ++i)
+    {
+        int note = notes[i] + semitones;
+
+        if (note > 127)
+            note -= 120;
+        else if (note < 0)
+            note += 120;
+
+        notes.set (i, note);
+    }
+}
+
+void MantaData::refreshActiveLayout()
+{
+    activeLayout().refresh();
+}
+
+LayoutEditor& MantaData::activeLayout() noexcept
+{
+    if (arbActive)
+        return arbEditor;
+
+    return isoEditor;
+}

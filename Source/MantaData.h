@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "ArbEditor.h"
+#include "IsoEditor.h"
+#include "LineGraph.h"
+#include "MapperGraph.h"
+#include "SharedValue.h"
+
+// The settings model: every user setting, both note layouts with their LED tables, both expression
+// curves, and the little state the user interface and the engine thread hand to each other.
+// Members that both threads touch are SharedValue/SharedTable (relaxed atomics): each is written
+// whole by one thread and read afresh at each use by the other, without a lock.
+class MantaData
+{
+public:
+    static constexpr int noRefresh = -1;
+    static constexpr int refreshAllPads = 50;
+
+    MantaData();
+
+    // Shifts every entry of the active note table (the spares too) and refreshes the active layout.
+    // Runs on the message thread (transpose buttons) or the engine thread (device buttons).
+    void transpose (int semitones);
+
+    // The two halves of transpose, for a caller that must shift under its own lock but may not hold
+    // that lock while refresh waits for the message thread.
+    void shiftActiveNotes (int semitones);
+    void refreshActiveLayout();
+
+    // What the engine reads for each event, through the active pointers.
+    int activeNote (int pad) const noexcept                              { return (*activeNoteMap.load())[pad]; }
+    float activeLevel (int padValue) const noexcept                      { return activeGraphMap.load()->levelAt (padValue); }
+    int activeLedMode() const noexcept                                   { return *activeLedMantaMode.load(); }
+    const LayoutEditor::PadTable& activeResolvedLeds() const noexcept    { return arbActive ? arbEditor.resolvedLedArray : isoEditor.resolvedLedArray; }
+
+    int editMode = 1;                           // 1 line graph, 2 drag mapper, 3 isomorphic, 4 free layout
+    SharedValue<int> channel { 1 };             // base MIDI channel 1..16
+    int expChan = 1;                            // stored for the panel; nothing sends on it
+    SharedValue<int> polyMono { 1 };            // 1 poly, 2 mono legato, 3 mono retrigger
+    SharedValue<float> thin { 1.0f };           // thinning threshold, in steps of 0..127
+    SharedValue<int> pollInterval { 1 };        // milliseconds between device polls, 1..6
+    SharedValue<bool> fastVel { true };
+    SharedValue<int> slider0CC { 2 };
+    SharedValue<int> slider1CC { 5 };
+    SharedValue<int> numMultiChannels { 8 };    // 2..16
+    SharedValue<int> expressionMode { 1 };      // 1 poly aftertouch, 2 one CC, 3 multi-channel CC, 4 off
+    SharedValue<int> ccToUse { -1 };            // -1 channel pressure
+    SharedValue<bool> hirescc { false };
+    SharedValue<int> ledRefreshRequest { noRefresh };   // -1 none, 0..47 one pad, 50 all pads
+    SharedValue<SharedValue<int>*> activeLedMantaMode { nullptr };
+    SharedValue<bool> arbActive { false };
+    IsoEditor isoEditor;
+    ArbEditor arbEditor;
+    MapperGraph mapperGraph;
+    LineGraph lineGraph;
+    // Pads held in the mono modes, oldest first. Guarded by the engine lock: the engine thread
+    // uses it in its handlers, and the message thread empties it only while holding that lock.
+    juce::Array<int> heldPads;
+    SharedValue<LayoutEditor::PadTable*> activeNoteMap { nullptr };
+    SharedValue<const CurveTable*> activeGraphMap { nullptr };
+    bool exprOut = true;
+
+private:
+    LayoutEditor& activeLayout() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (MantaData)
+};

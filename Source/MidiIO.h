@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+// The two virtual MIDI outputs the app publishes, and every message it sends. Channels are 1..16;
+// data values are 7-bit. A port that could not be created stays missing for the life of the
+// process and its messages are dropped.
+class MidiIO
+{
+public:
+    enum class Port { main, exp };
+
+    // Told of every message right after it is sent (delivered) or dropped for a missing port, on
+    // the sending thread, in send order.
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void midiMessageSent (MidiIO::Port port, const juce::MidiMessage& message, bool delivered) = 0;
+    };
+
+    MidiIO();
+
+    void makeMainOut();
+    void makeExpOut();
+
+    void sendNoteOn (int channel, int note, int velocity);
+    void sendNoteOff (int channel, int note, int velocity);
+    void sendPolyAfter (int channel, int note, int value);
+    void sendContController (int channel, int controller, int value);
+    void sendContControllerHiRes (int channel, int controller, int coarse, int fine);
+    void sendChannelPressure (int channel, int value);
+    void panicButton();
+
+    // Not from within a listener callback.
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    std::atomic<bool> useExpOut { false };   // controllers and channel pressure go to expOut
+    juce::AudioDeviceManager deviceManager;  // holds the main port as its default MIDI output only
+    std::unique_ptr<juce::MidiOutput> mainOut;
+    std::unique_ptr<juce::MidiOutput> expOut;
+
+private:
+    Port expressionPort() const noexcept;
+    std::mutex& lockFor (Port port) noexcept;
+    void send (Port port, const juce::MidiMessage& message);
+
+    // One lock per output, so a Panic from the message thread and the engine's messages never
+    // interleave inside a message. It also guards the listener list against a change mid-send.
+    std::mutex mainLock;
+    std::mutex expLock;
+    std::vector<Listener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiIO)
+};
