@@ -1,0 +1,177 @@
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "MyManta.h"
+#include "support/HidDouble.h"
+
+// Meant for the ThreadSanitizer build: the engine thread runs on a flood of reports while this
+// test's thread, the message thread, does everything the main panel may do meanwhile. It must end
+// cleanly, and the sanitizer must stay silent.
+namespace
+{
+    using namespace std::chrono_literals;
+
+    constexpr auto stressTime = 2s;
+    constexpr int exitTimeoutMs = 10000;   // "ended by itself", not how fast
+
+    class CountingListener : public MidiIO::Listener
+    {
+    public:
+        void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override    { ++count; }
+
+        std::atomic<long> count { 0 };
+    };
+
+    class Random
+    {
+    public:
+        explicit Random (unsigned seed) : engine (seed) {}
+
+        int between (int low, int high)     { return std::uniform_int_distribution<int> (low, high) (engine); }
+        bool chance (int percent)           { return between (0, 99) < percent; }
+
+        template <typename Values>
+        auto pick (const Values& values)    { return values[(size_t) between (0, (int) std::size (values) - 1)]; }
+
+    private:
+        std::mt19937 engine;
+    };
+
+    // Reports as fast as the engine takes them: pads pressed, moved and released, now and then a
+    // slider or a button (whose press transposes on the engine thread).
+    void flood (HidDouble::Controller controller, const std::atomic<bool>& running)
+    {
+        Random random (7);
+        std::array<int, 48> readings;
+        readings.fill (HidDouble::MantaReport::untouched);
+
+        while (running)
+        {
+            if (HidDouble::pendingInputCount (controller) > 16)
+            {
+                std::this_thread::sleep_for (100us);
+                continue;
+            }
+
+            for (int touched = random.between (1, 8); touched > 0; --touched)
+                readings[(size_t) random.between (0, 47)] = random.chance (60) ? random.between (-127, 127) : HidDouble::MantaReport::untouched;
+
+            HidDouble::MantaReport report (readings);
+
+            if (random.chance (2))
+                report.button (random.between (0, 3), 0);
+
+            if (random.chance (5))
+                report.slider (random.between (0, 1), random.between (0, 5000));
+
+            HidDouble::queueInput (controller, report);
+        }
+    }
+
+    void changeSomething (MyManta& engine, Random& random)
+    {
+        auto& data = engine.mantaData;
+
+        switch (random.between (0, 17))
+        {
+            case 0:  data.channel = random.between (1, 16); break;
+            case 1:  data.polyMono = random.between (1, 3); engine.panic(); engine.clearHeldPads(); break;
+            case 2:  data.thin = random.pick (MantaData::thinSteps); engine.panic(); break;
+            case 3:  data.pollInterval = random.between (1, 6); break;
+            case 4:  data.fastVel = random.chance (50); break;
+            case 5:  data.slider0CC = random.pick (MantaData::sliderControllers); data.slider1CC = random.pick (MantaData::sliderControllers); break;
+            case 6:  data.numMultiChannels = random.between (2, 16); break;
+            case 7:  data.expressionMode = random.between (1, 4); break;
+            case 8:  data.ccToUse = random.pick (MantaData::padControllers); data.hirescc = random.chance (50); engine.panic(); break;
+            case 9:  data.exprOut = random.chance (50); engine.midiIO.useExpOut = data.exprOut; engine.panic(); break;
+
+            case 10:
+                data.activeNoteMap = &data.isoEditor.isoNote;
+                data.activeLedMantaMode = &data.isoEditor.ledMantaMode;
+                data.arbActive = false;
+                data.isoEditor.refresh();
+                break;
+
+            case 11:
+                data.activeNoteMap = &data.arbEditor.arbNote;
+                data.arbActive = true;
+                data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
+                data.arbEditor.refresh();
+                break;
+
+            case 12:
+                if (random.chance (50))
+                {
+                    data.lineGraph.invert();
+                    data.activeGraphMap = &data.lineGraph.graphMap;
+                }
+                else
+                {
+                    data.mapperGraph.flip();
+                    data.activeGraphMap = &data.mapperGraph.graphMap;
+                }
+                break;
+
+            case 13: engine.transposeFromUi (random.pick (std::array<int, 4> { -12, -1, 1, 12 })); break;
+            case 14: engine.midiIO.panicButton(); engine.panic(); break;
+
+            case 15:
+            {
+                auto& layout = random.chance (50) ? static_cast<LayoutEditor&> (data.isoEditor) : data.arbEditor;
+                layout.ledMantaMode = random.between (0, 2);
+                layout.settingMode = random.between (1, 3);
+                layout.padLedArray.set (random.between (0, 47), random.between (0, 2));
+                layout.refresh();
+                break;
+            }
+
+            case 16: data.ledRefreshRequest = random.chance (50) ? MantaData::refreshAllPads : random.between (0, 47); break;
+
+            default:
+                data.isoEditor.upLeft = random.between (-12, 12);
+                data.isoEditor.upRight = random.between (-12, 12);
+                data.isoEditor.fillIsoNoteMap();
+                break;
+        }
+    }
+
+    TEST (EngineStress, EverythingThePanelDoesWhileTheEngineRunsOnAFloodOfReports)
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        HidDouble::reset();
+        const auto controller = HidDouble::attach (L"1");
+        CountingListener listener;
+        MyManta engine;
+        engine.midiIO.addListener (&listener);
+        engine.Connect (0);
+        ASSERT_TRUE (engine.startThread());
+
+        std::atomic<bool> flooding { true };
+        std::thread feeder (flood, controller, std::cref (flooding));
+        Random random (11);
+
+        for (const auto end = std::chrono::steady_clock::now() + stressTime; std::chrono::steady_clock::now() < end;)
+        {
+            changeSomething (engine, random);
+            // Lets a device-button refresh on the engine thread take the message-thread lock.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        flooding = false;
+        feeder.join();
+
+        engine.clearLedsForClose();
+        engine.signalThreadShouldExit();
+        engine.notify();
+        EXPECT_TRUE (engine.stopThread (exitTimeoutMs));
+        EXPECT_FALSE (engine.isDeviceConnected());
+        EXPECT_GT (listener.count, 0);
+        engine.midiIO.removeListener (&listener);
+    }
+}

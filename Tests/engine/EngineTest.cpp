@@ -1,0 +1,763 @@
+#include <array>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MyManta.h"
+#include "core/CoreTestSupport.h"
+#include "support/HidDouble.h"
+#include "support/MidiCapture.h"
+
+// The engine driven pass by pass, without its thread: each report goes to the virtual controller
+// and one service pass decodes it and runs the handlers, which send on the MIDI ports (missing on
+// a machine without a sequencer; the capture sees every message anyway).
+namespace
+{
+    using Bytes = MidiCapture::Bytes;
+    using Port = MidiIO::Port;
+    using CaseNames::operator<<;
+
+    Bytes noteOn (int channel, int note, int velocity)     { return { 0x90 + channel - 1, note, velocity }; }
+    Bytes noteOff (int channel, int note)                  { return { 0x80 + channel - 1, note, 0 }; }
+    Bytes polyAftertouch (int channel, int note, int value) { return { 0xa0 + channel - 1, note, value }; }
+    Bytes controller (int channel, int number, int value)  { return { 0xb0 + channel - 1, number, value }; }
+    Bytes channelPressure (int channel, int value)         { return { 0xd0 + channel - 1, value }; }
+
+    int kindOf (const Bytes& message)       { return message[0] & 0xf0; }
+    bool isNote (const Bytes& message)      { return kindOf (message) == 0x80 || kindOf (message) == 0x90; }
+
+    // The output report of a frame with the given pads lit; bytes 1-6 yellow rows, 10 the
+    // configuration bits (pad LEDs under host control: bit 0), 11-16 red rows.
+    HidDouble::Report ledReport (std::initializer_list<int> yellowPads, std::initializer_list<int> redPads, bool hostControl)
+    {
+        HidDouble::Report report (17, 0);
+
+        for (int pad : yellowPads)
+            report[(size_t) (1 + pad / 8)] |= (unsigned char) (1 << (pad % 8));
+
+        for (int pad : redPads)
+            report[(size_t) (11 + pad / 8)] |= (unsigned char) (1 << (pad % 8));
+
+        report[10] = hostControl ? 0x01 : 0x00;
+        return report;
+    }
+
+    // An empty virtual bus with one controller, made before the engine that connects to it.
+    struct VirtualBus
+    {
+        VirtualBus()
+        {
+            HidDouble::reset();
+            controller = HidDouble::attach (L"1");
+        }
+
+        HidDouble::Controller controller;
+    };
+
+    // What the controller's sensors read, in pad values (0 untouched) and slider positions.
+    struct Surface
+    {
+        std::array<int, 48> pads {};
+        std::array<int, 4> buttons {};
+        std::array<int, 2> sliders { HidDouble::MantaReport::noSliderPosition, HidDouble::MantaReport::noSliderPosition };
+    };
+
+    class EngineTest : public ::testing::Test
+    {
+    protected:
+        EngineTest()
+        {
+            engine.Connect (0);
+
+            // With every maximum at full scale a reading r decodes to the pad value r + 128, so
+            // the tests can speak in pad values.
+            std::array<int, 53> maxima;
+            maxima.fill (210);
+            engine.SetMaxSensorValues (maxima.data());
+
+            // The straight line from level 0 at pad value 0 to level 1 at 210.
+            for (int value = 0; value <= CurveTable::lastPadValue; ++value)
+                engine.mantaData.lineGraph.graphMap.set (value, (float) value / 210.0f);
+
+            // A new model holds a full LED refresh; the tests post their own.
+            engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+        }
+
+        void TearDown() override
+        {
+            EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
+        }
+
+        // The whole surface as one report, then one pass.
+        void send()
+        {
+            HidDouble::MantaReport report;
+
+            for (int pad = 0; pad < 48; ++pad)
+                report.pad (pad, surface.pads[(size_t) pad] - 128);
+
+            for (int button = 0; button < 4; ++button)
+                report.button (button, surface.buttons[(size_t) button] - 128);
+
+            report.slider (0, surface.sliders[0]).slider (1, surface.sliders[1]);
+            HidDouble::queueInput (bus.controller, report);
+            MantaUSB::HandleEvents();
+        }
+
+        void setPad (int pad, int value)
+        {
+            surface.pads[(size_t) pad] = value;
+            send();
+        }
+
+        // A press in the Manta velocity mode: the velocity comes with the report after the touch,
+        // whose reading is high enough for its pressure to go out first.
+        void pressWithVelocity (int pad, int velocity)
+        {
+            for (int first = 30; first <= 210; ++first)
+            {
+                for (int second = 1; second <= 255; ++second)
+                {
+                    if (Manta::CalculateVelocity (first, second) == velocity)
+                    {
+                        setPad (pad, first);
+                        setPad (pad, second);
+                        return;
+                    }
+                }
+            }
+
+            FAIL() << "no two readings give velocity " << velocity;
+        }
+
+        void setNote (int pad, int note)
+        {
+            engine.mantaData.isoEditor.isoNote.set (pad, note);
+        }
+
+        std::vector<Bytes> sent (std::function<bool (const Bytes&)> wanted) const
+        {
+            std::vector<Bytes> result;
+
+            for (const auto& message : capture.bytes())
+                if (wanted (message))
+                    result.push_back (message);
+
+            return result;
+        }
+
+        std::vector<Bytes> notes() const        { return sent (isNote); }
+        std::vector<Bytes> expression() const   { return sent ([] (const Bytes& m) { return ! isNote (m); }); }
+
+        // Passes until the device has nothing left to send; the reports its controller got.
+        std::vector<HidDouble::Report> drainLeds()
+        {
+            for (int pass = 0; pass < 10 && engine.MessageQueued(); ++pass)
+                MantaUSB::HandleEvents();
+
+            return HidDouble::takeWrittenReports (bus.controller);
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        VirtualBus bus;
+        MyManta engine;
+        MidiCapture capture { engine.midiIO };
+        Surface surface;
+    };
+
+    TEST_F (EngineTest, NewEngineIsADisconnectedIdleThreadWithExpressionRoutingSet)
+    {
+        ::testing::internal::CaptureStdout();
+        MyManta other;
+        const auto printed = ::testing::internal::GetCapturedStdout();
+
+        const std::string lastLine = "themanta constructed  \n";
+        ASSERT_GE (printed.size(), lastLine.size());
+        EXPECT_EQ (printed.substr (printed.size() - lastLine.size()), lastLine);
+        EXPECT_NE (printed.find ("exp out \n"), std::string::npos);   // the ports come first
+        EXPECT_EQ (other.getThreadName(), "MyMantaThread");
+        EXPECT_FALSE (other.isThreadRunning());
+        EXPECT_FALSE (other.IsConnected());
+        EXPECT_TRUE (other.mantaData.exprOut);
+        EXPECT_FALSE (other.midiIO.useExpOut);
+        EXPECT_EQ (other.waitInterval(), 5);
+    }
+
+    //==============================================================================================
+    // Notes
+
+    TEST_F (EngineTest, PolyphonicNoteStartsWithTheVelocityEventAndStopsOnTheBaseChannel)
+    {
+        engine.mantaData.fastVel = false;
+        engine.mantaData.channel = 5;
+        setNote (12, 60);
+
+        pressWithVelocity (12, 90);
+
+        // The pad's first pressure goes out before the velocity event starts its note.
+        const auto all = capture.bytes();
+        ASSERT_FALSE (all.empty());
+        EXPECT_EQ (kindOf (all.front()), 0xa0);
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (5, 60, 90) }));
+
+        ::testing::internal::CaptureStdout();
+        setPad (12, 0);
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "NOTEOFF from Vel padnum = 12 \n");
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (5, 60, 90), noteOff (5, 60) }));
+    }
+
+    TEST_F (EngineTest, FastVelocityStartsOnTheFirstReadingAndStopsOnTheReturnToZero)
+    {
+        setNote (3, 50);
+
+        setPad (3, 105);
+        setPad (3, 180);
+        setPad (3, 0);
+
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 50, 64), noteOff (1, 50) }));
+    }
+
+    TEST_F (EngineTest, FastVelocityReleaseAfterPanicSendsNothing)
+    {
+        setNote (3, 50);
+        setPad (3, 105);
+
+        engine.panic();
+        setPad (3, 0);
+
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 50, 64) }));
+    }
+
+    // Channels 2, 1, then C takes channel 2 from A; A's release goes out on the base channel.
+    TEST_F (EngineTest, MultiChannelRotationTakesTheNextChannelFromItsPad)
+    {
+        engine.mantaData.expressionMode = 3;
+        engine.mantaData.numMultiChannels = 2;
+        engine.mantaData.channel = 7;
+        const int a = 0, b = 9, c = 17;
+        setNote (a, 60);
+        setNote (b, 62);
+        setNote (c, 64);
+
+        setPad (a, 105);
+        setPad (b, 105);
+        setPad (c, 105);
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOn (1, 62, 64), noteOff (2, 60), noteOn (2, 64, 64) }));
+
+        // Without a channel A's pressure sends nothing.
+        capture.clear();
+        setPad (a, 150);
+        EXPECT_TRUE (capture.bytes().empty());
+
+        setPad (a, 0);
+        EXPECT_EQ (capture.bytes(), std::vector<Bytes> ({ noteOff (7, 60) }));
+    }
+
+    TEST_F (EngineTest, LoweringTheChannelCountKeepsSoundingChannelsAndRotatesOverTheNewCount)
+    {
+        engine.mantaData.expressionMode = 3;
+
+        for (int pad = 1; pad <= 6; ++pad)
+            setNote (pad, 60 + pad);
+
+        for (int pad = 1; pad <= 4; ++pad)
+            setPad (pad, 105);
+
+        engine.mantaData.numMultiChannels = 3;
+        setPad (5, 105);
+        setPad (6, 105);
+        setPad (4, 0);
+
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 61, 64), noteOn (3, 62, 64), noteOn (4, 63, 64), noteOn (5, 64, 64),
+                                                  noteOn (1, 65, 64),
+                                                  noteOff (2, 61), noteOn (2, 66, 64),
+                                                  noteOff (5, 64) }));
+    }
+
+    // A note begun in the multi-channel mode and stopped in another mode leaves its channel with
+    // the pad; when the pad starts again it gives that channel back rather than losing its new
+    // note to a later rotation.
+    TEST_F (EngineTest, APadStartingAgainGivesBackTheChannelItStillHeld)
+    {
+        engine.mantaData.expressionMode = 3;
+        engine.mantaData.numMultiChannels = 2;
+        setNote (0, 60);
+        setNote (1, 62);
+
+        setPad (0, 105);
+        engine.mantaData.expressionMode = 1;
+        setPad (0, 0);
+        engine.mantaData.expressionMode = 3;
+        setPad (0, 105);
+        setPad (1, 105);
+
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOff (1, 60), noteOn (1, 60, 64), noteOn (2, 62, 64) }));
+    }
+
+    // Each case of a table starts from a new engine, so no rotation or mono state carries over.
+    template <typename Case>
+    class EngineCaseTest : public EngineTest,
+                           public ::testing::WithParamInterface<Case>
+    {
+    };
+
+    struct CaseName
+    {
+        template <typename Case>
+        std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
+    };
+
+    struct MonoCase
+    {
+        std::string name;
+        int polyMono;
+        std::vector<std::pair<int, int>> touches;   // pad, value
+        std::vector<Bytes> expected;
+    };
+
+    using EngineMonoModeTest = EngineCaseTest<MonoCase>;
+
+    TEST_P (EngineMonoModeTest, HandsTheSingleNoteFromPadToPadInTheOrderOfTheStateTable)
+    {
+        const auto& c = GetParam();
+        engine.mantaData.polyMono = c.polyMono;
+        setNote (0, 60);
+        setNote (9, 62);
+
+        for (const auto& [pad, value] : c.touches)
+            setPad (pad, value);
+
+        EXPECT_EQ (notes(), c.expected);
+        EXPECT_TRUE (engine.mantaData.heldPads.isEmpty());
+    }
+
+    // Pad 0 (A, note 60) at 105 starts with velocity 64, pad 9 (B, note 62) at 84 with 51; a
+    // restart after B's release takes B's last value, 84, as its velocity.
+    constexpr int a = 0, b = 9;
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineMonoModeTest, ::testing::Values (
+        MonoCase { "LegatoReleaseOfTheSoundingPad", 2, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
+                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
+        MonoCase { "LegatoReleaseOfASilentHeldPad", 2, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
+                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 60), noteOff (1, 62) } },
+        MonoCase { "RetriggerReleaseOfASilentHeldPad", 3, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
+                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
+        MonoCase { "RetriggerReleaseOfTheSoundingPad", 3, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
+                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62), noteOn (1, 60, 84), noteOff (1, 60) } }),
+        CaseName());
+
+    //==============================================================================================
+    // Expression
+
+    TEST_F (EngineTest, ThinningDropsLevelsCloserThanTheThresholdToTheLastSent)
+    {
+        setNote (3, 50);
+
+        for (int value : { 105, 106, 107 })
+            setPad (3, value);
+
+        EXPECT_EQ (expression(), std::vector<Bytes> ({ polyAftertouch (1, 50, 63), polyAftertouch (1, 50, 64) }));
+    }
+
+    struct ExpressionCase
+    {
+        std::string name;
+        std::function<void (MyManta&)> setUp;
+        std::vector<std::pair<int, int>> touches;   // pad, value
+        std::vector<std::pair<Port, Bytes>> expected;
+    };
+
+    using EngineExpressionTest = EngineCaseTest<ExpressionCase>;
+
+    TEST_P (EngineExpressionTest, PressureGoesOutAsTheSettingsSay)
+    {
+        const auto& c = GetParam();
+        setNote (4, 50);
+        c.setUp (engine);
+
+        for (const auto& [pad, value] : c.touches)
+            setPad (pad, value);
+
+        std::vector<std::pair<Port, Bytes>> sentExpression;
+
+        for (const auto& s : capture.all())
+            if (! isNote (s.bytes))
+                sentExpression.emplace_back (s.port, s.bytes);
+
+        EXPECT_EQ (sentExpression, c.expected);
+    }
+
+    std::function<void (MyManta&)> oneController (int cc, float thin, std::function<void (MantaData&)> more = [] (MantaData&) {})
+    {
+        return [=] (MyManta& e)
+        {
+            e.mantaData.expressionMode = 2;
+            e.mantaData.ccToUse = cc;
+            e.mantaData.thin = thin;
+            more (e.mantaData);
+        };
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineExpressionTest, ::testing::Values (
+        ExpressionCase { "OneControllerFollowsTheStoredMaximum", oneController (7, 0.0f),
+                         { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
+                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
+                           { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 30) } } },
+        // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
+        // every other pad against a slot that stays 0.
+        ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot", oneController (7, 1.0f),
+                         { { 0, 100 }, { 0, 101 }, { 0, 100 } },
+                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) } } },
+        ExpressionCase { "OneControllerNeverThinsOtherPads", oneController (7, 1.0f),
+                         { { 5, 100 }, { 5, 101 }, { 5, 100 } },
+                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 61) } } },
+        // Pad value 120 is given level 64.5 of 127 here.
+        ExpressionCase { "FourteenBitPairCoarseFirst",
+                         oneController (1, 1.0f, [] (MantaData& d) { d.hirescc = true; d.lineGraph.graphMap.set (120, 64.5f / 127.0f); }),
+                         { { 4, 120 } },
+                         { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
+        ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (MantaData& d) { d.channel = 3; }),
+                         { { 4, 105 } },
+                         { { Port::main, channelPressure (3, 63) } } },
+        ExpressionCase { "ChannelPressureRoutedToTheExpressionPort",
+                         [] (MyManta& e) { oneController (-1, 1.0f) (e); e.midiIO.useExpOut = true; },
+                         { { 4, 105 } },
+                         { { Port::exp, channelPressure (1, 63) } } },
+        ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (MyManta& e) { e.midiIO.useExpOut = true; },
+                         { { 4, 105 } },
+                         { { Port::main, polyAftertouch (1, 50, 63) } } },
+        ExpressionCase { "MonoOneControllerSendsTheSoundingPadsPreviousValue",
+                         oneController (7, 0.0f, [] (MantaData& d) { d.polyMono = 2; }),
+                         { { 4, 105 }, { 4, 150 } },
+                         { { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 63) } } },
+        ExpressionCase { "PerNoteControllerOnTheNotesChannelOneEventBehind",
+                         [] (MyManta& e) { e.mantaData.expressionMode = 3; e.mantaData.ccToUse = 7; e.mantaData.thin = 0.0f; },
+                         { { 4, 105 }, { 4, 150 } },
+                         { { Port::main, controller (2, 7, 0) }, { Port::main, controller (2, 7, 63) } } },
+        ExpressionCase { "Off", [] (MyManta& e) { e.mantaData.expressionMode = 4; },
+                         { { 4, 105 }, { 4, 150 } },
+                         {} }),
+        CaseName());
+
+    TEST_F (EngineTest, InvalidExpressionModeIsReportedAndSendsNoPressure)
+    {
+        engine.mantaData.expressionMode = 9;
+        setNote (4, 50);
+
+        ::testing::internal::CaptureStdout();
+        setPad (4, 105);
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "Invalid expressionmode\n");
+
+        EXPECT_EQ (capture.bytes(), std::vector<Bytes> ({ noteOn (1, 50, 64) }));
+    }
+
+    //==============================================================================================
+    // Sliders and buttons
+
+    struct SliderCase
+    {
+        std::string name;
+        int slider;
+        int position;
+        int slider1CC;
+        std::vector<Bytes> expected;
+        std::string printed;
+    };
+
+    using EngineSliderTest = EngineCaseTest<SliderCase>;
+
+    TEST_P (EngineSliderTest, SendsItsControllerOnTheBaseChannel)
+    {
+        const auto& c = GetParam();
+        engine.mantaData.slider1CC = c.slider1CC;
+        surface.sliders[(size_t) c.slider] = c.position;
+
+        ::testing::internal::CaptureStdout();
+        send();
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ (capture.bytes(), c.expected);
+    }
+
+    // Slider 0 sends controller 2 by default.
+    INSTANTIATE_TEST_SUITE_P (Table, EngineSliderTest, ::testing::Values (
+        SliderCase { "Slider0FullScale", 0, 4095, 11, { controller (1, 2, 127) }, "" },
+        SliderCase { "Slider1MidScale", 1, 1000, 7, { controller (1, 7, 31) }, "" },
+        SliderCase { "Slider1PortamentoAtHalfResolution", 1, 4095, 5, { controller (1, 5, 63) }, "porta change64 4095 \n" },
+        SliderCase { "Slider0AtHalfResolutionWhenSlider1IsPortamento", 0, 4095, 5, { controller (1, 2, 63) }, "porta change64 4095 \n" },
+        SliderCase { "ReleasedSliderSendsNothing", 0, 4096, 11, {}, "" }),
+        CaseName());
+
+    struct ButtonCase
+    {
+        std::string name;
+        int button;
+        int entryAfter;   // of an entry 120
+    };
+
+    using EngineButtonTest = EngineCaseTest<ButtonCase>;
+
+    TEST_P (EngineButtonTest, PressTransposesTheActiveLayoutAndReleaseDoesNothing)
+    {
+        const auto& c = GetParam();
+        setNote (0, 120);
+
+        // The velocity, and with it the transposition, comes with the report after the press.
+        surface.buttons[(size_t) c.button] = 100;
+        send();
+        send();
+        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], c.entryAfter);
+
+        surface.buttons[(size_t) c.button] = 0;
+        send();
+        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], c.entryAfter);
+        EXPECT_TRUE (capture.bytes().empty());
+
+        // The editor is refreshed after the pass that transposed, which posts a full LED refresh.
+        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::noRefresh);
+        engine.servicePass();
+        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::refreshAllPads);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineButtonTest, ::testing::Values (
+        ButtonCase { "Button0OctaveDown", 0, 108 },
+        ButtonCase { "Button1OctaveUpWraps", 1, 12 },
+        ButtonCase { "Button2SemitoneDown", 2, 119 },
+        ButtonCase { "Button3SemitoneUp", 3, 121 }),
+        CaseName());
+
+    TEST_F (EngineTest, ButtonTransposesTheFreeLayoutWhenItIsActive)
+    {
+        auto& data = engine.mantaData;
+        data.activeNoteMap = &data.arbEditor.arbNote;
+        data.arbActive = true;
+        const int isoBefore = data.isoEditor.isoNote[0];
+        const int arbBefore = data.arbEditor.arbNote[0];
+
+        surface.buttons[3] = 100;
+        send();
+        send();
+
+        EXPECT_EQ (data.arbEditor.arbNote[0], arbBefore + 1);
+        EXPECT_EQ (data.isoEditor.isoNote[0], isoBefore);
+    }
+
+    //==============================================================================================
+    // Timing of the loop
+
+    struct FirstEventCase
+    {
+        std::string name;
+        std::function<void (Surface&)> touch;
+    };
+
+    using EngineWaitTest = EngineCaseTest<FirstEventCase>;
+
+    TEST_P (EngineWaitTest, WaitsFiveMillisecondsUntilTheFirstEventThenThePollInterval)
+    {
+        engine.mantaData.pollInterval = 3;
+        EXPECT_EQ (engine.waitInterval(), 5);
+
+        send();
+        EXPECT_EQ (engine.waitInterval(), 5);
+
+        // A button's event comes with its velocity, one report after the press.
+        GetParam().touch (surface);
+        send();
+        send();
+        EXPECT_EQ (engine.waitInterval(), 3);
+
+        engine.Disconnect();
+        engine.Connect (0);
+        EXPECT_EQ (engine.waitInterval(), 3);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineWaitTest, ::testing::Values (
+        FirstEventCase { "Pad", [] (Surface& s) { s.pads[0] = 100; } },
+        FirstEventCase { "Slider", [] (Surface& s) { s.sliders[1] = 2000; } },
+        FirstEventCase { "Button", [] (Surface& s) { s.buttons[2] = 100; } }),
+        CaseName());
+
+    //==============================================================================================
+    // LED refresh
+
+    struct LedCase
+    {
+        std::string name;
+        int ledMantaMode;
+        int request;
+        std::vector<HidDouble::Report> expected;
+    };
+
+    using EngineLedRefreshTest = EngineCaseTest<LedCase>;
+
+    // Pads 0 and 47 resolve to yellow, pad 9 to red.
+    TEST_P (EngineLedRefreshTest, WritesTheTransfersOfTheLedMode)
+    {
+        const auto& c = GetParam();
+        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        leds.fill (0);
+        leds.set (0, 1);
+        leds.set (9, 2);
+        leds.set (47, 1);
+        engine.mantaData.isoEditor.ledMantaMode = c.ledMantaMode;
+
+        engine.mantaData.ledRefreshRequest = c.request;
+        engine.serviceLedRequest();
+        EXPECT_EQ (drainLeds(), c.expected);
+
+        // The request was taken once.
+        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::noRefresh);
+        engine.serviceLedRequest();
+        EXPECT_TRUE (drainLeds().empty());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineLedRefreshTest, ::testing::Values (
+        LedCase { "RedAndYellowAllPads", 0, 50, { ledReport ({ 0, 47 }, { 9 }, true) } },
+        LedCase { "RedAndYellowOnePad", 0, 9, { ledReport ({}, { 9 }, true) } },
+        LedCase { "RedOnlyAllPadsSendsYellowAsOff", 1, 50, { ledReport ({}, { 9 }, true), ledReport ({}, { 9 }, false) } },
+        LedCase { "RedOnlyOnePadSendsItsCode", 1, 0, { ledReport ({ 0 }, {}, true), ledReport ({ 0 }, {}, false) } },
+        LedCase { "YellowOnTouchOnlyClearsAllPads", 2, 50, { ledReport ({}, {}, true), ledReport ({}, {}, false) } },
+        LedCase { "YellowOnTouchOnlyClearsForOnePadToo", 2, 9, { ledReport ({}, {}, true), ledReport ({}, {}, false) } }),
+        CaseName());
+
+    TEST_F (EngineTest, OnePadRefreshChangesOnlyThatPad)
+    {
+        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        leds.fill (0);
+        leds.set (0, 1);
+        leds.set (9, 2);
+        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
+        engine.serviceLedRequest();
+        drainLeds();
+
+        leds.set (0, 2);
+        leds.set (9, 0);
+        engine.mantaData.ledRefreshRequest = 0;
+        engine.serviceLedRequest();
+
+        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 0, 9 }, true) }));
+    }
+
+    TEST_F (EngineTest, RefreshSendsTheFreeLayoutsLedsWhenItIsActive)
+    {
+        auto& data = engine.mantaData;
+        data.isoEditor.resolvedLedArray.fill (1);
+        data.arbEditor.resolvedLedArray.fill (0);
+        data.arbEditor.resolvedLedArray.set (5, 2);
+        data.arbActive = true;
+        data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
+
+        data.ledRefreshRequest = MantaData::refreshAllPads;
+        engine.serviceLedRequest();
+
+        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 5 }, true) }));
+    }
+
+    TEST_F (EngineTest, InvalidLedCodeIsReportedAndItsPadSkipped)
+    {
+        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        leds.fill (0);
+        leds.set (3, 7);
+        leds.set (4, 2);
+        leds.set (5, -1);
+        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
+
+        ::testing::internal::CaptureStdout();
+        engine.serviceLedRequest();
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
+
+        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 4 }, true) }));
+    }
+
+    TEST_F (EngineTest, InvalidLedModeIsReportedAndTreatedAsRedAndYellow)
+    {
+        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        leds.fill (0);
+        leds.set (2, 1);
+        engine.mantaData.isoEditor.ledMantaMode = 3;
+        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
+
+        ::testing::internal::CaptureStdout();
+        engine.serviceLedRequest();
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "invalid ledsetting Mode\n");
+
+        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({ 2 }, {}, true) }));
+    }
+
+    //==============================================================================================
+    // Whatever the touches, once every pad is up every note that went on has gone off on the
+    // channel it went on. Settings change only while no pad is held.
+
+    TEST_F (EngineTest, RandomTouchesLeaveNoNoteSoundingOnceEveryPadIsUp)
+    {
+        std::mt19937 random (20240611);
+        const auto chance = [&random] (int percent) { return std::uniform_int_distribution<int> (0, 99) (random) < percent; };
+        const auto between = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+
+        for (int pad = 0; pad < 48; ++pad)
+            setNote (pad, 36 + between (0, 24));
+
+        for (int polyMono = 1; polyMono <= 3; ++polyMono)
+        {
+            for (bool fastVel : { true, false })
+            {
+                for (int expressionMode = 1; expressionMode <= 4; ++expressionMode)
+                {
+                    SCOPED_TRACE ("polyMono " + std::to_string (polyMono) + ", fastVel " + std::to_string (fastVel)
+                                  + ", expressionMode " + std::to_string (expressionMode));
+                    auto& data = engine.mantaData;
+                    data.polyMono = polyMono;
+                    data.fastVel = fastVel;
+                    data.expressionMode = expressionMode;
+                    data.numMultiChannels = between (2, 16);
+                    data.thin = (float) between (0, 4);
+                    engine.clearHeldPads();
+                    capture.clear();
+
+                    for (int report = 0; report < 300; ++report)
+                    {
+                        for (int touched = between (1, 4); touched > 0; --touched)
+                        {
+                            int& value = surface.pads[(size_t) between (0, 47)];
+                            value = value == 0 || chance (70) ? between (1, 255) : 0;
+                        }
+
+                        send();
+                    }
+
+                    surface.pads.fill (0);
+                    send();
+
+                    std::map<std::pair<int, int>, int> sounding;   // channel, note
+                    int started = 0;
+
+                    for (const auto& m : notes())
+                    {
+                        int& count = sounding[{ m[0] & 0x0f, m[1] }];
+
+                        if (kindOf (m) == 0x90)
+                        {
+                            EXPECT_GT (m[2], 0);
+                            ++count;
+                            ++started;
+                        }
+                        else if (count > 0)
+                        {
+                            --count;
+                        }
+                    }
+
+                    EXPECT_GT (started, 0);
+
+                    for (const auto& [channelAndNote, count] : sounding)
+                        EXPECT_EQ (count, 0) << "channel " << channelAndNote.first + 1 << " note " << channelAndNote.second;
+                }
+            }
+        }
+    }
+}

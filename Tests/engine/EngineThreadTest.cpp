@@ -1,0 +1,254 @@
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MyManta.h"
+#include "core/CoreTestSupport.h"
+#include "support/HidDouble.h"
+#include "support/MidiCapture.h"
+
+// The engine with its thread running, as the main panel runs it. This test's thread is the message
+// thread; it dispatches messages only where a test says so.
+namespace
+{
+    using namespace std::chrono_literals;
+    using CaseNames::operator<<;
+
+    // Generous bounds for "did not hang" and "ended by itself"; nothing here measures speed.
+    constexpr int hangTimeoutMs = 10000;
+    constexpr auto hangTimeout = std::chrono::milliseconds (hangTimeoutMs);
+
+    class CountingOwner : public MyManta::Owner
+    {
+    public:
+        void mantaDisconnected() override
+        {
+            heldMessageThreadLock = juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager();
+            ++calls;
+        }
+
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> heldMessageThreadLock { false };
+    };
+
+    HidDouble::Controller freshBusWithOneController()
+    {
+        HidDouble::reset();
+        return HidDouble::attach (L"1");
+    }
+
+    class EngineThreadTest : public ::testing::Test
+    {
+    protected:
+        EngineThreadTest()
+        {
+            engine.mainComponent = &owner;
+            engine.Connect (0);
+        }
+
+        // As the main panel closes.
+        ~EngineThreadTest() override
+        {
+            engine.clearLedsForClose();
+            engine.signalThreadShouldExit();
+            engine.notify();
+            EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
+            EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
+        }
+
+        static bool dispatchUntil (const std::function<bool()>& condition)
+        {
+            for (int waited = 0; waited < hangTimeoutMs && ! condition(); waited += 10)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            return condition();
+        }
+
+        // Runs action on another thread and tells whether it returned in time: an action that
+        // needs a lock the engine thread holds while it waits for the message thread never would.
+        // Then asking the engine thread to exit ends its wait, so the test itself does not hang.
+        bool returnsWhileTheMessageThreadIsBusy (std::function<void()> action)
+        {
+            auto done = std::async (std::launch::async, std::move (action));
+            const bool returned = done.wait_for (hangTimeout) == std::future_status::ready;
+
+            if (! returned)
+                engine.signalThreadShouldExit();
+
+            return returned;
+        }
+
+        void pressPad0()
+        {
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0));
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        const HidDouble::Controller controller = freshBusWithOneController();
+        CountingOwner owner;
+        MyManta engine;
+        MidiCapture capture { engine.midiIO };
+    };
+
+    TEST_F (EngineThreadTest, DisconnectClearsTheLedsAndClosesTheDevice)
+    {
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE (engine.startThread());
+        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
+        ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
+
+        engine.signalThreadShouldExit();
+        ASSERT_TRUE (engine.waitForPreviousRun (hangTimeoutMs));
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "running  \nexiting thread  \nshould have cleared leds \n");
+
+        // The last frame: every pad and button LED off, pad LEDs still under host control.
+        HidDouble::Report cleared (17, 0);
+        cleared[10] = 0x01;
+        EXPECT_EQ (HidDouble::writtenReports (controller).back(), cleared);
+        EXPECT_FALSE (engine.isDeviceConnected());
+        EXPECT_EQ (HidDouble::closeCount(), 1);
+        EXPECT_EQ (owner.calls, 0);
+    }
+
+    struct UnplugCase
+    {
+        std::string name;
+        std::function<void (HidDouble::Controller)> unplug;
+        bool exitPassWritesTheClearedLeds;
+    };
+
+    class EngineLostControllerTest : public EngineThreadTest,
+                                     public ::testing::WithParamInterface<UnplugCase>
+    {
+    };
+
+    TEST_P (EngineLostControllerTest, EndsTheThreadByItselfAndTellsTheOwnerOnce)
+    {
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE (engine.startThread());
+
+        GetParam().unplug (controller);
+
+        EXPECT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning(); }));
+        const auto printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ (owner.calls, 1);
+        EXPECT_TRUE (owner.heldMessageThreadLock);
+        EXPECT_FALSE (engine.isDeviceConnected());
+        EXPECT_NE (printed.find ("MantaCommunicationException\n"), std::string::npos);
+        EXPECT_EQ (printed.find ("should have cleared leds \n") != std::string::npos, GetParam().exitPassWritesTheClearedLeds);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineLostControllerTest, ::testing::Values (
+        UnplugCase { "OneFailedRead", HidDouble::failNextRead, true },
+        UnplugCase { "Detached", HidDouble::detach, false }),
+        [] (const auto& info) { return info.param.name; });
+
+    TEST_F (EngineThreadTest, ConnectAfterALostControllerRestartsTheSameThread)
+    {
+        ASSERT_TRUE (engine.startThread());
+        HidDouble::failNextRead (controller);
+        ASSERT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning(); }));
+
+        // The panel's connect.
+        ASSERT_TRUE (engine.waitForPreviousRun (hangTimeoutMs));
+        engine.Connect (0);
+        ASSERT_TRUE (engine.startThread());
+
+        pressPad0();
+        EXPECT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
+        EXPECT_EQ (capture.bytes().front()[0], 0x90);
+        EXPECT_TRUE (engine.isThreadRunning());
+        EXPECT_EQ (owner.calls, 1);
+    }
+
+    struct FaultyPassCase
+    {
+        std::string name;
+        std::function<void (MantaData&)> spoil;
+        HidDouble::MantaReport touch;   // sent twice: a button acts with its velocity, a report later
+        std::string reported;
+    };
+
+    class EngineFaultyPassTest : public EngineThreadTest,
+                                 public ::testing::WithParamInterface<FaultyPassCase>
+    {
+    };
+
+    // Values that only a damaged preset or a fault could bring make a pass throw; the thread
+    // reports it and goes on serving the controller: a slider moved in the next report still
+    // sends its controller.
+    TEST_P (EngineFaultyPassTest, IsReportedAndTheThreadGoesOn)
+    {
+        const auto& c = GetParam();
+        c.spoil (engine.mantaData);
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE (engine.startThread());
+
+        HidDouble::queueInput (controller, c.touch);
+        HidDouble::queueInput (controller, c.touch);
+        HidDouble::queueInput (controller, HidDouble::MantaReport().slider (0, 1000));
+
+        EXPECT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
+        EXPECT_EQ (capture.bytes(), std::vector<MidiCapture::Bytes> ({ { 0xb0, 2, 15 } }));
+        EXPECT_TRUE (engine.isThreadRunning());
+        EXPECT_NE (::testing::internal::GetCapturedStdout().find (c.reported + "\n"), std::string::npos);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineFaultyPassTest, ::testing::Values (
+        FaultyPassCase { "LayoutSettingModeOutOfRange", [] (MantaData& d) { d.isoEditor.settingMode = 9; },
+                         HidDouble::MantaReport().button (1, 0), "invalid ledsetting Mode" },
+        FaultyPassCase { "PolyMonoOutOfRange", [] (MantaData& d) { d.polyMono = 7; d.expressionMode = 4; },
+                         HidDouble::MantaReport().pad (0, 0), "Invalid polyMono" }),
+        [] (const auto& info) { return info.param.name; });
+
+    // Closing the window while the engine waits for the message thread, which is busy closing:
+    // the engine lock is free, and the thread ends by itself when asked.
+    TEST_F (EngineThreadTest, ClosingWhileTheLostControllerIsReportedDoesNotHang)
+    {
+        ASSERT_TRUE (engine.startThread());
+        HidDouble::failNextRead (controller);
+        juce::Thread::sleep (200);
+
+        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this] { engine.clearLedsForClose(); }));
+
+        engine.signalThreadShouldExit();
+        engine.notify();
+        EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
+        EXPECT_EQ (owner.calls, 0);
+        EXPECT_FALSE (engine.isDeviceConnected());
+    }
+
+    TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverHoldsTheEngineLockWhileWaitingForTheMessageThread)
+    {
+        const int before = engine.mantaData.isoEditor.isoNote[0];
+        engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+        ASSERT_TRUE (engine.startThread());
+
+        // Button 3 transposes up with its velocity, one report after the press; refreshing the
+        // editor then waits for the message thread, which is not dispatching.
+        const auto pressed = HidDouble::MantaReport().button (3, 0);
+        HidDouble::queueInput (controller, pressed);
+        HidDouble::queueInput (controller, pressed);
+
+        for (int waited = 0; waited < hangTimeoutMs && engine.mantaData.ledRefreshRequest.load() == MantaData::noRefresh; waited += 10)
+            juce::Thread::sleep (10);
+
+        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], before + 1);
+        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this]
+        {
+            engine.panic();
+            engine.clearHeldPads();
+            engine.clearLedsForClose();
+        }));
+
+        // Closing meanwhile ends the wait for the message thread and the thread with it.
+        engine.signalThreadShouldExit();
+        engine.notify();
+        EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
+    }
+}
