@@ -1,5 +1,15 @@
 #include "MantaData.h"
 
+namespace
+{
+    const juce::String presetPattern = "*.manta";
+
+    juce::File presetDirectory()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+}
+
 MantaData::MantaData()
 {
     isoEditor.mantaData = this;
@@ -10,6 +20,7 @@ MantaData::MantaData()
 
     // Also resolves the isomorphic LEDs, so a new model holds a pending full LED refresh.
     isoEditor.fillIsoNoteMap();
+    initialPreset = buildDataTree();
 }
 
 void MantaData::transpose (int semitones)
@@ -48,4 +59,72 @@ LayoutEditor& MantaData::activeLayout() noexcept
         return arbEditor;
 
     return isoEditor;
+}
+
+//==================================================================================================
+PresetSaveResult MantaData::createDataTree() const
+{
+    return save (buildDataTree());
+}
+
+// The file is written at exactly the chosen path: no extension is added.
+PresetSaveResult MantaData::save (const juce::ValueTree& preset) const
+{
+    juce::FileChooser chooser ("Please select manta file or enter filename", presetDirectory(), presetPattern, true);
+
+    if (! chooser.browseForFileToSave (true))
+        return {};
+
+    const auto file = chooser.getResult();
+    return { PresetFile::write (preset, file) ? PresetSaveResult::Outcome::saved : PresetSaveResult::Outcome::failed, file };
+}
+
+juce::File MantaData::load() const
+{
+    juce::FileChooser chooser ("Please select a .manta file to load", presetDirectory(), presetPattern, true);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+PresetLoadResult MantaData::loadDataTree()
+{
+    const auto file = load();
+    return file.getFullPathName().isEmpty() ? PresetLoadResult {} : readPresetFile (file);
+}
+
+PresetLoadResult MantaData::loadXml()
+{
+    const auto file = load();
+    return file.getFullPathName().isEmpty() ? PresetLoadResult {} : readOlderPresetFile (file);
+}
+
+juce::ValueTree MantaData::buildDataTree() const
+{
+    return PresetFile::fromModel (*this);
+}
+
+bool MantaData::writePresetFile (const juce::File& file) const
+{
+    return PresetFile::write (buildDataTree(), file);
+}
+
+// Nothing is recomputed or refreshed here: a stored note table stays as stored, and the main
+// panel shows the loaded editor, which makes its layout or curve active.
+PresetLoadResult MantaData::readPresetFile (const juce::File& file)
+{
+    PresetLoadResult result;
+
+    if (const auto root = PresetFile::readRoot (file, result))
+        result.valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (*root), initialPreset, *this);
+
+    return result;
+}
+
+PresetLoadResult MantaData::readOlderPresetFile (const juce::File& file)
+{
+    PresetLoadResult result;
+
+    if (const auto root = PresetFile::readRoot (file, result))
+        result.valuesReset = PresetFile::olderIntoModel (*root, initialPreset, *this);
+
+    return result;
 }

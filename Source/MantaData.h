@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+
 #include <juce_core/juce_core.h>
 
 #include "ArbEditor.h"
 #include "IsoEditor.h"
 #include "LineGraph.h"
 #include "MapperGraph.h"
+#include "PresetFile.h"
 #include "SharedValue.h"
 
 // The settings model: every user setting, both note layouts with their LED tables, both expression
@@ -18,6 +21,15 @@ public:
     static constexpr int noRefresh = -1;
     static constexpr int refreshAllPads = 50;
 
+    enum EditMode { lineGraphEditor = 1, dragMapperEditor, isoLayoutEditor, freeLayoutEditor };
+    enum ExpressionMode { polyAftertouch = 1, oneController, controllerPerNote, expressionOff };
+
+    // The values of the settings that take one of a set, in the order the main panel offers them.
+    static constexpr int channelPressure = -1;
+    static constexpr std::array<int, 8> sliderControllers { 1, 2, 3, 4, 7, 10, 11, 5 };
+    static constexpr std::array<int, 8> padControllers { 1, 2, 3, 4, 7, 10, 11, channelPressure };
+    static constexpr std::array<float, 7> thinSteps { 0.0f, 0.2f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
+
     MantaData();
 
     // Shifts every entry of the active note table (the spares too) and refreshes the active layout.
@@ -29,13 +41,28 @@ public:
     void shiftActiveNotes (int semitones);
     void refreshActiveLayout();
 
+    //==============================================================================================
+    // Preset files (".manta"), on the message thread. The chooser operations ask the user for a
+    // file in a modal native dialog and hand it to the file operations below them.
+    PresetSaveResult createDataTree() const;
+    PresetSaveResult save (const juce::ValueTree& preset) const;
+    juce::File load() const;   // empty when cancelled
+    PresetLoadResult loadDataTree();
+    // The older, smaller form; no control offers it.
+    PresetLoadResult loadXml();
+
+    juce::ValueTree buildDataTree() const;
+    bool writePresetFile (const juce::File& file) const;
+    PresetLoadResult readPresetFile (const juce::File& file);
+    PresetLoadResult readOlderPresetFile (const juce::File& file);
+
     // What the engine reads for each event, through the active pointers.
     int activeNote (int pad) const noexcept                              { return (*activeNoteMap.load())[pad]; }
     float activeLevel (int padValue) const noexcept                      { return activeGraphMap.load()->levelAt (padValue); }
     int activeLedMode() const noexcept                                   { return *activeLedMantaMode.load(); }
     const LayoutEditor::PadTable& activeResolvedLeds() const noexcept    { return arbActive ? arbEditor.resolvedLedArray : isoEditor.resolvedLedArray; }
 
-    int editMode = 1;                           // 1 line graph, 2 drag mapper, 3 isomorphic, 4 free layout
+    int editMode = lineGraphEditor;             // the editor the main panel shows
     SharedValue<int> channel { 1 };             // base MIDI channel 1..16
     int expChan = 1;                            // stored for the panel; nothing sends on it
     SharedValue<int> polyMono { 1 };            // 1 poly, 2 mono legato, 3 mono retrigger
@@ -45,8 +72,8 @@ public:
     SharedValue<int> slider0CC { 2 };
     SharedValue<int> slider1CC { 5 };
     SharedValue<int> numMultiChannels { 8 };    // 2..16
-    SharedValue<int> expressionMode { 1 };      // 1 poly aftertouch, 2 one CC, 3 multi-channel CC, 4 off
-    SharedValue<int> ccToUse { -1 };            // -1 channel pressure
+    SharedValue<int> expressionMode { polyAftertouch };
+    SharedValue<int> ccToUse { channelPressure };
     SharedValue<bool> hirescc { false };
     SharedValue<int> ledRefreshRequest { noRefresh };   // -1 none, 0..47 one pad, 50 all pads
     SharedValue<SharedValue<int>*> activeLedMantaMode { nullptr };
@@ -64,6 +91,9 @@ public:
 
 private:
     LayoutEditor& activeLayout() noexcept;
+
+    // The saved form of a new model: where a preset's out-of-range values fall back to.
+    juce::ValueTree initialPreset;
 
     JUCE_DECLARE_NON_COPYABLE (MantaData)
 };

@@ -1,42 +1,34 @@
 #!/usr/bin/env bash
-# Starts the real application in the current X display, checks that its window appears with the
-# right title and size, closes it as a window manager would and expects a clean exit.
+# Starts the real application without a controller, checks its window, shows the isomorphic layout
+# with a click, then closes the window as a window manager would and expects a clean exit.
 set -u
-app=$1
-wm_close=$2
-shots=${PADLOOM_SCREENSHOTS:-$PWD/screenshots}
-mkdir -p "$shots"
-log=$(mktemp)
-trap 'rm -f "$log"; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null' EXIT
+source "$(dirname "$0")/app_support.sh" "$1" "$2"
 
-fail() { echo "FAIL: $*"; echo "--- application output:"; cat "$log"; exit 1; }
-
-"$wm_close" --prepare || fail "cannot reach the X display"
-"$app" >"$log" 2>&1 &
-pid=$!
-
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Padloom$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the application ended before showing its window"
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no window titled Padloom appeared"
+start_app
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 600 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 600x600"
+grep -q "Could not find an attached Manta." "$log" || fail "no message about the missing controller"
 
-import -window "$window" "$shots/window.png" 2>/dev/null || echo "note: no screenshot taken"
+# Pads 0, 3 and 5 of the bottom row (F#, C and E of the default layout), a little above their
+# centres so that the note names do not cover the sample: grey, red and gold.
+declare -A expected=([30]="128,128,128" [153]="255,0,0" [235]="255,215,0")
+padY=527
+
+screenshot before-iso
+[ "$(pixel "$shots/before-iso.png" 153 "$padY")" != "255,0,0" ] || fail "the pads show before the isomorphic layout was chosen"
+
+# "Isomorphic Layout" sits at (262, 301, 127, 22) in the 600 x 600 panel.
+click 325 312
+sleep 0.5
+screenshot isomorphic-layout
+
+for x in "${!expected[@]}"; do
+    got=$(pixel "$shots/isomorphic-layout.png" "$x" "$padY")
+    [ "$got" = "${expected[$x]}" ] || fail "pad at $x,$padY is $got, expected ${expected[$x]}"
+done
+grep -q "editMode = 3" "$log" || fail "the click did not reach the Isomorphic Layout button"
 
 "$wm_close" "$window" || fail "could not send the close message"
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the application did not end within 5 s of the close message"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" = 0 ] || fail "the application exited with status $status"
-echo "window opened at 600x600 and the application ended on close"
+expect_exit_within 1 "the close message"
+echo "window opened at 600x600, showed the pads and ended on close"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class MantaData;
+
+// What became of a save, and what the user is told about it.
+struct PresetSaveResult
+{
+    enum class Outcome { saved, cancelled, failed };
+
+    Outcome outcome = Outcome::cancelled;
+    juce::File file;
+
+    // The status line's text: empty unless the file could not be written.
+    juce::String describe() const;
+};
+
+// What became of a load, and what the user is told about it.
+struct PresetLoadResult
+{
+    enum class Outcome { loaded, cancelled, unreadable, notXml, notPreset };
+
+    Outcome outcome = Outcome::cancelled;
+    juce::File file;
+    int valuesReset = 0;   // values outside their member's range, replaced by its initial value
+
+    // The status line's text: why nothing was loaded, or how many values were reset; empty when
+    // the load was cancelled or went through untouched.
+    juce::String describe() const;
+};
+
+/*
+    The preset file format: a juce::ValueTree of type "dataTree" written as XML. The root carries
+    the scalar settings as attributes; each table is a child whose attributes i0, i1, ... are its
+    entries; the line graph's child carries numNodes and the node slots x0, y0 ... x9, y9. The
+    order of the root's attributes and of the children is part of the format, because the XML
+    writer keeps the order in which they were set.
+
+    A preset may come from anywhere, so reading screens it: every value outside its member's range
+    is replaced by that member's initial value (taken from the saved form of a new model) before
+    the model sees it, since the engine thread reads the model while a load runs.
+*/
+namespace PresetFile
+{
+    juce::ValueTree fromModel (const MantaData& model);
+
+    // The tree's XML with the UTF-8 declaration; false when the file could not be written.
+    bool write (const juce::ValueTree& preset, const juce::File& file);
+
+    // The document element of a file whose root is named "dataTree" in any letter case; nullptr
+    // with result.outcome saying why not.
+    std::unique_ptr<juce::XmlElement> readRoot (const juce::File& file, PresetLoadResult& result);
+
+    // Reads a preset into the model, screened against initial (the saved form of a new model);
+    // returns how many values were reset.
+    int intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, MantaData& model);
+
+    // The older form: the root's "upLeft" and the attributes of an "isoNoteTree" child, in
+    // document order whatever their names, as the isomorphic notes. Returns how many values
+    // were reset.
+    int olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, MantaData& model);
+}

@@ -1,0 +1,66 @@
+# Sourced by the application tests: start the real Padloom in the current X display, find its
+# window, look at it and wait for it to end. Each test runs alone (the pointer is shared).
+#
+#   source app_support.sh APP WM_CLOSE
+app=$1
+wm_close=$2
+shots=${PADLOOM_SCREENSHOTS:-$PWD/screenshots}
+mkdir -p "$shots"
+log=$(mktemp)
+pid=""
+window=""
+trap 'rm -f "$log"; [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
+
+fail() { echo "FAIL: $*"; echo "--- application output:"; cat "$log"; exit 1; }
+
+# Starts the application with no controller attached and waits for its window titled "Padloom".
+start_app()
+{
+    "$wm_close" --prepare || fail "cannot reach the X display"
+    "$app" >"$log" 2>&1 &
+    pid=$!
+
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --onlyvisible --pid "$pid" --name '^Padloom$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return
+        kill -0 "$pid" 2>/dev/null || fail "the application ended before showing its window"
+        sleep 0.2
+    done
+
+    fail "no window titled Padloom appeared"
+}
+
+# click X Y: a left click at a point of the window's content.
+click()
+{
+    xdotool mousemove --window "$window" "$1" "$2" click 1 || fail "could not click at $1,$2"
+}
+
+# screenshot NAME: writes the window's picture to $shots/NAME.png.
+screenshot()
+{
+    import -window "$window" "$shots/$1.png" 2>/dev/null || fail "no screenshot taken"
+}
+
+# pixel FILE X Y: prints the pixel as "r,g,b" (0-255).
+pixel()
+{
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+.5)],%[fx:int(255*p{$2,$3}.g+.5)],%[fx:int(255*p{$2,$3}.b+.5)]" info:
+}
+
+# expect_exit_within SECONDS WHAT: the application must end by itself, with status 0.
+expect_exit_within()
+{
+    local polls=$(($1 * 20))
+
+    for _ in $(seq 1 "$polls"); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    kill -0 "$pid" 2>/dev/null && fail "the application did not end within $1 s of $2"
+    wait "$pid"
+    local status=$?
+    pid=""
+    [ "$status" = 0 ] || fail "the application exited with status $status after $2"
+}

@@ -1,0 +1,488 @@
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "PanelTestSupport.h"
+#include "support/MidiCapture.h"
+
+// What each control does to the model, the engine and the other controls.
+namespace
+{
+    using Panel = MainContentComponent;
+
+    class PanelActionsTest : public PanelFixture
+    {
+    protected:
+        PanelActionsTest()   { build (Bus::empty); }
+
+        LayoutEditor::PadTable& isoNotes()  { return model().isoEditor.isoNote; }
+        LayoutEditor::PadTable& arbNotes()  { return model().arbEditor.arbNote; }
+
+        // A touch of pad 0, decoded and handled by one service pass on this thread. The controller
+        // is attached after the panel was built and connected without starting the engine thread,
+        // so the test sees the engine's state between its own passes.
+        void touchPadZero()
+        {
+            if (controller < 0)
+            {
+                controller = HidDouble::attach (L"1");
+                panel->manta.Connect (0);
+            }
+
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
+            panel->manta.servicePass();
+        }
+    };
+
+    template <typename Table>
+    std::vector<int> entries (const Table& table)
+    {
+        std::vector<int> values;
+
+        for (int i = 0; i < table.size; ++i)
+            values.push_back (table[i]);
+
+        return values;
+    }
+
+    //==============================================================================================
+    struct Choice
+    {
+        const char* what;
+        juce::ComboBox Panel::* box;
+        int itemId;
+        std::function<double (const MantaData&)> setting;
+        double expected;
+    };
+
+    TEST_F (PanelActionsTest, EachSettingBoxWritesItsModelField)
+    {
+        const std::vector<Choice> choices {
+            { "channel 5", &Panel::channelBox, 5, [] (auto& m) { return m.channel.load(); }, 5 },
+            { "expression channel 16", &Panel::expChanBox, 16, [] (auto& m) { return m.expChan; }, 16 },
+            { "mono retrigger", &Panel::polyMonoBox, 3, [] (auto& m) { return m.polyMono.load(); }, 3 },
+            { "thin 0.2", &Panel::thinBox, 2, [] (auto& m) { return m.thin.load(); }, 0.2f },
+            { "thin 0", &Panel::thinBox, 1, [] (auto& m) { return m.thin.load(); }, 0.0f },
+            { "thin 8", &Panel::thinBox, 7, [] (auto& m) { return m.thin.load(); }, 8.0f },
+            { "poll 6 ms", &Panel::pollIntervalBox, 6, [] (auto& m) { return m.pollInterval.load(); }, 6 },
+            { "hi-res on", &Panel::hiresBox, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
+            { "expression routed to exp out", &Panel::exprOutBox, 2, [] (auto& m) { return m.exprOut; }, 1 },
+            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load(); }, 3 },
+            { "third item of the multi-channel count", &Panel::numMultiChannelsBox, 4, [] (auto& m) { return m.numMultiChannels.load(); }, 4 },
+            { "sixteen channels", &Panel::numMultiChannelsBox, 16, [] (auto& m) { return m.numMultiChannels.load(); }, 16 },
+        };
+
+        for (const auto& choice : choices)
+        {
+            choose (panel.get()->*choice.box, choice.itemId);
+            EXPECT_EQ (choice.setting (model()), choice.expected) << choice.what;
+        }
+    }
+
+    TEST_F (PanelActionsTest, ControllerBoxesMapTheirItemsToControllerNumbers)
+    {
+        struct Mapping { juce::ComboBox Panel::* box; SharedValue<int> MantaData::* setting; std::vector<int> controllers; };
+        const std::vector<Mapping> mappings {
+            { &Panel::slider0Box, &MantaData::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
+            { &Panel::slider1Box, &MantaData::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
+            { &Panel::ccToUseBox, &MantaData::ccToUse, { 1, 2, 3, 4, 7, 10, 11, -1 } },
+        };
+
+        for (const auto& mapping : mappings)
+        {
+            for (size_t i = 0; i < mapping.controllers.size(); ++i)
+            {
+                choose (panel.get()->*mapping.box, (int) i + 1);
+                EXPECT_EQ ((model().*mapping.setting).load(), mapping.controllers[i]) << "item " << i + 1;
+            }
+        }
+    }
+
+    TEST_F (PanelActionsTest, RoutingBoxSetsTheModelAndTheMidiPortsTogether)
+    {
+        choose (panel->exprOutBox, 2);
+        EXPECT_TRUE (model().exprOut);
+        EXPECT_TRUE (panel->manta.midiIO.useExpOut.load());
+
+        choose (panel->exprOutBox, 1);
+        EXPECT_FALSE (model().exprOut);
+        EXPECT_FALSE (panel->manta.midiIO.useExpOut.load());
+    }
+
+    struct Enabled
+    {
+        bool numMultiChannels, ccToUse, hires, exprOut, expChan;
+    };
+
+    TEST_F (PanelActionsTest, ExpressionModeChoiceSetsWhichExpressionControlsApply)
+    {
+        const Enabled byMode[] = {
+            { false, false, false, false, false },
+            { false, true, true, true, true },
+            { true, true, true, false, false },
+            { false, false, false, false, false },
+        };
+
+        // Channel pressure is the controller when "CC one channel" opens the hi-res box too.
+        ASSERT_EQ (model().ccToUse.load(), -1);
+
+        for (int mode : { 2, 3, 1, 3, 4, 2 })
+        {
+            choose (panel->expressionModeBox, mode);
+            const auto& expected = byMode[mode - 1];
+            SCOPED_TRACE (mode);
+
+            EXPECT_EQ (panel->numMultiChannelsBox.isEnabled(), expected.numMultiChannels);
+            EXPECT_EQ (panel->ccToUseBox.isEnabled(), expected.ccToUse);
+            EXPECT_EQ (panel->hiresBox.isEnabled(), expected.hires);
+            EXPECT_EQ (panel->exprOutBox.isEnabled(), expected.exprOut);
+            EXPECT_EQ (panel->expChanBox.isEnabled(), expected.expChan);
+        }
+    }
+
+    TEST_F (PanelActionsTest, ChannelPressureClosesTheHiResBoxAndAControllerOpensIt)
+    {
+        choose (panel->expressionModeBox, 2);
+
+        choose (panel->ccToUseBox, 6);
+        EXPECT_TRUE (panel->hiresBox.isEnabled());
+        EXPECT_EQ (model().ccToUse.load(), 10);
+
+        choose (panel->ccToUseBox, 8);
+        EXPECT_FALSE (panel->hiresBox.isEnabled());
+    }
+
+    //==============================================================================================
+    TEST_F (PanelActionsTest, SettingsThatChangeWhatWasSentResetTheEngine)
+    {
+        const std::vector<std::pair<const char*, std::function<void()>>> resets {
+            { "Panic", [this] { click (panel->allNotesOffButton); } },
+            { "poly/mono", [this] { choose (panel->polyMonoBox, 2); } },
+            { "thin", [this] { choose (panel->thinBox, 3); } },
+            { "hi-res", [this] { choose (panel->hiresBox, 2); } },
+            { "routing", [this] { choose (panel->exprOutBox, 2); } },
+        };
+
+        for (const auto& [what, reset] : resets)
+        {
+            touchPadZero();
+            ASSERT_GT (panel->manta.getMaxPadPressure(), 0) << what;
+
+            reset();
+            EXPECT_EQ (panel->manta.getMaxPadPressure(), 0) << what;
+
+            HidDouble::queueInput (controller, HidDouble::MantaReport());
+            panel->manta.servicePass();
+        }
+    }
+
+    TEST_F (PanelActionsTest, PolyMonoChoiceEmptiesTheHeldPads)
+    {
+        choose (panel->polyMonoBox, 2);
+        touchPadZero();
+        ASSERT_EQ (model().heldPads.size(), 1);
+
+        choose (panel->polyMonoBox, 3);
+
+        EXPECT_TRUE (model().heldPads.isEmpty());
+        EXPECT_EQ (model().polyMono.load(), 3);
+    }
+
+    TEST_F (PanelActionsTest, PanicSendsAllNotesOffOnEveryChannelOfTheMainOutput)
+    {
+        MidiCapture capture (panel->manta.midiIO);
+        choose (panel->exprOutBox, 2);
+
+        click (panel->allNotesOffButton);
+
+        std::vector<MidiCapture::Bytes> expected;
+
+        for (int channel = 0; channel < 16; ++channel)
+            expected.push_back ({ 0xb0 + channel, 123, 0 });
+
+        EXPECT_EQ (capture.bytesOn (MidiIO::Port::main), expected);
+        EXPECT_TRUE (capture.bytesOn (MidiIO::Port::exp).empty());
+    }
+
+    TEST_F (PanelActionsTest, VelocityModeButtonTogglesTheSettingAndItsText)
+    {
+        click (panel->fastVelButton);
+        EXPECT_FALSE (model().fastVel.load());
+        EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
+        EXPECT_TRUE (panel->fastVelButton.getToggleState());
+
+        click (panel->fastVelButton);
+        EXPECT_TRUE (model().fastVel.load());
+        EXPECT_EQ (panel->fastVelButton.getButtonText(), "Fast Vel Mode");
+        EXPECT_FALSE (panel->fastVelButton.getToggleState());
+    }
+
+    //==============================================================================================
+    struct LedCopy
+    {
+        const char* what;
+        int itemId;
+        bool pitchClass, pad, midiNote;
+    };
+
+    // The title item cannot be chosen: the box always shows it.
+    const LedCopy ledCopies[] = {
+        { "by Pitch Class", 2, true, false, false },
+        { "by Pad", 3, false, true, false },
+        { "by Midi Note number", 4, false, false, true },
+        { "All 3 setting types", 5, true, true, true },
+    };
+
+    // Gives every LED table of one layout a pattern of its own, so a copy shows.
+    void paintLedTables (LayoutEditor& layout, int seed)
+    {
+        for (int i = 0; i < layout.pitchClassLedArray.size; ++i)
+            layout.pitchClassLedArray.set (i, (i + seed) % 3);
+
+        for (int i = 0; i < layout.padLedArray.size; ++i)
+            layout.padLedArray.set (i, (i + seed + 1) % 3);
+
+        for (int i = 0; i < layout.midiNoteLedArray.size; ++i)
+            layout.midiNoteLedArray.set (i, (i + seed + 2) % 3);
+    }
+
+    TEST_F (PanelActionsTest, CopyBoxesCopyTheChosenLedTablesAndReturnToTheirTitle)
+    {
+        struct Direction { juce::ComboBox Panel::* box; bool isoToFree; const char* title; };
+        const Direction directions[] = {
+            { &Panel::copyLedsIsoToFreeBox, true, "Copy LEDs iso->free" },
+            { &Panel::copyLedsFreeToIsoBox, false, "Copy LEDs free->iso" },
+        };
+
+        for (const auto& direction : directions)
+        {
+            for (const auto& copy : ledCopies)
+            {
+                auto& iso = model().isoEditor;
+                auto& arb = model().arbEditor;
+                auto& from = direction.isoToFree ? (LayoutEditor&) iso : (LayoutEditor&) arb;
+                auto& to = direction.isoToFree ? (LayoutEditor&) arb : (LayoutEditor&) iso;
+                paintLedTables (from, 0);
+                paintLedTables (to, 1);
+                to.settingMode = LayoutEditor::byPad;
+                const auto before = entries (to.pitchClassLedArray);
+                const auto padsBefore = entries (to.padLedArray);
+                const auto notesBefore = entries (to.midiNoteLedArray);
+                model().ledRefreshRequest = MantaData::noRefresh;
+                SCOPED_TRACE (juce::String (direction.title) + " " + copy.what);
+
+                choose (panel.get()->*direction.box, copy.itemId);
+
+                EXPECT_EQ (entries (to.pitchClassLedArray), copy.pitchClass ? entries (from.pitchClassLedArray) : before);
+                EXPECT_EQ (entries (to.padLedArray), copy.pad ? entries (from.padLedArray) : padsBefore);
+                EXPECT_EQ (entries (to.midiNoteLedArray), copy.midiNote ? entries (from.midiNoteLedArray) : notesBefore);
+                EXPECT_EQ (to.settingMode.load(), LayoutEditor::byPad);
+
+                // The target was refreshed: its resolved LEDs follow its pad table.
+                for (int pad = 0; pad < LayoutEditor::numPads; ++pad)
+                    EXPECT_EQ (to.resolvedLedArray[pad], to.padLedArray[pad]);
+
+                EXPECT_EQ (model().ledRefreshRequest.load(), MantaData::refreshAllPads);
+                EXPECT_EQ ((panel.get()->*direction.box).getSelectedId(), 1);
+                EXPECT_EQ ((panel.get()->*direction.box).getText(), direction.title);
+            }
+        }
+    }
+
+    TEST_F (PanelActionsTest, CopyNotesGivesTheFreeLayoutTheTransposedIsomorphicNotes)
+    {
+        auto& arb = model().arbEditor;
+        paintLedTables (arb, 2);
+        const auto pitchClasses = entries (arb.pitchClassLedArray);
+        const auto pads = entries (arb.padLedArray);
+
+        click (panel->isoLayoutButton);
+        click (panel->semitoneUpButton);
+        click (panel->copyNotesButton);
+
+        EXPECT_EQ (entries (arbNotes()), entries (isoNotes()));
+        EXPECT_EQ (arbNotes()[0], 31);
+        EXPECT_EQ (entries (arb.pitchClassLedArray), pitchClasses);
+        EXPECT_EQ (entries (arb.padLedArray), pads);
+    }
+
+    //==============================================================================================
+    struct Transposition
+    {
+        const char* what;
+        std::vector<juce::TextButton Panel::*> shown;
+        juce::TextButton Panel::* button;
+        int semitones;
+        bool freeLayoutMoves;
+    };
+
+    TEST_F (PanelActionsTest, TranspositionButtonsMoveTheLayoutShownLast)
+    {
+        const std::vector<Transposition> cases {
+            { "at start", {}, &Panel::octaveDownButton, -12, false },
+            { "isomorphic shown", { &Panel::isoLayoutButton }, &Panel::octaveUpButton, 12, false },
+            { "free shown", { &Panel::freeLayoutButton }, &Panel::octaveUpButton, 12, true },
+            { "free, then a curve shown", { &Panel::freeLayoutButton, &Panel::lineGraphButton }, &Panel::semitoneDownButton, -1, true },
+            { "isomorphic, then the drag mapper", { &Panel::freeLayoutButton, &Panel::isoLayoutButton, &Panel::dragMapperButton },
+              &Panel::semitoneUpButton, 1, false },
+        };
+
+        for (const auto& transposition : cases)
+        {
+            build (Bus::empty);
+            SCOPED_TRACE (transposition.what);
+
+            for (auto button : transposition.shown)
+                click (panel.get()->*button);
+
+            const auto iso = entries (isoNotes());
+            const auto arb = entries (arbNotes());
+
+            click (panel.get()->*transposition.button);
+
+            const auto& moved = transposition.freeLayoutMoves ? arb : iso;
+            const auto& now = transposition.freeLayoutMoves ? entries (arbNotes()) : entries (isoNotes());
+
+            for (int pad = 0; pad < LayoutEditor::numPads; ++pad)
+                EXPECT_EQ (now[(size_t) pad], moved[(size_t) pad] + transposition.semitones) << "pad " << pad;
+
+            EXPECT_EQ (transposition.freeLayoutMoves ? entries (isoNotes()) : entries (arbNotes()),
+                       transposition.freeLayoutMoves ? iso : arb);
+        }
+    }
+
+    //==============================================================================================
+    struct Shown
+    {
+        juce::TextButton Panel::* button;
+        const char* help;
+    };
+
+    TEST_F (PanelActionsTest, EachEditModeButtonShowsItsEditorAndPointsTheEngineAtIt)
+    {
+        auto& m = model();
+        const std::vector<Shown> editors {
+            { &Panel::dragMapperButton, "drag to draw" },
+            { &Panel::isoLayoutButton, "click to set LEDs. Use upleft & upright to specify isomorphic layout" },
+            { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
+            { &Panel::lineGraphButton, "double click to add or remove points" },
+        };
+        const std::vector<juce::Component*> components { &m.lineGraph, &m.mapperGraph, &m.isoEditor, &m.arbEditor };
+        const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton,
+                                                       &panel->isoLayoutButton, &panel->freeLayoutButton };
+
+        for (const auto& editor : editors)
+        {
+            auto& button = panel.get()->*editor.button;
+            click (button);
+            const auto mode = std::find (buttons.begin(), buttons.end(), &button) - buttons.begin();
+            SCOPED_TRACE (editor.help);
+
+            EXPECT_EQ (m.editMode, mode + 1);
+            EXPECT_EQ (panel->statusLabel.getText(), editor.help);
+
+            for (size_t i = 0; i < components.size(); ++i)
+            {
+                EXPECT_EQ (isShown (*components[i]), (long) i == mode) << "editor " << i;
+                EXPECT_EQ (buttons[i]->getToggleState(), (long) i == mode) << "button " << i;
+            }
+
+            EXPECT_EQ (components[(size_t) mode]->getBounds(), panel->editorArea);
+        }
+    }
+
+    TEST_F (PanelActionsTest, CurveAndLayoutAreChosenIndependently)
+    {
+        auto& m = model();
+
+        click (panel->dragMapperButton);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperGraph.graphMap);
+        EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
+
+        click (panel->freeLayoutButton);
+        EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
+        EXPECT_EQ (m.activeLedMantaMode.load(), &m.arbEditor.ledMantaMode);
+        EXPECT_TRUE (m.arbActive.load());
+        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperGraph.graphMap);
+
+        click (panel->lineGraphButton);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.lineGraph.graphMap);
+        EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
+        EXPECT_TRUE (m.arbActive.load());
+
+        click (panel->isoLayoutButton);
+        EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
+        EXPECT_EQ (m.activeLedMantaMode.load(), &m.isoEditor.ledMantaMode);
+        EXPECT_FALSE (m.arbActive.load());
+        EXPECT_EQ (m.activeGraphMap.load(), &m.lineGraph.graphMap);
+    }
+
+    TEST_F (PanelActionsTest, ShowingALayoutRefreshesItAndShowingTheLineGraphRebuildsItsCurve)
+    {
+        auto& m = model();
+        m.arbEditor.padLedArray.set (3, 2);
+        m.arbEditor.settingMode = LayoutEditor::byPad;
+        m.ledRefreshRequest = MantaData::noRefresh;
+
+        click (panel->freeLayoutButton);
+        EXPECT_EQ (m.arbEditor.resolvedLedArray[3], 2);
+        EXPECT_EQ (m.ledRefreshRequest.load(), MantaData::refreshAllPads);
+
+        m.lineGraph.numNodes = 2;
+        m.lineGraph.nodeArray[1] = { 210.0f, 0.5f };
+        click (panel->lineGraphButton);
+        EXPECT_NEAR (m.lineGraph.graphMap[210], 0.5f, 1e-4f);
+    }
+
+    TEST_F (PanelActionsTest, ClickingTheShownEditorsButtonShowsItAgain)
+    {
+        click (panel->connectButton);
+        ASSERT_EQ (panel->statusLabel.getText(), "Could not find an attached Manta.");
+
+        click (panel->lineGraphButton);
+
+        EXPECT_TRUE (panel->lineGraphButton.getToggleState());
+        EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
+    }
+
+    //==============================================================================================
+    // Only code can bring such values (presets are screened at load); each is reported and the
+    // panel goes on.
+    TEST_F (PanelActionsTest, SettingErrorsAreReportedAndTheApplicationGoesOn)
+    {
+        struct Error { const char* name; std::function<void (MantaData&)> spoil; };
+        const std::vector<Error> errors {
+            { "edit mode error", [] (MantaData& m) { m.editMode = 9; } },
+            { "thin mode error", [] (MantaData& m) { m.thin = 0.3f; } },
+            { "expression mode error", [] (MantaData& m) { m.expressionMode = 7; } },
+            { "CC setting error", [] (MantaData& m) { m.ccToUse = 5; } },
+            { "CC setting error", [] (MantaData& m) { m.slider0CC = 6; } },
+        };
+
+        for (const auto& error : errors)
+        {
+            build (Bus::empty);
+            error.spoil (model());
+
+            testing::internal::CaptureStdout();
+            panel->loadGuiFromModel();
+            const auto printed = testing::internal::GetCapturedStdout();
+
+            EXPECT_NE (printed.find (error.name), std::string::npos) << printed;
+        }
+    }
+
+    TEST_F (PanelActionsTest, AnEditModeOutsideItsSetShowsNoEditor)
+    {
+        auto& m = model();
+        m.editMode = 0;
+
+        panel->showEditor();
+
+        for (juce::Component* editor : { (juce::Component*) &m.lineGraph, (juce::Component*) &m.mapperGraph,
+                                         (juce::Component*) &m.isoEditor, (juce::Component*) &m.arbEditor })
+            EXPECT_FALSE (isShown (*editor));
+
+        EXPECT_EQ (panel->statusLabel.getText(), "edit mode error");
+    }
+}

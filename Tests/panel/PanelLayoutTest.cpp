@@ -1,0 +1,306 @@
+#include <vector>
+
+#include "PanelTestSupport.h"
+
+// How the panel is built: its controls with their items, texts and states, its layout at two
+// sizes, and its painting.
+namespace
+{
+    class PanelLayoutTest : public PanelFixture
+    {
+    protected:
+        PanelLayoutTest()   { build (Bus::empty); }
+    };
+
+    using Panel = MainContentComponent;
+
+    struct Bounds
+    {
+        const char* name;
+        juce::Component* control;
+        juce::Rectangle<int> at600x600;
+        juce::Rectangle<int> at1000x800;
+    };
+
+    // At 1000 x 800: m = 25, h = 40, c = 119.05, rowH = 27, narrow = 106, wide = 277.
+    std::vector<Bounds> controlBounds (Panel& p)
+    {
+        return {
+            { "channelBox", &p.channelBox,                              { 15, 15, 63, 22 },   { 25, 25, 106, 27 } },
+            { "fileBox", &p.fileBox,                                    { 86, 15, 63, 22 },   { 144, 25, 106, 27 } },
+            { "pollIntervalBox", &p.pollIntervalBox,                    { 157, 15, 63, 22 },  { 263, 25, 106, 27 } },
+            { "fastVelButton", &p.fastVelButton,                        { 229, 15, 135, 22 }, { 382, 25, 225, 27 } },
+            { "allNotesOffButton", &p.allNotesOffButton,                { 372, 15, 63, 22 },  { 620, 25, 106, 27 } },
+            { "connectButton", &p.connectButton,                        { 443, 15, 135, 22 }, { 739, 25, 225, 27 } },
+            { "polyMonoBox", &p.polyMonoBox,                            { 15, 45, 135, 22 },  { 25, 65, 225, 27 } },
+            { "expressionSettingsLabel", &p.expressionSettingsLabel,    { 15, 82, 214, 22 },  { 25, 117, 357, 27 } },
+            { "layoutSettingsLabel", &p.layoutSettingsLabel,            { 345, 82, 71, 22 },  { 575, 117, 119, 27 } },
+            { "slider0Box", &p.slider0Box,                              { 15, 112, 166, 22 }, { 25, 157, 277, 27 } },
+            { "slider1Box", &p.slider1Box,                              { 15, 142, 166, 22 }, { 25, 197, 277, 27 } },
+            { "expressionModeBox", &p.expressionModeBox,                { 15, 172, 166, 22 }, { 25, 237, 277, 27 } },
+            { "ccToUseBox", &p.ccToUseBox,                              { 15, 202, 166, 22 }, { 25, 277, 277, 27 } },
+            { "numMultiChannelsBox", &p.numMultiChannelsBox,            { 15, 232, 166, 22 }, { 25, 317, 277, 27 } },
+            { "thinBox", &p.thinBox,                                    { 15, 262, 166, 22 }, { 25, 357, 277, 27 } },
+            { "expChanBox", &p.expChanBox,                              { 188, 172, 95, 22 }, { 314, 237, 159, 27 } },
+            { "hiresBox", &p.hiresBox,                                  { 188, 202, 95, 22 }, { 314, 277, 159, 27 } },
+            { "exprOutBox", &p.exprOutBox,                              { 188, 262, 95, 22 }, { 314, 357, 159, 27 } },
+            { "semitoneDownButton", &p.semitoneDownButton,              { 345, 112, 63, 22 }, { 575, 157, 106, 27 } },
+            { "semitoneUpButton", &p.semitoneUpButton,                  { 416, 112, 63, 22 }, { 694, 157, 106, 27 } },
+            { "octaveDownButton", &p.octaveDownButton,                  { 345, 142, 63, 22 }, { 575, 197, 106, 27 } },
+            { "octaveUpButton", &p.octaveUpButton,                      { 416, 142, 63, 22 }, { 694, 197, 106, 27 } },
+            { "copyNotesButton", &p.copyNotesButton,                    { 345, 172, 206, 22 },{ 575, 237, 344, 27 } },
+            { "copyLedsFreeToIsoBox", &p.copyLedsFreeToIsoBox,          { 345, 202, 206, 22 },{ 575, 277, 344, 27 } },
+            { "copyLedsIsoToFreeBox", &p.copyLedsIsoToFreeBox,          { 345, 232, 206, 22 },{ 575, 317, 344, 27 } },
+            { "lineGraphButton", &p.lineGraphButton,                    { 7, 301, 127, 22 },  { 12, 404, 213, 27 } },
+            { "dragMapperButton", &p.dragMapperButton,                  { 134, 301, 127, 22 },{ 225, 404, 213, 27 } },
+            { "isoLayoutButton", &p.isoLayoutButton,                    { 262, 301, 127, 22 },{ 438, 404, 213, 27 } },
+            { "freeLayoutButton", &p.freeLayoutButton,                  { 390, 301, 127, 22 },{ 651, 404, 213, 27 } },
+            { "statusLabel", &p.statusLabel,                            { 15, 570, 570, 30 }, { 25, 760, 950, 40 } },
+        };
+    }
+
+    struct Area
+    {
+        juce::Rectangle<int> Panel::* rectangle;
+        juce::Rectangle<int> at600x600;
+        juce::Rectangle<int> at1000x800;
+    };
+
+    const std::vector<Area> areas {
+        { &Panel::topPanel,        { 7, 7, 585, 67 },    { 12, 12, 975, 92 } },
+        { &Panel::expressionPanel, { 7, 75, 317, 217 },  { 12, 105, 529, 292 } },
+        { &Panel::layoutPanel,     { 333, 75, 259, 217 }, { 556, 105, 433, 292 } },
+        { &Panel::editorArea,      { 7, 324, 585, 240 }, { 12, 432, 975, 320 } },
+    };
+
+    // The panel opens at 600 x 600; the second size is set afterwards.
+    TEST_F (PanelLayoutTest, EveryBoundFollowsTheFormulasAtBothSizes)
+    {
+        ASSERT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 600, 600));
+
+        struct Size { int width, height; float statusFontHeight; };
+        const Size sizes[] = { { 600, 600, 18.0f }, { 1000, 800, 24.0f } };
+
+        for (const auto& size : sizes)
+        {
+            panel->setSize (size.width, size.height);
+            const bool first = &size == sizes;
+            SCOPED_TRACE (size.width);
+
+            for (const auto& expected : controlBounds (*panel))
+                EXPECT_EQ (expected.control->getBounds(), first ? expected.at600x600 : expected.at1000x800) << expected.name;
+
+            for (const auto& expected : areas)
+                EXPECT_EQ (panel.get()->*expected.rectangle, first ? expected.at600x600 : expected.at1000x800);
+
+            EXPECT_FLOAT_EQ (panel->statusLabel.getFont().getHeight(), size.statusFontHeight);
+            EXPECT_EQ (model().lineGraph.getBounds(), panel->editorArea);
+        }
+    }
+
+    TEST_F (PanelLayoutTest, ResizingReplacesAConnectionMessageWithTheEditorsHelp)
+    {
+        click (panel->connectButton);
+        ASSERT_EQ (panel->statusLabel.getText(), "Could not find an attached Manta.");
+
+        panel->setSize (700, 650);
+
+        EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
+    }
+
+    //==============================================================================================
+    struct BoxInventory
+    {
+        juce::ComboBox Panel::* box;
+        juce::StringArray items;
+        int firstItemId;
+        int selectedId;
+        bool enabled;
+        const char* tooltip;
+    };
+
+    juce::StringArray numbered (const char* prefix, int first, int last, const char* suffix)
+    {
+        juce::StringArray items;
+
+        for (int n = first; n <= last; ++n)
+            items.add (prefix + juce::String (n) + suffix);
+
+        return items;
+    }
+
+    TEST_F (PanelLayoutTest, EveryBoxStartsWithItsItemsSelectionStateAndTooltip)
+    {
+        const juce::StringArray copyChoices { "by Pitch Class", "by Pad", "by Midi Note number", "All 3 setting types" };
+        const auto copyItems = [&copyChoices] (const char* title)
+        {
+            juce::StringArray items { title };
+            items.addArray (copyChoices);
+            return items;
+        };
+
+        const std::vector<BoxInventory> boxes {
+            { &Panel::channelBox, numbered ("ch ", 1, 16, ""), 1, 1, true, "Sets base midi channel" },
+            { &Panel::expChanBox, numbered ("ch ", 1, 16, ""), 1, 1, true, "Sets expression midi channel" },
+            { &Panel::thinBox, { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true,
+              "Amount change for a new message to be sent. based on 0-127 msb" },
+            { &Panel::pollIntervalBox, numbered ("", 1, 6, "ms"), 1, 1, true,
+              "How often to check the manta for new events. Shorter times = more cpu." },
+            { &Panel::slider0Box, { "Sli1 CC1 Modwh", "Sli1 CC2 Breath", "Sli1 CC3 Undef", "Sli1 CC4 Foot", "Sli1 CC7 Vol",
+                                    "Sli1 CC10 Pan", "Sli1 CC11 Exp", "Sli1 CC5 Porta" }, 1, 2, true,
+              "Which CC number to attribute to top slider" },
+            { &Panel::slider1Box, { "Sli2 CC1 Mod", "Sli2 CC2 Breath", "Sli2 CC3 Undef", "Sli2 CC4 Foot", "Sli2 CC7 Vol",
+                                    "Sli2 CC10 Pan", "Sli2 CC11 Exp", "Sli2 CC5 Porta" }, 1, 8, true,
+              "Which CC number to attribute to lower slider" },
+            { &Panel::polyMonoBox, { "Polyphonic", "Mono Legato", "Mono Retrig" }, 1, 1, true, "poly/monophonic mode" },
+            { &Panel::expressionModeBox, { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off" }, 1, 1, true,
+              "send pad coverage data as" },
+            { &Panel::ccToUseBox, { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol",
+                                    "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" }, 1, 8, false,
+              "Which CC number to send pad coverage data as" },
+            { &Panel::hiresBox, { "7bit CC", "14bit CC" }, 1, 1, false, "hi res controllers?" },
+            { &Panel::numMultiChannelsBox, numbered ("", 2, 16, " channel multi"), 2, 8, false,
+              "How many channels to use in multi channel expression mode" },
+            { &Panel::exprOutBox, { "Normal", "Exp Out" }, 1, 1, false,
+              "Exp Out sends expression messages to alternate midi output for separate processing.  Doesn't apply to PolyAfter" },
+            { &Panel::fileBox, { "file", "save", "load" }, 1, 1, true, "save and load settings" },
+            { &Panel::copyLedsIsoToFreeBox, copyItems ("Copy LEDs iso->free"), 1, 1, true,
+              "copy LED settings from iso layout to free layout" },
+            { &Panel::copyLedsFreeToIsoBox, copyItems ("Copy LEDs free->iso"), 1, 1, true,
+              "copy LED settings from free layout to iso layout" },
+        };
+
+        for (const auto& expected : boxes)
+        {
+            auto& box = panel.get()->*expected.box;
+            SCOPED_TRACE (expected.tooltip);
+
+            ASSERT_EQ (box.getNumItems(), expected.items.size());
+
+            for (int i = 0; i < box.getNumItems(); ++i)
+            {
+                EXPECT_EQ (box.getItemText (i), expected.items[i]);
+                EXPECT_EQ (box.getItemId (i), expected.firstItemId + i);
+            }
+
+            EXPECT_EQ (box.getSelectedId(), expected.selectedId);
+            EXPECT_EQ (box.isEnabled(), expected.enabled);
+            EXPECT_EQ (box.getTooltip(), expected.tooltip);
+            EXPECT_TRUE (box.getName().isEmpty());
+            EXPECT_TRUE (box.isVisible());
+        }
+    }
+
+    struct ButtonInventory
+    {
+        juce::TextButton Panel::* button;
+        const char* text;
+        const char* tooltip;
+        bool togglesOnClick;
+        int radioGroup;
+        bool toggledOn;
+    };
+
+    TEST_F (PanelLayoutTest, EveryButtonStartsWithItsTextTooltipAndState)
+    {
+        const std::vector<ButtonInventory> buttons {
+            { &Panel::lineGraphButton, "Exp Graph", "edit expression mapping on a line graph", true, 1, true },
+            { &Panel::dragMapperButton, "Exp Graph 2", "edit expression mapping on a drag mapper", true, 1, false },
+            { &Panel::isoLayoutButton, "Isomorphic Layout", "activate and set the iso note layout and attached led settings", true, 1, false },
+            { &Panel::freeLayoutButton, "Free Layout", "activate and set the free note layout and attached led settings", true, 1, false },
+            { &Panel::fastVelButton, "Fast Vel Mode",
+              "Fast Vel mode uses first pad touch value as velocity. Manta Vel mode calculates a velocity based on first 2 pad values, so adds 6ms latency.",
+              true, 0, false },
+            { &Panel::semitoneDownButton, "-1", "transpose down a semitone", false, 0, false },
+            { &Panel::semitoneUpButton, "+1", "transpose up a semitone", false, 0, false },
+            { &Panel::octaveDownButton, "-12", "transpose down an octave", false, 0, false },
+            { &Panel::octaveUpButton, "+12", "transpose up an octave", false, 0, false },
+            { &Panel::allNotesOffButton, "Panic", "send allnotesoff", false, 0, false },
+            { &Panel::connectButton, "Connect", "connect to manta", false, 0, false },
+            { &Panel::copyNotesButton, "Copy notes Iso->Free", "copy the current iso note layout to the arbitrary note layout", false, 0, false },
+        };
+
+        for (const auto& expected : buttons)
+        {
+            auto& button = panel.get()->*expected.button;
+            SCOPED_TRACE (expected.text);
+
+            EXPECT_EQ (button.getButtonText(), expected.text);
+            EXPECT_EQ (button.getTooltip(), expected.tooltip);
+            EXPECT_EQ (button.getClickingTogglesState(), expected.togglesOnClick);
+            EXPECT_EQ (button.getRadioGroupId(), expected.radioGroup);
+            EXPECT_EQ (button.getToggleState(), expected.toggledOn);
+            EXPECT_TRUE (button.isVisible());
+
+            if (expected.radioGroup != 0)
+            {
+                EXPECT_TRUE (button.isConnectedOnBottom());
+                EXPECT_EQ (button.findColour (juce::TextButton::buttonOnColourId), juce::Colours::lightblue);
+            }
+        }
+
+        auto& fastVel = panel->fastVelButton;
+        EXPECT_EQ (fastVel.findColour (juce::TextButton::buttonOnColourId), juce::Colours::lightblue);
+        EXPECT_EQ (fastVel.findColour (juce::TextButton::buttonColourId), juce::Colours::lightgoldenrodyellow);
+        EXPECT_EQ (fastVel.findColour (juce::TextButton::textColourOnId), juce::Colours::black);
+        EXPECT_EQ (fastVel.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
+
+        auto& connect = panel->connectButton;
+        EXPECT_EQ (connect.findColour (juce::TextButton::buttonOnColourId), juce::Colours::lightgreen);
+        EXPECT_EQ (connect.findColour (juce::TextButton::textColourOnId), juce::Colours::black);
+        EXPECT_EQ (connect.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
+    }
+
+    TEST_F (PanelLayoutTest, LabelsTooltipsAndLookAndFeel)
+    {
+        EXPECT_EQ (panel->expressionSettingsLabel.getText(), "Expression Settings");
+        EXPECT_EQ (panel->layoutSettingsLabel.getText(), "Layout and LED Settings");
+        EXPECT_EQ (panel->statusLabel.getJustificationType(), juce::Justification::centred);
+        EXPECT_EQ (panel->tooltipWindow.getParentComponent(), nullptr);
+
+        auto* lookAndFeel = dynamic_cast<juce::LookAndFeel_V4*> (&panel->getLookAndFeel());
+        ASSERT_NE (lookAndFeel, nullptr);
+        const auto light = juce::LookAndFeel_V4::getLightColourScheme();
+        using UI = juce::LookAndFeel_V4::ColourScheme::UIColour;
+
+        for (auto colour : { UI::windowBackground, UI::widgetBackground, UI::defaultText, UI::highlightedFill })
+            EXPECT_EQ (lookAndFeel->getCurrentColourScheme().getUIColour (colour), light.getUIColour (colour));
+    }
+
+    TEST_F (PanelLayoutTest, ChildrenAreStackedInTheOrderTheyWereAdded)
+    {
+        const std::vector<juce::Component*> order {
+            &panel->channelBox, &panel->expChanBox, &panel->thinBox, &panel->pollIntervalBox, &panel->slider0Box,
+            &panel->slider1Box, &panel->numMultiChannelsBox, &panel->expressionModeBox, &panel->polyMonoBox,
+            &panel->ccToUseBox, &panel->hiresBox, &panel->exprOutBox, &panel->fileBox, &panel->lineGraphButton,
+            &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton, &panel->fastVelButton,
+            &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
+            &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
+            &panel->copyLedsFreeToIsoBox, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
+            &model().lineGraph
+        };
+
+        ASSERT_EQ ((size_t) panel->getNumChildComponents(), order.size());
+
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ (panel->getChildComponent ((int) i), order[i]) << "child " << i;
+    }
+
+    TEST_F (PanelLayoutTest, PaintsTheBackgroundAndTheThreePanels)
+    {
+        const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+
+        struct Sample { juce::Point<int> where; juce::Colour colour; };
+        const Sample samples[] = {
+            { { 2, 2 }, juce::Colours::palegoldenrod },
+            { { 596, 298 }, juce::Colours::palegoldenrod },
+            { { 300, 55 }, juce::Colours::lightgrey },        // top band, beside the poly/mono box
+            { { 300, 100 }, juce::Colours::lightsteelblue },  // expression panel, beside its title
+            { { 560, 100 }, juce::Colours::lightblue },       // layout panel, beside its title
+        };
+
+        for (const auto& sample : samples)
+            EXPECT_EQ (image.getPixelAt (sample.where.x, sample.where.y).toString(), sample.colour.toString())
+                << sample.where.toString();
+    }
+}

@@ -1,0 +1,217 @@
+#include <functional>
+#include <vector>
+
+#include "PanelTestSupport.h"
+
+// The panel after a preset was read: every control shows the loaded model, and the status line
+// says what became of the load or of a save.
+namespace
+{
+    using Outcome = PresetLoadResult::Outcome;
+
+    class PanelPresetTest : public PanelFixture
+    {
+    protected:
+        PanelPresetTest()
+        {
+            folder.createDirectory();
+            build (Bus::empty);
+        }
+
+        ~PanelPresetTest() override     { folder.deleteRecursively(); }
+
+        // A preset written by another model, set up by the test.
+        juce::File savedPreset (const std::function<void (MantaData&)>& setUp)
+        {
+            MantaData source;
+            setUp (source);
+            const auto file = folder.getChildFile ("preset.manta");
+            EXPECT_TRUE (source.writePresetFile (file));
+            return file;
+        }
+
+        void load (const juce::File& file)
+        {
+            panel->presetLoaded (model().readPresetFile (file));
+        }
+
+        // A folder of its own: ctest runs tests in parallel processes.
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("padloom-panel-presets-" + juce::Uuid().toString());
+    };
+
+    void multiChannelFreeLayoutPreset (MantaData& m)
+    {
+        m.fastVel = false;
+        m.channel = 7;
+        m.pollInterval = 3;
+        m.editMode = MantaData::freeLayoutEditor;
+        m.thin = 0.2f;
+        m.numMultiChannels = 5;
+        m.expressionMode = MantaData::controllerPerNote;
+        m.ccToUse = -1;
+        m.hirescc = true;
+        m.exprOut = false;
+        m.slider0CC = 10;
+        m.slider1CC = 5;
+        m.arbEditor.settingMode = LayoutEditor::byPad;
+        m.arbEditor.ledMantaMode = 2;
+        m.isoEditor.upLeft = -4;
+    }
+
+    TEST_F (PanelPresetTest, EveryControlShowsTheLoadedSettings)
+    {
+        choose (panel->expChanBox, 5);
+        choose (panel->polyMonoBox, 2);
+
+        load (savedPreset (multiChannelFreeLayoutPreset));
+
+        EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
+        EXPECT_FALSE (model().fastVel.load());
+        EXPECT_FALSE (panel->fastVelButton.getToggleState());
+        EXPECT_EQ (panel->channelBox.getSelectedId(), 7);
+        EXPECT_EQ (panel->pollIntervalBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->thinBox.getText(), "0.2");
+        EXPECT_EQ (panel->numMultiChannelsBox.getSelectedId(), 5);
+        EXPECT_EQ (panel->expressionModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->ccToUseBox.getText(), "Pad Chan Press");
+        EXPECT_EQ (panel->hiresBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->exprOutBox.getSelectedId(), 1);
+        EXPECT_FALSE (panel->manta.midiIO.useExpOut.load());
+        EXPECT_EQ (panel->slider1Box.getSelectedId(), 8);
+        EXPECT_EQ (panel->slider0Box.getSelectedId(), 6);
+
+        // Not part of a preset.
+        EXPECT_EQ (panel->expChanBox.getSelectedId(), 5);
+        EXPECT_EQ (panel->polyMonoBox.getSelectedId(), 2);
+
+        // The layout editors' own boxes follow their loaded settings.
+        EXPECT_EQ (model().arbEditor.settingModeBox.getSelectedId(), 2);
+        EXPECT_EQ (model().arbEditor.ledModeBox.getSelectedId(), 3);
+        EXPECT_EQ (model().isoEditor.upLeftBox.getSelectedId(), 17);
+
+        // The loaded edit mode is shown, and its layout is the active one.
+        EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
+        EXPECT_FALSE (panel->lineGraphButton.getToggleState());
+        EXPECT_TRUE (isShown (model().arbEditor));
+        EXPECT_FALSE (isShown (model().lineGraph));
+        EXPECT_TRUE (model().arbActive.load());
+        EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
+    }
+
+    TEST_F (PanelPresetTest, ALoadSetsTheExpressionControlsItsOwnWay)
+    {
+        // Multi-channel CC opens the count, controller and routing boxes; hi-res and the
+        // expression channel keep what they had.
+        load (savedPreset (multiChannelFreeLayoutPreset));
+
+        EXPECT_TRUE (panel->numMultiChannelsBox.isEnabled());
+        EXPECT_TRUE (panel->ccToUseBox.isEnabled());
+        EXPECT_TRUE (panel->exprOutBox.isEnabled());
+        EXPECT_FALSE (panel->hiresBox.isEnabled());
+        EXPECT_TRUE (panel->expChanBox.isEnabled());
+
+        load (savedPreset ([] (MantaData& m) { m.expressionMode = MantaData::oneController; }));
+
+        EXPECT_FALSE (panel->numMultiChannelsBox.isEnabled());
+        EXPECT_TRUE (panel->ccToUseBox.isEnabled());
+        EXPECT_TRUE (panel->exprOutBox.isEnabled());
+
+        for (int mode : { MantaData::polyAftertouch, MantaData::expressionOff })
+        {
+            load (savedPreset ([mode] (MantaData& m) { m.expressionMode = mode; }));
+
+            EXPECT_FALSE (panel->numMultiChannelsBox.isEnabled());
+            EXPECT_FALSE (panel->ccToUseBox.isEnabled());
+            EXPECT_FALSE (panel->exprOutBox.isEnabled());
+        }
+    }
+
+    TEST_F (PanelPresetTest, ThinningStepsShowTheirItems)
+    {
+        const std::vector<std::pair<float, const char*>> steps { { 0.2f, "0.2" }, { 4.0f, "4" }, { 8.0f, "8" }, { 0.0f, "0" } };
+
+        for (const auto& [thin, text] : steps)
+        {
+            load (savedPreset ([thin = thin] (MantaData& m) { m.thin = thin; }));
+            EXPECT_EQ (panel->thinBox.getText(), text);
+        }
+    }
+
+    TEST_F (PanelPresetTest, LoadingTheSamePresetTwiceGivesTheSameState)
+    {
+        const auto preset = savedPreset (multiChannelFreeLayoutPreset);
+
+        load (preset);
+        const auto once = model().buildDataTree();
+        const auto text = panel->fastVelButton.getButtonText();
+
+        load (preset);
+
+        EXPECT_TRUE (model().buildDataTree().isEquivalentTo (once));
+        EXPECT_EQ (panel->fastVelButton.getButtonText(), text);
+        EXPECT_FALSE (model().fastVel.load());
+    }
+
+    TEST_F (PanelPresetTest, ShowingTheLoadedCurveMakesItActive)
+    {
+        load (savedPreset ([] (MantaData& m)
+        {
+            m.editMode = MantaData::lineGraphEditor;
+            m.lineGraph.numNodes = 2;
+            m.lineGraph.nodeArray[1] = { 210.0f, 0.5f };
+        }));
+
+        EXPECT_EQ (model().activeGraphMap.load(), &model().lineGraph.graphMap);
+        EXPECT_NEAR (model().lineGraph.graphMap[210], 0.5f, 1e-4f);
+
+        load (savedPreset ([] (MantaData& m) { m.editMode = MantaData::dragMapperEditor; }));
+
+        EXPECT_EQ (model().activeGraphMap.load(), &model().mapperGraph.graphMap);
+        EXPECT_TRUE (panel->dragMapperButton.getToggleState());
+    }
+
+    //==============================================================================================
+    TEST_F (PanelPresetTest, TheStatusLineCountsTheResetValuesAfterTheEditorIsShown)
+    {
+        const auto preset = savedPreset ([] (MantaData& m) { m.editMode = MantaData::isoLayoutEditor; });
+        auto text = preset.loadFileAsString().replace ("channel=\"1\"", "channel=\"40\"").replace ("slider0CC=\"2\"", "slider0CC=\"9\"");
+        preset.replaceWithText (text);
+
+        load (preset);
+
+        EXPECT_TRUE (isShown (model().isoEditor));
+        EXPECT_EQ (panel->statusLabel.getText(), "Preset loaded; 2 values were out of range and reset to the default");
+        EXPECT_EQ (panel->channelBox.getSelectedId(), 1);
+        EXPECT_EQ (panel->slider0Box.getSelectedId(), 2);
+    }
+
+    TEST_F (PanelPresetTest, AFileThatIsNoPresetChangesNothingAndSaysSo)
+    {
+        choose (panel->channelBox, 4);
+        const auto notPreset = folder.getChildFile ("notes.manta");
+        notPreset.replaceWithText ("<notes/>");
+
+        load (notPreset);
+
+        EXPECT_EQ (model().channel.load(), 4);
+        EXPECT_EQ (panel->channelBox.getSelectedId(), 4);
+        EXPECT_EQ (panel->statusLabel.getText(), "notes.manta is not a Padloom preset; nothing was loaded");
+    }
+
+    TEST_F (PanelPresetTest, AFailedSaveIsReportedAndAGoodOneIsNot)
+    {
+        const auto target = folder.getChildFile ("plain.txt").getChildFile ("preset.manta");
+        folder.getChildFile ("plain.txt").replaceWithText ("x");
+        const bool written = model().writePresetFile (target);
+        ASSERT_FALSE (written);
+
+        panel->presetSaved ({ PresetSaveResult::Outcome::failed, target });
+        EXPECT_EQ (panel->statusLabel.getText(), "Could not save the preset to " + target.getFullPathName());
+
+        panel->showEditor();
+        panel->presetSaved ({ PresetSaveResult::Outcome::saved, folder.getChildFile ("good.manta") });
+        panel->presetSaved ({});
+        EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
+    }
+}
