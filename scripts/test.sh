@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Padloom with its tests and runs every test. Exits non-zero on
-# any failure. Starts a private X server when there is no DISPLAY.
+# Installs what is missing, builds Padloom with its tests and runs every test: first the plain
+# build (unit, component and application tests), then the whole unit and component suite again
+# under ThreadSanitizer. Exits non-zero on any failure. Starts a private X server when there is no
+# DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
+jobs=$(nproc)
 
 "$root/scripts/install-deps.sh" test
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)"
 
 source "$root/scripts/xvfb.sh"
 start_xvfb_unless_display
 
-ctest --test-dir "$build" --output-on-failure -j2
+# build_and_test DIR SANITIZER CTEST_ARGS...
+build_and_test()
+{
+    local dir=$1 sanitizer=$2
+    shift 2
+    echo "=== build ${dir##*/} (sanitizer: ${sanitizer:-none})"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADLOOM_SANITIZER="$sanitizer"
+    cmake --build "$dir" -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+}
+
+build_and_test "$build" ""
+
+# The application and packaging tests use the real binary and are left to the plain build.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+build_and_test "$build-tsan" thread --exclude-regex '^(app|package)\.'

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs a built tree into a scratch prefix and checks that every file is in its place and that
+# the desktop entry and the AppStream metainfo validate; then builds the Debian package from the
+# same install rules and unpacks it into a scratch root.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+id=org.padloom.Padloom
+expected=(
+    bin/Padloom
+    lib/udev/rules.d/70-padloom.rules
+    share/applications/$id.desktop
+    share/metainfo/$id.metainfo.xml
+    share/icons/hicolor/64x64/apps/$id.png
+    share/icons/hicolor/128x128/apps/$id.png
+    share/icons/hicolor/256x256/apps/$id.png
+    share/icons/hicolor/512x512/apps/$id.png
+)
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for file in "${expected[@]}"; do
+    [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not place $file"
+done
+[ -x "$scratch/prefix/bin/Padloom" ] || fail "the installed binary is not executable"
+for size in 64 128 256 512; do
+    geometry=$(identify -format '%wx%h' "$scratch/prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
+    [ "$geometry" = "${size}x${size}" ] || fail "the ${size} pixel icon is $geometry"
+done
+grep -q 'TAG+="uaccess"' "$scratch/prefix/lib/udev/rules.d/70-padloom.rules" || fail "the udev rule does not grant uaccess"
+
+desktop-file-validate "$scratch/prefix/share/applications/$id.desktop" || fail "desktop entry is not valid"
+appstreamcli validate --no-net "$scratch/prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo is not valid"
+
+(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack could not build the package"
+deb=$(ls "$scratch"/package/padloom_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no package was built"
+dpkg-deb -f "$deb" Depends | grep -q libhidapi-hidraw0 || fail "the package does not depend on hidapi"
+dpkg-deb -x "$deb" "$scratch/root"
+for file in "${expected[@]}"; do
+    [ -f "$scratch/root/usr/$file" ] || fail "the package does not hold /usr/$file"
+done
+echo "installed tree, validators and package are in order: $(basename "$deb")"
