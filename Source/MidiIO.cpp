@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include <unistd.h>
+
 // The messages are built from raw bytes: JUCE's factories give the same bytes but assert on the
 // out-of-range values that the byte rules below deliberately accept.
 namespace
@@ -23,6 +25,16 @@ namespace
     {
         return { statusByte (0xb0, channel), dataByte (controller), dataByte (value) };
     }
+
+    // Without a sequencer the framework's port creation fails and loses the port object it made,
+    // so it is only asked when the sequencer device can be opened at all.
+    std::unique_ptr<juce::MidiOutput> createVirtualPort (const juce::String& name)
+    {
+        if (::access ("/dev/snd/seq", R_OK | W_OK) != 0)
+            return {};
+
+        return juce::MidiOutput::createNewDevice (name);
+    }
 }
 
 MidiIO::MidiIO()
@@ -34,7 +46,7 @@ MidiIO::MidiIO()
 void MidiIO::makeMainOut()
 {
     const std::lock_guard<std::mutex> lock (mainLock);
-    mainOut = juce::MidiOutput::createNewDevice ("MantaMainOut");
+    mainOut = createVirtualPort ("MantaMainOut");
 
     if (mainOut == nullptr)
     {
@@ -49,7 +61,7 @@ void MidiIO::makeMainOut()
 void MidiIO::makeExpOut()
 {
     const std::lock_guard<std::mutex> lock (expLock);
-    expOut = juce::MidiOutput::createNewDevice ("MantaExpOut");
+    expOut = createVirtualPort ("MantaExpOut");
 
     std::cout << (expOut != nullptr ? "created MantaOut exp out \n" : "failed to create exp out \n") << std::flush;
 }

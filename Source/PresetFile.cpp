@@ -311,6 +311,24 @@ bool PresetFile::write (const juce::ValueTree& preset, const juce::File& file)
     return xml != nullptr && xml->writeTo (file);
 }
 
+// The framework's XML parser never returns from a processing instruction followed by text inside
+// an element. Nothing in a preset uses processing instructions, so they are removed before parsing
+// (the XML declaration with them); an unterminated one is left for the parser to refuse.
+static juce::String withoutProcessingInstructions (juce::String text)
+{
+    for (int start = text.indexOf ("<?"); start >= 0; start = text.indexOf (start, "<?"))
+    {
+        const int end = text.indexOf (start + 2, "?>");
+
+        if (end < 0)
+            break;
+
+        text = text.replaceSection (start, end + 2 - start, {});
+    }
+
+    return text;
+}
+
 std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, PresetLoadResult& result)
 {
     using Outcome = PresetLoadResult::Outcome;
@@ -323,7 +341,7 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
         return {};
     }
 
-    auto root = juce::XmlDocument::parse (stream.readEntireStreamAsString());
+    auto root = juce::XmlDocument::parse (withoutProcessingInstructions (stream.readEntireStreamAsString()));
 
     if (root == nullptr)
     {

@@ -284,6 +284,16 @@ namespace
         }
     }
 
+    // The framework's parser never returned from a processing instruction followed by text inside
+    // an element; a file like this one froze the window at load.
+    TEST_F (PresetFileTest, AProcessingInstructionInsideTheRootDoesNotStopTheLoad)
+    {
+        const auto result = data.readPresetFile (withText ("instruction.manta", "<dataTree><?p?>x</dataTree>"));
+
+        EXPECT_EQ (result.outcome, Outcome::loaded);
+        EXPECT_GT (result.valuesReset, 0);
+    }
+
     TEST_F (PresetFileTest, AFailedWriteIsReported)
     {
         const auto notAFolder = withText ("plain.txt", "x");

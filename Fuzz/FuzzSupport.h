@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "MidiIO.h"
+
+namespace FuzzSupport
+{
+    // A finding: the message says what broke, then libFuzzer keeps the input that did it.
+    [[noreturn]] inline void fail (const char* what, int value)
+    {
+        std::fprintf (stderr, "FUZZ FAULT: %s (%d)\n", what, value);
+        std::abort();
+    }
+
+    inline void require (bool holds, const char* what, int value = 0)
+    {
+        if (! holds)
+            fail (what, value);
+    }
+
+    // The framework for the whole run, on the fuzzing thread, which thereby is the message
+    // thread: a layout refresh from the engine's handlers takes its lock at once. The engine's
+    // diagnostics would drown libFuzzer's report, so standard output is dropped.
+    inline void startFramework()
+    {
+        static juce::ScopedJuceInitialiser_GUI* const gui = []
+        {
+            std::freopen ("/dev/null", "w", stdout);
+            return new juce::ScopedJuceInitialiser_GUI();
+        }();
+        (void) gui;
+    }
+
+    // Every message the engine sends is whole MIDI: a status byte, then data bytes of 0..127.
+    class MidiChecker : public MidiIO::Listener
+    {
+    public:
+        void midiMessageSent (MidiIO::Port, const juce::MidiMessage& message, bool) override
+        {
+            const auto* raw = message.getRawData();
+            const int size = message.getRawDataSize();
+            require (size >= 1 && size <= 3, "MIDI message size", size);
+            require (raw[0] >= 0x80, "MIDI status byte", raw[0]);
+
+            for (int i = 1; i < size; ++i)
+                require (raw[i] <= 127, "MIDI data byte", raw[i]);
+
+            ++messages;
+        }
+
+        long messages = 0;
+    };
+}

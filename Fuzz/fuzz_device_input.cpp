@@ -1,0 +1,106 @@
+// Arbitrary input reports, short and long ones included, through the device double, the report
+// decoding and the engine's handlers, in a mode chosen by the first bytes: nothing may crash or
+// misbehave, and every MIDI data byte the engine sends must be 0..127.
+//
+// Input: 6 mode bytes, then reports, each a length byte (1..80 bytes follow) and its bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "MyManta.h"
+#include "support/HidDouble.h"
+
+namespace
+{
+    using FuzzSupport::require;
+
+    struct Reader
+    {
+        const uint8_t* data;
+        size_t size;
+        size_t at = 0;
+
+        bool empty() const noexcept    { return at >= size; }
+        uint8_t next() noexcept        { return at < size ? data[at++] : 0; }
+    };
+
+    // Every setting the engine reads for an event, from six bytes, each inside its range: the
+    // ranges themselves are the preset screening's business, fuzzed elsewhere.
+    void chooseModes (Reader& in, MyManta& engine)
+    {
+        auto& model = engine.mantaData;
+        const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
+
+        model.polyMono = 1 + a % 3;
+        model.fastVel = (a & 0x10) != 0;
+        model.hirescc = (a & 0x20) != 0;
+        engine.midiIO.useExpOut = (a & 0x40) != 0;
+
+        model.expressionMode = 1 + b % 4;
+        model.ccToUse = MantaData::padControllers[(size_t) (b >> 2) % MantaData::padControllers.size()];
+        model.thin = MantaData::thinSteps[(size_t) (b >> 5) % MantaData::thinSteps.size()];
+
+        model.numMultiChannels = 2 + c % 15;
+        model.channel = 1 + (c >> 4);
+
+        LayoutEditor& layout = (d & 0x01) != 0 ? static_cast<LayoutEditor&> (model.arbEditor)
+                                               : static_cast<LayoutEditor&> (model.isoEditor);
+        layout.ledMantaMode = (d >> 1) % 3;
+        layout.settingMode = 1 + (d >> 3) % 3;
+        model.arbActive = (d & 0x01) != 0;
+        model.activeNoteMap = &layout.noteTable();
+        model.activeLedMantaMode = &layout.ledMantaMode;
+        model.activeGraphMap = (d & 0x80) != 0 ? static_cast<const CurveTable*> (&model.mapperGraph.graphMap)
+                                               : static_cast<const CurveTable*> (&model.lineGraph.graphMap);
+
+        model.slider0CC = MantaData::sliderControllers[(size_t) e % 8];
+        model.slider1CC = MantaData::sliderControllers[(size_t) (e >> 3) % 8];
+        // The layout's own refresh posts a full LED refresh; a single pad or none replaces it.
+        layout.refresh();
+        const int request = f % 50;
+        model.ledRefreshRequest = request < 48 ? request : (request == 48 ? MantaData::refreshAllPads : MantaData::noRefresh);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    FuzzSupport::startFramework();
+
+    HidDouble::reset();
+    const auto controller = HidDouble::attach (L"1");
+    FuzzSupport::MidiChecker midi;
+
+    {
+        auto engine = std::make_unique<MyManta>();
+        engine->midiIO.addListener (&midi);
+        engine->Connect (0);
+
+        Reader in { data, size };
+        chooseModes (in, *engine);
+
+        while (! in.empty())
+        {
+            const int length = 1 + in.next() % 80;
+            HidDouble::Report report;
+
+            for (int i = 0; i < length && ! in.empty(); ++i)
+                report.push_back (in.next());
+
+            HidDouble::queueInput (controller, report);
+
+            // As the engine loop does: a pass, then a waiting LED refresh.
+            engine->servicePass();
+            engine->serviceLedRequest();
+        }
+
+        // The exit steps: LEDs cleared and written, the device closed.
+        engine->onExit();
+        engine->midiIO.removeListener (&midi);
+    }
+
+    require (HidDouble::openHandleCount() == 0, "handle left open", HidDouble::openHandleCount());
+    require (HidDouble::closedHandleUseCount() == 0, "closed handle used", HidDouble::closedHandleUseCount());
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Arbitrary bytes as a preset file, read in both forms, then the main panel's refresh from the
+// model and a full LED refresh written to the controller: nothing may crash, and afterwards every
+// member the screening covers must lie inside its range.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <unistd.h>
+
+#include "FuzzSupport.h"
+#include "MainComponent.h"
+#include "support/HidDouble.h"
+
+namespace
+{
+    using FuzzSupport::require;
+
+    template <typename Table>
+    void requireCodes (const Table& table, const char* what)
+    {
+        for (int i = 0; i < Table::size; ++i)
+            require (table[i] >= 0 && table[i] <= 2, what, table[i]);
+    }
+
+    template <typename Values, typename Value>
+    bool isOneOf (const Values& values, Value value)
+    {
+        return std::find (values.begin(), values.end(), value) != values.end();
+    }
+
+    void requireInRange (const MantaData& m)
+    {
+        require (m.editMode >= 1 && m.editMode <= 4, "editMode", m.editMode);
+        require (m.pollInterval >= 1 && m.pollInterval <= 6, "pollInterval", m.pollInterval);
+        require (m.channel >= 1 && m.channel <= 16, "channel", m.channel);
+        require (m.numMultiChannels >= 2 && m.numMultiChannels <= 16, "numMultiChannels", m.numMultiChannels);
+        require (m.expressionMode >= 1 && m.expressionMode <= 4, "expressionMode", m.expressionMode);
+        require (isOneOf (MantaData::sliderControllers, m.slider0CC.load()), "slider0CC", m.slider0CC);
+        require (isOneOf (MantaData::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
+        require (isOneOf (MantaData::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);
+        require (isOneOf (MantaData::thinSteps, m.thin.load()), "thin", (int) (m.thin * 10));
+        require (m.isoEditor.upLeft >= -12 && m.isoEditor.upLeft <= 12, "upLeft", m.isoEditor.upLeft);
+        require (m.isoEditor.upRight >= -12 && m.isoEditor.upRight <= 12, "upRight", m.isoEditor.upRight);
+
+        for (const LayoutEditor* layout : { static_cast<const LayoutEditor*> (&m.isoEditor),
+                                            static_cast<const LayoutEditor*> (&m.arbEditor) })
+        {
+            require (layout->settingMode >= 1 && layout->settingMode <= 3, "settingMode", layout->settingMode);
+            require (layout->ledMantaMode >= 0 && layout->ledMantaMode <= 2, "ledMantaMode", layout->ledMantaMode);
+            requireCodes (layout->padLedArray, "padLedArray");
+            requireCodes (layout->pitchClassLedArray, "pitchClassLedArray");
+            requireCodes (layout->midiNoteLedArray, "midiNoteLedArray");
+            requireCodes (layout->resolvedLedArray, "resolvedLedArray");
+        }
+
+        const auto& graph = m.lineGraph;
+        require (graph.numNodes >= 2 && graph.numNodes <= 10, "numNodes", graph.numNodes);
+
+        for (int i = 0; i < graph.numNodes; ++i)
+        {
+            const auto& node = graph.nodeArray[(size_t) i];
+            require (node.x >= 0.0f && node.x <= 210.0f, "node input", i);
+            require (node.y >= 0.0f && node.y <= 1.0f, "node level", i);
+            require (i == 0 || node.x >= graph.nodeArray[(size_t) i - 1].x, "node order", i);
+        }
+
+        for (int i = 0; i < CurveTable::size; ++i)
+            require (m.mapperGraph.graphMap[i] >= 0.0f && m.mapperGraph.graphMap[i] <= 128.0f, "drag-mapper value", i);
+    }
+
+    // One panel for the whole run, as one window loads preset after preset; each input starts
+    // from the settings of a new model, restored from their saved form.
+    struct Bench
+    {
+        Bench()
+        {
+            HidDouble::reset();
+            panel = std::make_unique<MainContentComponent>();   // no controller yet: stays disconnected
+            controller = HidDouble::attach (L"1");
+            panel->manta.Connect (0);                           // driven pass by pass, no thread
+            MantaData fresh;
+            fresh.writePresetFile (defaults);
+        }
+
+        // A run ended by a finding keeps its folder, with the input that did it.
+        ~Bench()
+        {
+            folder.deleteRecursively();
+        }
+
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("padloom-fuzz-preset-" + juce::String ((int) ::getpid()));
+        const bool folderMade = folder.createDirectory().wasOk();
+        const juce::File defaults = folder.getChildFile ("defaults.manta");
+        const juce::File input = folder.getChildFile ("input.manta");
+        std::unique_ptr<MainContentComponent> panel;
+        HidDouble::Controller controller = -1;
+    };
+
+    void loadAndRefresh (Bench& bench, PresetLoadResult (MantaData::*read) (const juce::File&))
+    {
+        auto& model = bench.panel->manta.mantaData;
+        bench.panel->presetLoaded (model.readPresetFile (bench.defaults));
+
+        bench.panel->presetLoaded ((model.*read) (bench.input));
+        requireInRange (model);
+
+        model.ledRefreshRequest = MantaData::refreshAllPads;
+        bench.panel->manta.serviceLedRequest();
+
+        while (bench.panel->manta.MessageQueued())
+            bench.panel->manta.servicePass();
+
+        HidDouble::takeWrittenReports (bench.controller);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    FuzzSupport::startFramework();
+    static Bench bench;
+
+    require (bench.input.replaceWithData (data, size), "could not write the input file");
+    loadAndRefresh (bench, &MantaData::readPresetFile);
+    loadAndRefresh (bench, &MantaData::readOlderPresetFile);
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/HidDouble.h"
+#include "support/MidiCapture.h"
+
+namespace Reliability
+{
+    // The yellow rows and the buttons (report bytes 1-7) and the red rows (11-17) of an output
+    // report: all zero when every pad and button LED is dark.
+    inline bool allLedsDark (const HidDouble::Report& report)
+    {
+        for (size_t i = 1; i < report.size(); ++i)
+            if ((i <= 7 || i >= 11) && report[i] != 0)
+                return false;
+
+        return true;
+    }
+
+    // The notes sounding after a run of messages, as (channel 1..16, note). A note on with
+    // velocity 0 ends a note as a note off does; an off for a silent note changes nothing, so
+    // only a note left sounding counts.
+    inline std::set<std::pair<int, int>> notesLeftOn (const std::vector<MidiCapture::Bytes>& messages)
+    {
+        std::set<std::pair<int, int>> sounding;
+
+        for (const auto& m : messages)
+        {
+            if (m.size() != 3)
+                continue;
+
+            const int kind = m[0] & 0xF0;
+            const std::pair<int, int> key { (m[0] & 0x0F) + 1, m[1] };
+
+            if (kind == 0x90 && m[2] > 0)
+                sounding.insert (key);
+            else if (kind == 0x80 || kind == 0x90)
+                sounding.erase (key);
+        }
+
+        return sounding;
+    }
+
+    inline int occurrences (const std::string& text, const std::string& line)
+    {
+        int count = 0;
+
+        for (auto at = text.find (line); at != std::string::npos; at = text.find (line, at + line.size()))
+            ++count;
+
+        return count;
+    }
+}

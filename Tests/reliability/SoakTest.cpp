@@ -1,0 +1,154 @@
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "panel/PanelTestSupport.h"
+#include "reliability/ReliabilitySupport.h"
+
+// A thousand times over: play, lose the controller (a failed read or a failed write), let the
+// engine thread end by itself, and reconnect as the connect button does. Whatever goes wrong
+// once in a thousand unplugs shows here: a second engine thread, a handle left open or used
+// after its close, LEDs left lit, a note left sounding.
+namespace
+{
+    using namespace std::chrono_literals;
+    using namespace Reliability;
+
+    constexpr int cycles = 1000;
+
+    // Stands between the engine and the panel to count the losses it reports, then passes each
+    // on as the engine would have.
+    class LossCounter : public MyManta::Owner
+    {
+    public:
+        explicit LossCounter (MyManta::Owner& ownerToForward) : forward (ownerToForward) {}
+
+        void mantaDisconnected() override
+        {
+            ++losses;
+            forward.mantaDisconnected();
+        }
+
+        std::atomic<int> losses { 0 };
+
+    private:
+        MyManta::Owner& forward;
+    };
+
+    // Each run prints "running" as it starts and "exiting thread" as it ends, whole lines in the
+    // order they happen: two runs at once would show two starts in a row.
+    bool runsNeverOverlapped (const std::string& printed, int& runs)
+    {
+        const std::string start = "running  \n", end = "exiting thread  \n";
+        bool inRun = false;
+        runs = 0;
+
+        for (size_t at = 0;;)
+        {
+            const auto s = printed.find (start, at), e = printed.find (end, at);
+
+            if (s == std::string::npos && e == std::string::npos)
+                return true;
+
+            const bool isStart = s < e;
+
+            if (isStart == inRun)
+                return false;
+
+            inRun = isStart;
+            runs += isStart ? 1 : 0;
+            at = (isStart ? s + start.size() : e + end.size());
+        }
+    }
+
+    class SoakUnplugTest : public PanelFixture {};
+
+    TEST_F (SoakUnplugTest, AThousandUnplugsAndReconnectsLeaveOneThreadNoHandleDarkLedsAndNoNoteOn)
+    {
+        testing::internal::CaptureStdout();
+        build (Bus::withController);
+        ASSERT_TRUE (panel->manta.isThreadRunning());
+
+        LossCounter lossCounter (*panel);
+        panel->manta.mainComponent = &lossCounter;
+        model().pollInterval = 1;
+        auto midi = std::make_unique<MidiCapture> (panel->manta.midiIO);
+
+        int failures = 0;
+
+        for (int cycle = 0; cycle < cycles && failures < 5; ++cycle)
+        {
+            SCOPED_TRACE ("cycle " + std::to_string (cycle));
+            const bool byWrite = cycle % 2 == 1;
+            const int padA = cycle % 48, padB = (cycle * 7 + 3) % 48;
+
+            // Touch two pads (the second harder), lift the first, then the second: every mode
+            // of note handing-over gets its turn.
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (padA, 40 + cycle % 60));
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (padA, 60).pad (padB, 90));
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (padB, 100));
+            HidDouble::queueInput (controller, HidDouble::MantaReport());
+            const bool consumed = HidDouble::waitForInputConsumed (controller, 5s);
+
+            // A failed write needs a write: a full LED refresh makes one.
+            if (byWrite)
+            {
+                HidDouble::failNextWrite (controller);
+                model().ledRefreshRequest = MantaData::refreshAllPads;
+            }
+            else
+            {
+                HidDouble::failNextRead (controller);
+            }
+
+            const int lossesBefore = lossCounter.losses;
+            const bool ended = pumpUntil ([this] { return ! panel->manta.isThreadRunning(); });
+            const auto written = HidDouble::writtenReports (controller);
+
+            const bool cycleOk = consumed && ended
+                              && lossCounter.losses == lossesBefore + 1
+                              && panel->statusLabel.getText() == "The Manta was unexpectedly disconnected"
+                              && HidDouble::openHandleCount() == 0
+                              && ! written.empty() && allLedsDark (written.back())
+                              && notesLeftOn (midi->bytes()).empty();
+
+            EXPECT_TRUE (consumed);
+            EXPECT_TRUE (ended);
+            EXPECT_EQ (lossCounter.losses, lossesBefore + 1);
+            EXPECT_EQ (panel->statusLabel.getText(), "The Manta was unexpectedly disconnected");
+            EXPECT_EQ (HidDouble::openHandleCount(), 0);
+            EXPECT_TRUE (! written.empty() && allLedsDark (written.back()));
+            EXPECT_TRUE (notesLeftOn (midi->bytes()).empty());
+            failures += cycleOk ? 0 : 1;
+
+            // The next mono or poly mode for the next cycle, set while no thread runs.
+            model().polyMono = cycle % 3 + 1;
+            panel->manta.clearHeldPads();
+
+            panel->buttonClicked (&panel->connectButton);
+            EXPECT_TRUE (panel->connectButton.getToggleState());
+            EXPECT_TRUE (panel->manta.isThreadRunning());
+            EXPECT_EQ (HidDouble::openHandleCount(), 1);
+        }
+
+        EXPECT_TRUE (notesLeftOn (midi->bytes()).empty());
+
+        // The cycles did play: at least one note began in each.
+        int noteOns = 0;
+        for (const auto& m : midi->bytes())
+            noteOns += m.size() == 3 && (m[0] & 0xF0) == 0x90 && m[2] > 0 ? 1 : 0;
+        EXPECT_GE (noteOns, cycles);
+        midi.reset();
+        panel.reset();
+        const auto printed = testing::internal::GetCapturedStdout();
+
+        int runs = 0;
+        EXPECT_TRUE (runsNeverOverlapped (printed, runs));
+        EXPECT_EQ (runs, cycles + 1);
+        EXPECT_EQ (HidDouble::openHandleCount(), 0);
+        EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
+        EXPECT_EQ (HidDouble::openCount(), cycles + 1);
+        EXPECT_TRUE (allLedsDark (HidDouble::writtenReports (controller).back()));
+    }
+}

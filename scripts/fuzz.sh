@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Long fuzz runs: builds the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# then runs each for the given time, seeded from Fuzz/corpus/<target>/.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET (default 600)] [TARGET...]
+# What the runs find (crash-*, leak-*, timeout-* inputs) lands in $build/findings/<target>/ and
+# the inputs they grew in $build/corpus/<target>/; neither goes into the repository. A finding
+# ends that target's run with a non-zero exit; the script goes on with the next target and exits
+# non-zero at the end. Starts a private X server when there is no DISPLAY.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${PADLOOM_FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${1:-600}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_preset fuzz_device_input)
+
+source "$root/scripts/xvfb.sh"
+start_xvfb_unless_display
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPADLOOM_SANITIZER=address -DPADLOOM_FUZZ=ON
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+status=0
+
+for target in "${targets[@]}"; do
+    binary=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
+    mkdir -p "$build/corpus/$target" "$build/findings/$target"
+    echo "=== $target for $seconds s"
+    max_len=4096
+    [ "$target" = fuzz_preset ] && max_len=16384   # the app's own presets are about 9 kB
+    rc=0
+    "$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$target/" \
+        "$build/corpus/$target" "$root/Fuzz/corpus/$target" >"$build/findings/$target.log" 2>&1 || rc=$?
+    grep -E '^(Done [0-9]+ runs|stat::number_of_executed_units|==[0-9]+==ERROR|FUZZ FAULT|SUMMARY)' "$build/findings/$target.log" || true
+    if [ "$rc" -ne 0 ]; then
+        echo "=== $target found something (exit $rc): see $build/findings/$target/ and $build/findings/$target.log"
+        status=1
+    fi
+done
+exit $status
