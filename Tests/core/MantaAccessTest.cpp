@@ -11,7 +11,7 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    // A scratch copy of the parts of sysfs that the diagnosis reads.
+    // A scratch copy of the sysfs files that the diagnosis reads.
     class FakeSysfs
     {
     public:
