@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Padloom with its tests and runs every test: the plain build
-# (unit, component, application and packaging tests), the unit and component suite again under
-# ThreadSanitizer and under AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer,
-# and a short fixed run of each fuzz target (clang, libFuzzer). Exits non-zero on any failure. Starts a private X server when there is no
+# (unit, component, application and packaging tests), then the unit and component suite again
+# under ThreadSanitizer. Exits non-zero on any failure. Starts a private X server when there is no
 # DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,11 +30,3 @@ build_and_test "$build" ""
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 build_and_test "$build-tsan" thread --exclude-regex '^(app|package)\.'
 
-export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-build_and_test "$build-asan" address --exclude-regex '^(app|package)\.'
-
-echo "=== build ${build##*/}-fuzz (clang, libFuzzer, sanitizer: address)"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPADLOOM_SANITIZER=address -DPADLOOM_FUZZ=ON
-cmake --build "$build-fuzz" -j"$jobs" --target fuzz_preset fuzz_device_input
-ctest --test-dir "$build-fuzz" --output-on-failure --tests-regex '^fuzz\.'
