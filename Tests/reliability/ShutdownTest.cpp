@@ -112,8 +112,10 @@ namespace
                     return ! situation.deviceStaysAttached || (sent > 0 && (int) HidDouble::pendingInputCount (controller) < sent);
                 };
 
+                // The message thread keeps dispatching while it waits, as the application's does:
+                // a transposition's editor refresh needs it before the engine reads on.
                 while (! loadReached() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::yield();
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
                 EXPECT_TRUE (loadReached());
 
