@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -100,24 +101,21 @@ void Manta::FrameReceived (int8_t* frame)
 
     FrameEvent (decoded);
 
+    // A sensor's state is brought up to date before its events, so a handler that throws leaves
+    // the next report to be read against the readings this one delivered.
     for (int i = 1; i <= sensorCount; ++i)
     {
         const uint8_t current = decoded[i];
-        const uint8_t previous = previousFrame[i];
+        const uint8_t previous = std::exchange (previousFrame[i], current);
+        const bool velocityDue = std::exchange (velocityPending[i], current != 0 && previous == 0);
 
-        if (velocityPending[i])
-        {
+        if (velocityDue)
             raiseVelocityEvent (i, CalculateVelocity (previous, current));
-            velocityPending[i] = false;
-        }
 
         if (current != previous)
         {
             if (current != 0)
             {
-                if (previous == 0)
-                    velocityPending[i] = true;
-
                 raiseValueEvent (i, current);
             }
             else
@@ -126,8 +124,6 @@ void Manta::FrameReceived (int8_t* frame)
                 raiseValueEvent (i, 0);
             }
         }
-
-        previousFrame[i] = current;
     }
 
     for (int slider = 0; slider < sliderCount; ++slider)
@@ -156,6 +152,10 @@ int Manta::CalculateVelocity (int first, int second)
     const float b = (float) second;
     const float m = std::max (a, b);
     const float n = std::min (a, b);
+    // Two zero readings are no touch at all, and would divide zero by zero below.
+    if (m <= 0.0f)
+        return 1;
+
     const float r = b / m;
     const float s = (float) (first + second);
 

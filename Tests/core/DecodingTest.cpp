@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+#include <utility>
+
 using HidDouble::MantaReport;
 using ::testing::ElementsAre;
 
@@ -49,6 +52,42 @@ namespace
         EXPECT_EQ (manta.lastFrame[52], 255);
         EXPECT_THAT (std::vector<uint8_t> (manta.lastFrame.begin() + 53, manta.lastFrame.begin() + 57),
                      ElementsAre (0x00, 0x80, 0xFF, 0x7F));
+    }
+
+    // A client whose first pad event throws, as a handler meeting a bad setting does.
+    class ThrowingOnceManta : public RecordingManta
+    {
+    public:
+        using RecordingManta::RecordingManta;
+
+        void PadEvent (int row, int column, int id, int value) override
+        {
+            RecordingManta::PadEvent (row, column, id, value);
+
+            if (std::exchange (armed, false))
+                throw std::runtime_error ("handler failed");
+        }
+
+    private:
+        bool armed = true;
+    };
+
+    class ThrowingHandlerTest : public ConnectedTest
+    {
+    protected:
+        MantaUSB& device() override { return manta; }
+
+        ThrowingOnceManta manta { log };
+    };
+
+    // The touch's reading was delivered before the throw, so the release that follows is read
+    // against it: a velocity from the touch, then the release, never a velocity from no readings.
+    TEST_F (ThrowingHandlerTest, TheNextReportIsReadAgainstTheReadingsAlreadyDelivered)
+    {
+        EXPECT_THROW (receive (MantaReport().pad (3, -88)), std::runtime_error);
+
+        EXPECT_THAT (receive (MantaReport()),
+                     ElementsAre ("Frame", "PadVelocity 0 3 3 8", "PadVelocity 0 3 3 0", "Pad 0 3 3 0"));
     }
 
     //==============================================================================================
@@ -138,6 +177,8 @@ namespace
             {  10,  50,  26 },
             { 100, 150,  81 },
             {   1,   0,   1 },
+            // No touch at all: the lowest velocity, where the recipe would divide zero by zero.
+            {   0,   0,   1 },
             {  50,   0,  11 },
             { 200, 100, 127 },
             // These differ by one when the recipe is computed in double precision throughout.
