@@ -32,7 +32,7 @@ namespace
         for (auto _ : state)
         {
             // Decoding works in place, as a pass hands over a freshly read buffer.
-            const HidDouble::Report& report = reports[next].bytes();
+            const auto& report = reports[next].bytes();
             std::copy (report.begin(), report.end(), buffer);
             manta.FrameReceived (buffer);
             next ^= 1;

@@ -100,68 +100,10 @@ namespace
     {
         return std::exchange (failure, false);
     }
-
-    unsigned char wireByte (int reading)
-    {
-        return (unsigned char) (reading & 0xFF);
-    }
-
-    // Slider bytes travel with the same offset of 128 as the sensor readings.
-    unsigned char offsetSliderByte (int decoded)
-    {
-        return (unsigned char) ((decoded + 128) & 0xFF);
-    }
 }
 
 namespace HidDouble
 {
-    MantaReport::MantaReport()
-        : report (size, 0)
-    {
-        for (int id = 0; id < 48; ++id)
-            pad (id, untouched);
-
-        for (int id = 0; id < 4; ++id)
-            button (id, untouched);
-
-        slider (0, noSliderPosition);
-        slider (1, noSliderPosition);
-    }
-
-    MantaReport::MantaReport (const std::array<int, 48>& padReadings)
-        : MantaReport()
-    {
-        for (int id = 0; id < 48; ++id)
-            pad (id, padReadings[(size_t) id]);
-    }
-
-    MantaReport& MantaReport::pad (int id, int reading)
-    {
-        return byte (1 + id, wireByte (reading));
-    }
-
-    MantaReport& MantaReport::button (int id, int reading)
-    {
-        return byte (49 + id, wireByte (reading));
-    }
-
-    MantaReport& MantaReport::slider (int id, int position)
-    {
-        byte (53 + 2 * id, offsetSliderByte (position & 0xFF));
-        return byte (54 + 2 * id, offsetSliderByte ((position >> 8) & 0xFF));
-    }
-
-    MantaReport& MantaReport::byte (int index, unsigned char value)
-    {
-        report.at ((size_t) index) = value;
-        return *this;
-    }
-
-    const Report& MantaReport::bytes() const
-    {
-        return report;
-    }
-
     void reset()
     {
         locked ([] (State& s)
@@ -210,7 +152,7 @@ namespace HidDouble
 
     void queueInput (Controller controller, const MantaReport& report)
     {
-        queueInput (controller, report.bytes());
+        queueInput (controller, Report (report.bytes().begin(), report.bytes().end()));
     }
 
     size_t pendingInputCount (Controller controller)

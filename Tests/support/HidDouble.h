@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MantaInputReport.h"
+
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -38,34 +40,8 @@ namespace HidDouble
 
     constexpr unsigned short mantaUsbId = 0x2424;
 
-    /*
-        Builds a 64-byte Manta input report from raw signed readings. It starts with every pad and
-        button untouched (-128) and both sliders not touched (position 0xFFFF).
-    */
-    class MantaReport
-    {
-    public:
-        static constexpr int size = 64;
-        static constexpr int untouched = -128;
-        static constexpr int noSliderPosition = 0xFFFF;
-
-        MantaReport();
-        // Pads 0-47 take the 48 readings in order.
-        explicit MantaReport (const std::array<int, 48>& padReadings);
-
-        // reading: the signed byte the controller sends, -128 (untouched) to 127.
-        MantaReport& pad (int id, int reading);
-        MantaReport& button (int id, int reading);
-        // position: the decoded value 0-65535, written as the two offset bytes of the wire.
-        MantaReport& slider (int id, int position);
-        // Any byte exactly as it goes on the wire.
-        MantaReport& byte (int index, unsigned char value);
-
-        const Report& bytes() const;
-
-    private:
-        Report report;
-    };
+    // Input reports are built as the controller builds them.
+    using MantaReport = MantaInputReport;
 
     void reset();
 
