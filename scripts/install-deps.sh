@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config juce-modules-source libhidapi-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio)
 
 case "${1:-}" in
     run)  wanted=("${build_packages[@]}") ;;

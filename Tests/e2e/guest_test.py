@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""The real path, checked from what crosses the kernel: the virtual controller (uhid, hidraw) on
+one side, Padloom linked with the real hidapi in the middle, and aseqdump on Padloom's ALSA
+sequencer ports on the other. Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X
+display of its own; exits 0 when every check passes.
+
+    guest_test.py PADLOOM VIRTUAL_CONTROLLER
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30"))
+SERIAL = "4711"
+DISPLAY = ":7"
+
+# Points of the 600 x 600 window: the "Isomorphic Layout" button, the "Connect" button and pad 0.
+ISOMORPHIC_LAYOUT_BUTTON = (325, 312)
+CONNECT_BUTTON = (511, 26)
+PAD_0 = (30, 527)
+
+PAD_LED_CONTROL = 0x01
+
+
+class Failure(Exception):
+    pass
+
+
+def default_layout_frame():
+    """The LED frame of the default isomorphic layout (base note 30, up-left 5, up-right 7) with
+    the default pitch-class colours: A and C red, E flat and E yellow. Bytes 0-5 are the yellow
+    rows, 10-15 the red rows (bit n is column n), byte 9 the control bits."""
+    colour_of_pitch_class = {0: "red", 3: "red", 6: "yellow", 7: "yellow"}
+    frame = [0] * 16
+    for pad in range(48):
+        row, column = divmod(pad, 8)
+        note = 30 + (row + 1) // 2 * 7 + row // 2 * 5 + column * 2
+        colour = colour_of_pitch_class.get((note - 9) % 12)
+        if colour == "yellow":
+            frame[row] |= 1 << column
+        elif colour == "red":
+            frame[10 + row] |= 1 << column
+    frame[9] = PAD_LED_CONTROL
+    return frame
+
+
+def pad_lit(frame, pad):
+    row, column = divmod(pad, 8)
+    return bool((frame[row] | frame[10 + row]) & (1 << column))
+
+
+def pads_and_buttons_dark(frame):
+    return not any(frame[0:7]) and not any(frame[10:16])
+
+
+class Watched:
+    """A process whose output lines are collected as they come, so that a check can wait for one."""
+
+    def __init__(self, name, command, stdin=None):
+        self.name = name
+        self.lines = []
+        self.ended = False
+        self.changed = threading.Condition()
+        self.process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True, bufsize=1)
+        threading.Thread(target=self._collect, daemon=True).start()
+
+    def _collect(self):
+        for line in self.process.stdout:
+            with self.changed:
+                self.lines.append(line.rstrip("\n"))
+                self.changed.notify_all()
+        with self.changed:
+            self.ended = True
+            self.changed.notify_all()
+
+    def mark(self):
+        with self.changed:
+            return len(self.lines)
+
+    def wait_for(self, what, matches, since=0, timeout=STEP_TIMEOUT):
+        """Returns the first line from index `since` on for which matches(line) is true."""
+        deadline = time.monotonic() + timeout
+        with self.changed:
+            while True:
+                for line in self.lines[since:]:
+                    if matches(line):
+                        return line
+                left = deadline - time.monotonic()
+                if self.ended:
+                    raise Failure(f"{self.name}: ended ({self.process.wait()}) before {what}")
+                if left <= 0:
+                    raise Failure(f"{self.name}: {what} did not happen within {timeout:.0f} s")
+                self.changed.wait(min(left, 0.5))
+
+    def write(self, text):
+        self.process.stdin.write(text)
+        self.process.stdin.flush()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def dump(self):
+        with self.changed:
+            return "\n".join(f"  {self.name}| {line}" for line in self.lines)
+
+
+def output_frame(line):
+    """The 16 bytes of an "output:" line of the virtual controller, or None."""
+    if not line.startswith("output:"):
+        return None
+    values = [int(word, 16) for word in line[len("output:"):].split()]
+    return values if len(values) == 16 else None
+
+
+def frame_where(condition):
+    return lambda line: (frame := output_frame(line)) is not None and condition(frame)
+
+
+def run(command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, timeout=STEP_TIMEOUT, **options)
+
+
+def wait_until(what, condition, timeout=STEP_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} did not happen within {timeout:.0f} s")
+        time.sleep(0.1)
+
+
+def sequencer_ports():
+    """Maps the port names of every ALSA sequencer client to their "client:port" address."""
+    listing = run(["aseqdump", "-l"]).stdout
+    return {m.group(2).strip(): m.group(1)
+            for m in re.finditer(r"^\s*(\d+:\d+)\s+.*?\s{2,}(\S.*)$", listing, re.MULTILINE)}
+
+
+def padloom_window(pid):
+    """The id of Padloom's visible main window once it has settled: while it starts, the toolkit
+    may replace the first window it maps and move the one it keeps, so a window counts once it is
+    found twice in a row at the same place."""
+    def search():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Padloom$"],
+                               capture_output=True, text=True)
+        if found.returncode != 0 or not found.stdout.split():
+            return None
+        window = found.stdout.split()[0]
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True)
+        return (window, geometry.stdout) if geometry.returncode == 0 else None
+
+    deadline = time.monotonic() + STEP_TIMEOUT
+    previous = None
+    while time.monotonic() < deadline:
+        found = search()
+        if found is not None and found == previous:
+            return found[0]
+        previous = found
+        time.sleep(0.5)
+    raise Failure(f"Padloom's window did not settle within {STEP_TIMEOUT:.0f} s")
+
+
+def click(window, point):
+    run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1"])
+
+
+def check(controller_path, padloom_path, started):
+    def passed(what):
+        print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
+
+    xvfb = Watched("Xvfb", ["Xvfb", DISPLAY, "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"])
+    processes = [xvfb]
+    os.environ["DISPLAY"] = DISPLAY
+    wait_until("the X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{DISPLAY[1:]}"))
+
+    controller = Watched("controller", [controller_path, "--serial", SERIAL, "-"], stdin=subprocess.PIPE)
+    processes.append(controller)
+    controller.wait_for("plugging in", lambda line: line.startswith("plugged in"))
+
+    padloom = Watched("Padloom", [padloom_path])
+    processes.append(padloom)
+
+    try:
+        padloom.wait_for("connecting at start", lambda line: line == f"serial is {SERIAL}")
+        controller.wait_for("the open of the hidraw node", lambda line: line == "opened")
+        expected = default_layout_frame()
+        controller.wait_for("the full LED refresh of the default layout "
+                            + " ".join(f"{b:02x}" for b in expected), frame_where(lambda f: f == expected))
+        passed("Padloom connected at start and the controller received the default layout's LEDs")
+
+        wait_until("Padloom's sequencer ports", lambda: {"MantaMainOut", "MantaExpOut"} <= sequencer_ports().keys())
+        ports = sequencer_ports()
+        addresses = {ports["MantaMainOut"]: "main", ports["MantaExpOut"]: "exp"}
+        dump = Watched("aseqdump", ["stdbuf", "-oL", "aseqdump", "-p", ",".join(addresses)])
+        processes.append(dump)
+        dump.wait_for("subscribing", lambda line: "Waiting for data" in line)
+
+        def midi(what, pattern, since):
+            return dump.wait_for(what, lambda line: re.search(pattern, line) is not None, since)
+
+        since = dump.mark()
+        controller.write("interval 40\npad 0 60 120 180 230 160 0\n")
+        midi("the note on of pad 0 (note 30)", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
+        midi("polyphonic aftertouch of note 30", r"Polyphonic aftertouch\s+0, note 30, value \d+", since)
+        midi("the note off of note 30", r"Note off\s+0, note 30\b|Note on\s+0, note 30, velocity 0\b", since)
+        passed("a touch on pad 0 gave note on, polyphonic aftertouch and note off of note 30")
+
+        # Slider 1 defaults to the portamento controller (5), which halves both sliders' resolution.
+        since = dump.mark()
+        controller.write("slider 0 2048 off\n")
+        midi("controller 2 at 32 from slider 0", r"Control change\s+0, controller 2, value 32\b", since)
+        passed("slider 0 at its middle gave controller 2 at 32")
+
+        window = padloom_window(padloom.process.pid)
+        since = controller.mark()
+        # Choosing an editor twice does no more than once, so the first click may be repeated
+        # while a slow machine is still readying the window.
+        for attempt in range(1, 6):
+            click(window, ISOMORPHIC_LAYOUT_BUTTON)
+            try:
+                padloom.wait_for("showing the isomorphic layout", lambda line: "editMode = 3" in line,
+                                 timeout=STEP_TIMEOUT if attempt == 5 else 3)
+                break
+            except Failure:
+                if attempt == 5:
+                    raise
+                print("the window did not take the click yet; clicking again", flush=True)
+        click(window, PAD_0)
+        controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
+        passed("a click on pad 0 in the isomorphic layout reached the controller as a new LED frame")
+
+        since = padloom.mark()
+        controller.write("unplug\n")
+        controller.wait_for("unplugging", lambda line: line == "unplugged")
+        padloom.wait_for("the diagnostic of the lost controller", lambda line: "MantaCommunicationException" in line, since)
+        time.sleep(1)
+        if padloom.process.poll() is not None:
+            raise Failure(f"Padloom ended ({padloom.process.returncode}) when the controller was unplugged")
+        passed("unplugging the controller left Padloom running")
+
+        since_padloom, since_controller = padloom.mark(), controller.mark()
+        controller.write("plug\n")
+        controller.wait_for("plugging in again", lambda line: line.startswith("plugged in"), since_controller)
+        wait_until("the new hidraw node", lambda: any(name.startswith("hidraw") for name in os.listdir("/dev")))
+        click(window, CONNECT_BUTTON)
+        padloom.wait_for("connecting again on Connect", lambda line: line == f"serial is {SERIAL}", since_padloom)
+        controller.wait_for("the LED refresh after connecting again", frame_where(lambda f: pad_lit(f, 3)), since_controller)
+        passed("after plugging in again, Connect connected and the LEDs came back")
+
+        since = controller.mark()
+        padloom.process.send_signal(signal.SIGINT)
+        controller.wait_for("the LED clear frame on closing", frame_where(pads_and_buttons_dark), since)
+        try:
+            status = padloom.process.wait(timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("Padloom did not end after SIGINT")
+        if status != 0:
+            raise Failure(f"Padloom ended with status {status} after SIGINT")
+        passed("SIGINT cleared the LEDs and ended Padloom")
+    except Failure:
+        for process in processes[1:]:
+            print(process.dump(), file=sys.stderr)
+        raise
+    finally:
+        for process in reversed(processes):
+            process.stop()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    started = time.monotonic()
+    try:
+        check(sys.argv[2], sys.argv[1], started)
+    except (Failure, subprocess.SubprocessError, OSError) as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        sys.exit(1)
+    print(f"PASS in {time.monotonic() - started:.1f} s")
+
+
+if __name__ == "__main__":
+    main()

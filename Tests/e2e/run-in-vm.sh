@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Runs one command as root inside a throwaway Linux guest under qemu and
+# returns its exit status, so end-to-end tests get a real kernel (uhid,
+# hidraw, ALSA sequencer) without touching the host's devices.
+#
+# Usage: run-in-vm.sh WORKDIR COMMAND [ARGS...]
+#
+# The guest boots Debian's installed kernel (linux-image-amd64) with a small
+# busybox initramfs built here, and sees the host's / read-only through 9p
+# with a RAM overlay on top, so it can write anywhere without changing the
+# host. WORKDIR is created if needed and shared read-write at the same path:
+# it is the one place where the guest's writes reach the host. The command
+# runs in the directory this script was started from, with stdin from
+# /dev/null and its output on this script's stdout (the guest's serial
+# console). Fresh tmpfs mounts hide the host's /tmp, /run and /var/tmp, so
+# stale X locks or sockets of the host do not leak in.
+#
+# Environment: RUN_IN_VM_TIMEOUT (seconds, default 240) bounds the whole run.
+# Only PATH, LANG, LC_ALL and CI are passed on from the host; pass anything
+# else explicitly, e.g. run-in-vm.sh DIR env FOO=bar COMMAND.
+# One run at a time per WORKDIR.
+set -euo pipefail
+
+die() { echo "run-in-vm: $*" >&2; exit 1; }
+
+[ $# -ge 2 ] || { echo "usage: $0 WORKDIR COMMAND [ARGS...]" >&2; exit 2; }
+mkdir -p -- "$1"
+workdir=$(cd -- "$1" && pwd -P)
+shift
+timeout_seconds=${RUN_IN_VM_TIMEOUT:-240}
+state="$workdir/run-in-vm"
+mkdir -p "$state"
+
+for tool in qemu-system-x86_64 cpio gzip timeout sha256sum; do
+    command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh test"
+done
+busybox=/bin/busybox
+if [ ! -x "$busybox" ] || ldd "$busybox" >/dev/null 2>&1; then
+    die "$busybox is not the static busybox: install busybox-static"
+fi
+
+# The guest loads further modules with the host's modprobe from the shared
+# root, so the kernel must be one whose modules are installed here.
+kernel_version=
+for version in $(cd /lib/modules 2>/dev/null && printf '%s\n' * | sort -V); do
+    [ -e "/boot/vmlinuz-$version" ] && [ -e "/lib/modules/$version/modules.dep" ] \
+        && kernel_version=$version
+done
+[ -n "$kernel_version" ] \
+    || die "no kernel with both /boot/vmlinuz-VERSION and /lib/modules/VERSION: install linux-image-amd64"
+kernel="/boot/vmlinuz-$kernel_version"
+modules="/lib/modules/$kernel_version"
+[ -r "$kernel" ] || die "$kernel is not readable by $(id -un) (it is often root-only): run as root"
+
+# Just enough to reach the shared root; everything else is loaded by modprobe
+# once it is mounted.
+boot_modules=(virtio_pci 9pnet_virtio 9p overlay)
+
+# PID 1 of the guest. It stays in the initramfs and runs the command chrooted
+# into the shared root, so that it still owns the console and the power
+# switch whatever the command does.
+guest_init=$(cat <<'EOF'
+#!/bin/busybox sh
+/bin/busybox --install -s /bin
+export PATH=/bin
+mount -t devtmpfs devtmpfs /dev
+exec </dev/null >/dev/console 2>&1
+# Plain \n line ends, so the host can log the output as it is.
+stty -F /dev/console -onlcr
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+
+# Kernel threads and zombies have an empty command line.
+others_running() {
+    for dir in /proc/[0-9]*; do
+        [ "$dir" = /proc/1 ] && continue
+        line=
+        read -r line <"$dir/cmdline" 2>/dev/null
+        [ -n "$line" ] && return 0
+    done
+    return 1
+}
+# Whatever the command left running (an Xvfb, say) gets a chance to exit
+# cleanly: at power off the shares vanish under it and it would crash.
+halt_guest() {
+    kill -TERM -1 2>/dev/null
+    for tick in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+        others_running || break
+        sleep 0.1
+    done
+    kill -KILL -1 2>/dev/null
+    sync
+    echo 0 >/proc/sys/kernel/printk
+    poweroff -f
+    echo o >/proc/sysrq-trigger
+    sleep 10
+}
+fail() {
+    echo "run-in-vm (guest): $*"
+    halt_guest
+}
+
+while read -r module; do
+    insmod "/modules/$module" || fail "cannot load $module"
+done </modules/order
+
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,ro hostroot /lower \
+    || fail "cannot mount the host's root over 9p"
+mount -t tmpfs -o mode=0755 tmpfs /rw
+mkdir /rw/upper /rw/work
+if ! mount -t overlay -o lowerdir=/lower,upperdir=/rw/upper,workdir=/rw/work overlay /newroot; then
+    echo "run-in-vm (guest): overlay unavailable, only some folders are writable"
+    mount --bind /lower /newroot
+    for dir in root home var/lib/xkb; do
+        [ -d "/newroot/$dir" ] && mount -t tmpfs -o mode=0755 tmpfs "/newroot/$dir"
+    done
+fi
+mount -t tmpfs -o mode=1777 tmpfs /newroot/tmp
+mount -t tmpfs -o mode=1777 tmpfs /newroot/var/tmp
+mount -t tmpfs -o mode=0755 tmpfs /newroot/run
+mount -t proc proc /newroot/proc
+mount -t sysfs sysfs /newroot/sys
+mount -t devtmpfs devtmpfs /newroot/dev
+mkdir -p /newroot/dev/pts /newroot/dev/shm
+mount -t devpts -o mode=0620,ptmxmode=0666 devpts /newroot/dev/pts
+mount -t tmpfs -o mode=1777 tmpfs /newroot/dev/shm
+# bash needs /dev/fd for process substitution; devtmpfs leaves it to udev.
+ln -sf /proc/self/fd /newroot/dev/fd
+ln -sf /proc/self/fd/0 /newroot/dev/stdin
+ln -sf /proc/self/fd/1 /newroot/dev/stdout
+ln -sf /proc/self/fd/2 /newroot/dev/stderr
+# Without a NIC only loopback exists, and it starts down.
+ip link set lo up
+# The host's name, which its /etc/hosts resolves.
+[ -s /newroot/etc/hostname ] && hostname -F /newroot/etc/hostname
+
+# The work share arrives under a fixed name; its host path is in a file in it.
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=mmap hostwork /share \
+    || fail "cannot mount the work folder over 9p"
+read -r workdir </share/run-in-vm/workdir
+mkdir -p "/newroot$workdir"
+mount --move /share "/newroot$workdir"
+state="/newroot$workdir/run-in-vm"
+
+chroot /newroot /sbin/modprobe -a uhid hid-generic snd-seq \
+    || fail "cannot load the uhid, hid-generic and snd-seq modules"
+# Debian builds hidraw into hid.ko; other kernels may ship it on its own.
+chroot /newroot /sbin/modprobe -q hidraw 2>/dev/null
+[ -c /newroot/dev/uhid ] && [ -c /newroot/dev/snd/seq ] \
+    || fail "/dev/uhid or /dev/snd/seq did not appear"
+
+chroot /newroot /usr/bin/env -i /bin/bash "$workdir/run-in-vm/command.sh" </dev/null
+status=$?
+echo "$status" >"$state/status"
+echo "run-in-vm: guest command finished with status $status"
+halt_guest
+EOF
+)
+
+# Rebuild the initramfs only when the kernel, busybox or init change.
+initramfs="$state/initramfs-$kernel_version.cpio.gz"
+key=$( { printf '%s\n' "$guest_init" "${boot_modules[@]}"
+         stat -Lc '%n %s %Y' "$busybox" "$modules/modules.dep"; } | sha256sum)
+if [ ! -s "$initramfs" ] || [ "$(cat "$initramfs.key" 2>/dev/null)" != "$key" ]; then
+    tree=$(mktemp -d "$state/initramfs.XXXXXX")
+    trap 'rm -rf "$tree"' EXIT
+    mkdir -p "$tree"/{bin,dev,proc,sys,lower,rw,newroot,share,modules}
+    cp "$busybox" "$tree/bin/busybox"
+    printf '%s\n' "$guest_init" >"$tree/init"
+    chmod 0755 "$tree/init"
+    # modules.dep lists every module's dependencies, deepest last; loading
+    # them in reverse, then the module, needs no modprobe in the initramfs.
+    loaded=" " order=()
+    for wanted in "${boot_modules[@]}"; do
+        line=$(grep -E "(^|/)${wanted//_/[-_]}\.ko(\.(xz|zst|gz))?:" "$modules/modules.dep") \
+            || die "module $wanted is not in $modules/modules.dep"
+        read -r -a chain <<<"${line/:/}"
+        for (( i = ${#chain[@]} - 1; i >= 1; i-- )); do order+=("${chain[i]}"); done
+        order+=("${chain[0]}")
+    done
+    for path in "${order[@]}"; do
+        name=$(basename "$path"); name=${name%%.ko*}.ko
+        case "$loaded" in *" $name "*) continue ;; esac
+        loaded+="$name "
+        # busybox insmod cannot read compressed modules.
+        case "$path" in
+            *.ko.xz)  xz -dc "$modules/$path" ;;
+            *.ko.zst) zstd -qdc "$modules/$path" ;;
+            *.ko.gz)  gzip -dc "$modules/$path" ;;
+            *)        cat "$modules/$path" ;;
+        esac >"$tree/modules/$name"
+        echo "$name" >>"$tree/modules/order"
+    done
+    (cd "$tree" && find . | cpio --quiet -o -H newc -R 0:0) | gzip -1 >"$initramfs.tmp"
+    mv "$initramfs.tmp" "$initramfs"
+    echo "$key" >"$initramfs.key"
+    rm -rf "$tree"
+    trap - EXIT
+fi
+
+# bash runs it because printf %q may emit bash-only quoting.
+{
+    echo '#!/bin/bash'
+    printf 'cd -- %q || exit 125\n' "$(pwd -P)"
+    printf 'export PATH=%q HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb\n' "$PATH"
+    printf 'export LANG=%q\n' "${LANG:-C.UTF-8}"
+    [ -n "${LC_ALL:-}" ] && printf 'export LC_ALL=%q\n' "$LC_ALL"
+    [ -n "${CI:-}" ] && printf 'export CI=%q\n' "$CI"
+    printf 'exec'; printf ' %q' "$@"; echo
+} >"$state/command.sh"
+printf '%s\n' "$workdir" >"$state/workdir"
+rm -f "$state/status"
+
+accel=(-accel 'tcg,thread=multi' -cpu max)
+[ -r /dev/kvm ] && [ -w /dev/kvm ] && accel=(-accel kvm -cpu host)
+
+# -no-reboot turns a guest panic (panic=-1 reboots at once) into qemu exiting.
+# timeout runs in its own process group, out of reach of the terminal's
+# Ctrl-C, so an interrupt is passed on by hand.
+timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 \
+    "${accel[@]}" -smp 2 -m 1024 -nic none -display none -no-reboot \
+    -chardev stdio,id=console,signal=off -serial chardev:console -monitor none \
+    -kernel "$kernel" -initrd "$initramfs" \
+    -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" \
+    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
+    -virtfs "local,path=${workdir//,/,,},mount_tag=hostwork,security_model=none,multidevs=remap" \
+    </dev/null &
+runner=$!
+trap 'kill -TERM "$runner" 2>/dev/null; wait "$runner"; die "interrupted; guest killed"' INT TERM HUP
+qemu_status=0
+wait "$runner" || qemu_status=$?
+trap - INT TERM HUP
+
+if [ "$qemu_status" -eq 124 ] || [ "$qemu_status" -eq 137 ]; then
+    die "timed out after $timeout_seconds s (RUN_IN_VM_TIMEOUT); guest killed"
+fi
+[ "$qemu_status" -eq 0 ] || die "qemu failed with status $qemu_status"
+[ -s "$state/status" ] \
+    || die "the guest left no exit status: it failed to boot, panicked or powered off early (see output above)"
+status=$(cat "$state/status")
+[[ "$status" =~ ^[0-9]+$ ]] || die "unreadable guest exit status '$status'"
+exit "$status"
