@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Padloom with its tests and runs every test: the plain build
-# (unit, component, application and packaging tests), then the unit and component suite again
-# under ThreadSanitizer. Exits non-zero on any failure. Starts a private X server when there is no
-# DISPLAY.
+# (unit, component, application, packaging and kernel end-to-end tests), then the unit and component
+# suite again under ThreadSanitizer, and under AddressSanitizer with UndefinedBehaviorSanitizer and
+# LeakSanitizer together with short runs of the fuzz targets. Exits non-zero on any failure. Starts
+# a private X server when there is no DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
@@ -13,20 +14,29 @@ jobs=$(nproc)
 source "$root/scripts/xvfb.sh"
 start_xvfb_unless_display
 
-# build_and_test DIR SANITIZER CTEST_ARGS...
+# build_and_test DIR SANITIZER CMAKE_ARGS... -- CTEST_ARGS...
 build_and_test()
 {
-    local dir=$1 sanitizer=$2
+    local dir=$1 sanitizer=$2 configure=()
     shift 2
+    while [ "$1" != -- ]; do configure+=("$1"); shift; done
+    shift
     echo "=== build ${dir##*/} (sanitizer: ${sanitizer:-none})"
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADLOOM_SANITIZER="$sanitizer"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADLOOM_SANITIZER="$sanitizer" "${configure[@]}"
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 }
 
-build_and_test "$build" ""
+build_and_test "$build" "" --
 
-# The application and packaging tests use the real binary and are left to the plain build.
+# The application, packaging and end-to-end tests use the real binary and are left to the plain
+# build.
+real_binary_tests='^(app|package|e2e)\.'
+
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-build_and_test "$build-tsan" thread --exclude-regex '^(app|package)\.'
+build_and_test "$build-tsan" thread -- --exclude-regex "$real_binary_tests"
+
+# libFuzzer comes with clang, so this build is clang's; it runs the suite and the fuzz targets.
+export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+CC=clang CXX=clang++ build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --exclude-regex "$real_binary_tests"
 
