@@ -8,7 +8,8 @@
 # non-zero at the end. Starts a private X server when there is no DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PADLOOM_FUZZ_BUILD_DIR:-$root/build-fuzz}
+# The same build as the test command's AddressSanitizer run.
+build=${PADLOOM_BUILD_DIR:-$root/build}-asan
 seconds=${1:-600}
 shift || true
 targets=("$@")

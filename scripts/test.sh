@@ -22,7 +22,7 @@ build_and_test()
     while [ "$1" != -- ]; do configure+=("$1"); shift; done
     shift
     echo "=== build ${dir##*/} (sanitizer: ${sanitizer:-none})"
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADLOOM_SANITIZER="$sanitizer" "${configure[@]}"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADLOOM_BUILD_TESTS=ON -DPADLOOM_SANITIZER="$sanitizer" "${configure[@]}"
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 }
