@@ -169,21 +169,23 @@ void UhidController::handleEvent()
         // The controller has no feature reports; answering at once spares the asking program
         // the kernel's timeout.
         case UHID_GET_REPORT:
-        {
-            uhid_event reply {};
-            reply.type = UHID_GET_REPORT_REPLY;
-            reply.u.get_report_reply.id = event.u.get_report.id;
-            reply.u.get_report_reply.err = EIO;
-            write (reply);
-            break;
-        }
-
         case UHID_SET_REPORT:
         {
             uhid_event reply {};
-            reply.type = UHID_SET_REPORT_REPLY;
-            reply.u.set_report_reply.id = event.u.set_report.id;
-            reply.u.set_report_reply.err = EIO;
+
+            if (event.type == UHID_GET_REPORT)
+            {
+                reply.type = UHID_GET_REPORT_REPLY;
+                reply.u.get_report_reply.id = event.u.get_report.id;
+                reply.u.get_report_reply.err = EIO;
+            }
+            else
+            {
+                reply.type = UHID_SET_REPORT_REPLY;
+                reply.u.set_report_reply.id = event.u.set_report.id;
+                reply.u.set_report_reply.err = EIO;
+            }
+
             write (reply);
             break;
         }
