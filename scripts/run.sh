@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Padloom and starts it.
+# Installs what is missing, builds Padloom (and, on Linux, the virtual controller beside it) and
+# starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh" run
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)" --target Padloom
+targets=(Padloom)
+[ "$(uname -s)" = Linux ] && targets+=(padloom-virtual-controller)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 exec "$build/Padloom"
