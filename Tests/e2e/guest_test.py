@@ -16,7 +16,6 @@ import time
 
 STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30"))
 SERIAL = "4711"
-DISPLAY = ":7"
 
 # Points of the 600 x 600 window: the "Isomorphic Layout" button, the "Connect" button and pad 0.
 ISOMORPHIC_LAYOUT_BUTTON = (325, 312)
@@ -170,14 +169,24 @@ def click(window, point):
     run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1"])
 
 
+def free_display():
+    """A display number without a lock file or socket here: the files in /tmp may be a host's,
+    whose X servers are not running in this machine but would still keep Xvfb off their number."""
+    for number in range(50, 100):
+        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            return f":{number}"
+    raise Failure("no free X display number from :50 to :99")
+
+
 def check(controller_path, padloom_path, started):
     def passed(what):
         print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
 
-    xvfb = Watched("Xvfb", ["Xvfb", DISPLAY, "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"])
+    display = free_display()
+    xvfb = Watched("Xvfb", ["Xvfb", display, "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"])
     processes = [xvfb]
-    os.environ["DISPLAY"] = DISPLAY
-    wait_until("the X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{DISPLAY[1:]}"))
+    os.environ["DISPLAY"] = display
+    wait_until("the X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"))
 
     controller = Watched("controller", [controller_path, "--serial", SERIAL, "-"], stdin=subprocess.PIPE)
     processes.append(controller)

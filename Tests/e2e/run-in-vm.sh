@@ -12,8 +12,9 @@
 # it is the one place where the guest's writes reach the host. The command
 # runs in the directory this script was started from, with stdin from
 # /dev/null and its output on this script's stdout (the guest's serial
-# console). Fresh tmpfs mounts hide the host's /tmp, /run and /var/tmp, so
-# stale X locks or sockets of the host do not leak in.
+# console). The guest sees the host's files in /tmp too (X lock files
+# among them, so a guest X server picks a display number that is free
+# there), but /run starts empty.
 #
 # Environment: RUN_IN_VM_TIMEOUT (seconds, default 240) bounds the whole run.
 # Only PATH, LANG, LC_ALL and CI are passed on from the host; pass anything
@@ -108,15 +109,10 @@ mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,ro hostroot /lower \
     || fail "cannot mount the host's root over 9p"
 mount -t tmpfs -o mode=0755 tmpfs /rw
 mkdir /rw/upper /rw/work
-if ! mount -t overlay -o lowerdir=/lower,upperdir=/rw/upper,workdir=/rw/work overlay /newroot; then
-    echo "run-in-vm (guest): overlay unavailable, only some folders are writable"
-    mount --bind /lower /newroot
-    for dir in root home var/lib/xkb; do
-        [ -d "/newroot/$dir" ] && mount -t tmpfs -o mode=0755 tmpfs "/newroot/$dir"
-    done
-fi
-mount -t tmpfs -o mode=1777 tmpfs /newroot/tmp
-mount -t tmpfs -o mode=1777 tmpfs /newroot/var/tmp
+mount -t overlay -o lowerdir=/lower,upperdir=/rw/upper,workdir=/rw/work overlay /newroot \
+    || fail "cannot put a writable overlay on the shared root"
+# /run starts empty at every boot. /tmp and /var/tmp keep the host's files, since a checkout or a
+# build may live there; what the guest writes to them stays in the guest.
 mount -t tmpfs -o mode=0755 tmpfs /newroot/run
 mount -t proc proc /newroot/proc
 mount -t sysfs sysfs /newroot/sys
