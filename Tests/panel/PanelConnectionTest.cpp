@@ -34,17 +34,6 @@ namespace
         }
     };
 
-    // The yellow rows and the buttons (report bytes 1-7) and the red rows (12-17) of an output
-    // report: all zero when every pad and button LED is dark.
-    bool allLedsDark (const HidDouble::Report& report)
-    {
-        for (size_t i = 1; i < report.size(); ++i)
-            if ((i <= 7 || i >= 11) && report[i] != 0)
-                return false;
-
-        return true;
-    }
-
     // Holds the engine thread inside its first MIDI message until released, as a thread that is
     // slow to end would be.
     class StuckEngine : public MidiIO::Listener
@@ -110,7 +99,7 @@ namespace
 
         // The first pass that finds the refresh request lights the pads of the isomorphic layout.
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
-        EXPECT_FALSE (allLedsDark (HidDouble::writtenReports (controller).front()));
+        EXPECT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).front()));
     }
 
     TEST_F (PanelConnectionTest, ConnectButtonConnectsAndDisconnects)
@@ -131,7 +120,7 @@ namespace
         // The thread clears the LEDs and closes the device on its way out.
         ASSERT_TRUE (engineEnds());
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
-        EXPECT_TRUE (allLedsDark (HidDouble::writtenReports (controller).back()));
+        EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
         EXPECT_FALSE (panel->manta.isDeviceConnected());
     }
 
@@ -205,13 +194,13 @@ namespace
     {
         build (Bus::withController);
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
-        ASSERT_FALSE (allLedsDark (HidDouble::writtenReports (controller).back()));
+        ASSERT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
 
         testing::internal::CaptureStdout();
         panel.reset();
         const auto printed = testing::internal::GetCapturedStdout();
 
-        EXPECT_TRUE (allLedsDark (HidDouble::writtenReports (controller).back()));
+        EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         EXPECT_NE (printed.find ("should have cleared leds"), std::string::npos) << printed;

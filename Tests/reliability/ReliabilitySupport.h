@@ -10,17 +10,6 @@
 
 namespace Reliability
 {
-    // The yellow rows and the buttons (report bytes 1-7) and the red rows (11-17) of an output
-    // report: all zero when every pad and button LED is dark.
-    inline bool allLedsDark (const HidDouble::Report& report)
-    {
-        for (size_t i = 1; i < report.size(); ++i)
-            if ((i <= 7 || i >= 11) && report[i] != 0)
-                return false;
-
-        return true;
-    }
-
     // The notes sounding after a run of messages, as (channel 1..16, note). A note on with
     // velocity 0 ends a note as a note off does; an off for a silent note changes nothing, so
     // only a note left sounding counts.

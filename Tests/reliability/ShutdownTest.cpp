@@ -129,7 +129,7 @@ namespace
                 loader.join();
 
                 const auto written = HidDouble::writtenReports (controller);
-                const bool ledsDark = ! situation.deviceStaysAttached || (! written.empty() && allLedsDark (written.back()));
+                const bool ledsDark = ! situation.deviceStaysAttached || (! written.empty() && HidDouble::allLedsDark (written.back()));
                 const bool ok = occurrences (printed, "exiting thread") == 1
                              && HidDouble::openHandleCount() == 0
                              && HidDouble::closedHandleUseCount() == 0

@@ -110,7 +110,7 @@ namespace
                               && lossCounter.losses == lossesBefore + 1
                               && panel->statusLabel.getText() == "The Manta was unexpectedly disconnected"
                               && HidDouble::openHandleCount() == 0
-                              && ! written.empty() && allLedsDark (written.back())
+                              && ! written.empty() && HidDouble::allLedsDark (written.back())
                               && notesLeftOn (midi->bytes()).empty();
 
             EXPECT_TRUE (consumed);
@@ -118,7 +118,7 @@ namespace
             EXPECT_EQ (lossCounter.losses, lossesBefore + 1);
             EXPECT_EQ (panel->statusLabel.getText(), "The Manta was unexpectedly disconnected");
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
-            EXPECT_TRUE (! written.empty() && allLedsDark (written.back()));
+            EXPECT_TRUE (! written.empty() && HidDouble::allLedsDark (written.back()));
             EXPECT_TRUE (notesLeftOn (midi->bytes()).empty());
             failures += cycleOk ? 0 : 1;
 
@@ -149,6 +149,6 @@ namespace
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         EXPECT_EQ (HidDouble::openCount(), cycles + 1);
-        EXPECT_TRUE (allLedsDark (HidDouble::writtenReports (controller).back()));
+        EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
     }
 }

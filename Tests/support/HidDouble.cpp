@@ -104,6 +104,15 @@ namespace
 
 namespace HidDouble
 {
+    bool allLedsDark (const Report& outputReport)
+    {
+        for (size_t i = 1; i < outputReport.size(); ++i)
+            if ((i <= 7 || i >= 11) && outputReport[i] != 0)
+                return false;
+
+        return true;
+    }
+
     void reset()
     {
         locked ([] (State& s)

@@ -43,6 +43,10 @@ namespace HidDouble
     // Input reports are built as the controller builds them.
     using MantaReport = MantaInputReport;
 
+    // True when an output report, with its report number byte, has every pad and button LED
+    // dark: the yellow rows and the buttons (bytes 1-7) and the red rows (11-16) are all zero.
+    bool allLedsDark (const Report& outputReport);
+
     void reset();
 
     Controller attach (const std::wstring& serialNumber,
