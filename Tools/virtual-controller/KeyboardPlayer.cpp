@@ -26,14 +26,18 @@ const char* const KeyboardPlayer::help =
 
 std::string KeyboardPlayer::lineForKey (char key)
 {
+    // strchr would find the terminator of every key row.
+    if (key == '\0')
+        return {};
+
     for (int row = 0; row < 6; ++row)
-        if (const char* found = std::strchr (padKeys[row], key); found != nullptr && key != '\0')
+        if (const char* found = std::strchr (padKeys[row], key); found != nullptr)
         {
             const int id = row * 8 + (int) (found - padKeys[row]);
             return toggle (padHeld[(size_t) id], "pad", id);
         }
 
-    if (const char* found = std::strchr (buttonKeys, key); found != nullptr && key != '\0')
+    if (const char* found = std::strchr (buttonKeys, key); found != nullptr)
     {
         const int id = (int) (found - buttonKeys);
         return toggle (buttonHeld[(size_t) id], "button", id);
