@@ -113,11 +113,18 @@ namespace
                 };
 
                 // The message thread keeps dispatching while it waits, as the application's does:
-                // a transposition's editor refresh needs it before the engine reads on.
-                while (! loadReached() && std::chrono::steady_clock::now() < deadline)
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                // a transposition's editor refresh needs it before the engine reads on. A true
+                // answer is kept: asked again, a burst of the loader between its two reads can
+                // make it false though the engine has read.
+                bool reached = loadReached();
 
-                EXPECT_TRUE (loadReached());
+                while (! reached && std::chrono::steady_clock::now() < deadline)
+                {
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                    reached = loadReached();
+                }
+
+                EXPECT_TRUE (reached);
 
                 std::this_thread::sleep_for (std::chrono::microseconds (500 * (repetition % 9)));
 
