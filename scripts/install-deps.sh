@@ -3,7 +3,7 @@
 # Usage: install-deps.sh run|test   ("run" builds and starts Padloom; "test" also builds the tests)
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config juce-modules-source libhidapi-dev)
+build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio)
 
 case "${1:-}" in
