@@ -358,14 +358,14 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     else if (box == &polyMonoBox)
     {
         model.polyMono = index + 1;
-        manta.panic();
+        manta.resetExpression();
         manta.clearHeldPads();
         print ("polyMono= ", model.polyMono.load());
     }
     else if (box == &thinBox)
     {
         model.thin = MantaData::thinSteps[(size_t) index];
-        manta.panic();
+        manta.resetExpression();
         print ("thin= ", model.thin.load());
     }
     else if (box == &pollIntervalBox)
@@ -389,14 +389,13 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     else if (box == &hiresBox)
     {
         model.hirescc = box->getSelectedId() == onItemId;
-        manta.panic();
+        manta.resetExpression();
         print ("hires set to ", model.hirescc.load());
     }
     else if (box == &exprOutBox)
     {
         model.exprOut = box->getSelectedId() == onItemId;
-        manta.midiIO.useExpOut = model.exprOut;
-        manta.panic();
+        manta.routeExpression (model.exprOut);
         print ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
     }
     else if (box == &expressionModeBox)
@@ -506,7 +505,6 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &allNotesOffButton)
     {
-        manta.midiIO.panicButton();
         manta.panic();
     }
     else if (button == &fastVelButton)
@@ -660,7 +658,7 @@ void MainContentComponent::loadGuiFromModel()
 
     selectOrReport (ccToUseBox, itemIdOf (MantaData::padControllers, model.ccToUse.load()), "CC setting error");
     hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
-    manta.midiIO.useExpOut = model.exprOut;
+    manta.routeExpression (model.exprOut);
     exprOutBox.setSelectedId (model.exprOut ? onItemId : offItemId, quietly);
     selectOrReport (slider1Box, itemIdOf (MantaData::sliderControllers, model.slider1CC.load()), "CC setting error");
     selectOrReport (slider0Box, itemIdOf (MantaData::sliderControllers, model.slider0CC.load()), "CC setting error");

@@ -64,6 +64,7 @@ void MyManta::run()
 
 void MyManta::onRun()
 {
+    acceptingNotes = true;
     print ("running  \n");
 }
 
@@ -90,6 +91,13 @@ bool MyManta::passSurvivingErrors()
     }
     catch (const MantaCommunicationException&)
     {
+        // The notes stop before anyone hears of the loss, so nothing is left sounding whatever
+        // happens next.
+        {
+            const std::lock_guard<std::mutex> lock (engineLock);
+            silence();
+        }
+
         print ("MantaCommunicationException\n");
         return false;
     }
@@ -204,16 +212,20 @@ void MyManta::onExit()
         ClearPadAndButtonLEDs();
     }
 
+    // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
+    acceptingNotes = false;
+
     if (passSurvivingErrors())
         print ("should have cleared leds \n");
 
     const std::lock_guard<std::mutex> lock (engineLock);
+    silence();
     Disconnect();
 }
 
 //==================================================================================================
 // Pad pressure: the note decision of the fast velocity mode, then expression. The value is stored
-// last, so everything before it sees the pad's previous value.
+// last, so the note decision sees the pad's previous value; expression follows the new one.
 void MyManta::PadEvent (int, int, int pad, int value)
 {
     eventSeen = true;
@@ -222,18 +234,30 @@ void MyManta::PadEvent (int, int, int pad, int value)
         startOrStopFromReading (pad, value);
 
     const float level = mantaData.activeLevel (value) * 127.0f;
+    const int maximum = maximumWith (pad, value);
 
     if (std::abs (level - (float) lastSent[(size_t) pad]) >= mantaData.thin)
-        sendExpression (pad, value, level);
+        sendExpression (pad, value, level, maximum);
 
     padValue[(size_t) pad] = value;
+    maxPadValue = maximum;
+
+    // Thinning may have held back the last lift, and a change of channel or mode may have left
+    // a controller where it was: with no pad touched, every controller goes back to rest.
+    if (maximum == 0)
+        returnControllersToRest();
 }
 
+// A pad that is down and has no note does not start one (a mono pad that handed its note on), and
+// a pad whose reading was cleared while its note sounds still stops it when it lifts.
 void MyManta::startOrStopFromReading (int pad, int value)
 {
-    const int previous = padValue[(size_t) pad];
+    const bool wasDown = padValue[(size_t) pad] != 0;
 
-    if ((previous == 0) == (value == 0))
+    if (value != 0 && wasDown)
+        return;
+
+    if (value == 0 && ! wasDown && ! isSounding (pad))
         return;
 
     const int velocity = (int) (1.0f + 126.0f * mantaData.activeLevel (value));
@@ -251,13 +275,17 @@ void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
         print ("NOTEOFF from Vel padnum = ", pad, " \n");
 }
 
+// A pad starts only without a sounding note of its own, so it never sounds, or is held, twice.
 void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
 {
+    if (on && (! acceptingNotes || isSounding (pad)))
+        return;
+
     switch (mantaData.polyMono)
     {
-        case polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (note, pad, velocity); break;
-        case monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (note, pad, velocity); break;
-        case monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (note, pad, velocity); break;
+        case polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (pad); break;
+        case monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (pad); break;
+        case monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (pad); break;
         default:             throw std::logic_error ("Invalid polyMono");
     }
 
@@ -269,95 +297,103 @@ void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
 // base channel is.
 void MyManta::noteOn (int note, int pad, int velocity)
 {
+    auto& record = soundingNotes[(size_t) pad];
+
     if (mantaData.expressionMode != MantaData::controllerPerNote)
     {
-        midiIO.sendNoteOn (mantaData.channel, note, velocity);
+        record = { note, mantaData.channel, false };
+        midiIO.sendNoteOn (record.channel, note, velocity);
         return;
     }
-
-    // A pad still holding a channel (its note began before the mode changed) gives it back first,
-    // so that no later rotation takes that old channel away from this new note.
-    if (const int held = padChannel[(size_t) pad]; held != 0)
-        channelOwner[(size_t) held] = freeChannel;
 
     const int channel = getNextChannel();
     midiIO.sendNoteOn (channel, note, velocity);
-    padChannel[(size_t) pad] = channel;
+    record = { note, channel, true };
     channelOwner[(size_t) channel] = pad;
 }
 
-// The mode in force now decides: a note begun in the multi-channel mode and stopped after the mode
-// changed goes off on the base channel, and the Panic button ends it.
-void MyManta::noteOff (int note, int pad, int)
+// The note stops as it was started. A rotation channel goes back with its controller at rest, so
+// the next note on it does not begin from this one's pressure.
+void MyManta::noteOff (int pad)
 {
-    const int channel = padChannel[(size_t) pad];
+    const auto record = std::exchange (soundingNotes[(size_t) pad], {});
 
-    if (mantaData.expressionMode == MantaData::controllerPerNote && channel != 0)
-    {
-        midiIO.sendNoteOff (channel, note, 0);
-        padChannel[(size_t) pad] = 0;
-        channelOwner[(size_t) channel] = freeChannel;
+    if (record.channel == 0)
         return;
-    }
 
-    midiIO.sendNoteOff (mantaData.channel, note, 0);
+    midiIO.sendNoteOff (record.channel, record.note, 0);
+
+    if (! record.ownsChannel)
+        return;
+
+    channelOwner[(size_t) record.channel] = freeChannel;
+
+    if (mantaData.expressionMode == MantaData::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
+        lastSent[(size_t) pad] = sendLevel (record.channel, mantaData.activeLevel (0));
 }
 
 // The new note sounds before the previous one stops.
 void MyManta::noteOnLeg (int note, int pad, int velocity)
 {
     noteOn (note, pad, velocity);
-
-    if (! mantaData.heldPads.isEmpty())
-        stopPad (mantaData.heldPads.getLast());
-
-    mantaData.heldPads.add (pad);
+    stopOtherNotes (pad);
+    holdPad (pad);
 }
 
-void MyManta::noteOffLeg (int note, int pad, int velocity)
+void MyManta::noteOffLeg (int pad)
 {
     mantaData.heldPads.removeFirstMatchingValue (pad);
     restartLastHeld (pad);
-    noteOff (note, pad, velocity);
+    noteOff (pad);
 }
 
 // The previous note stops before the new one sounds.
 void MyManta::noteOnRetrig (int note, int pad, int velocity)
 {
-    if (! mantaData.heldPads.isEmpty())
-        stopPad (mantaData.heldPads.getLast());
-
+    stopOtherNotes (pad);
     noteOn (note, pad, velocity);
-    mantaData.heldPads.add (pad);
+    holdPad (pad);
 }
 
-void MyManta::noteOffRetrig (int note, int pad, int velocity)
+void MyManta::noteOffRetrig (int pad)
 {
-    if (pad == lastPad)
-        noteOff (note, pad, velocity);
-
+    noteOff (pad);
     mantaData.heldPads.removeFirstMatchingValue (pad);
     restartLastHeld (pad);
 }
 
-void MyManta::stopPad (int pad)
+// One note sounds in the mono modes: normally the pad held last, but notes begun polyphonically
+// before the mode changed stop here too.
+void MyManta::stopOtherNotes (int pad)
 {
-    noteOff (mantaData.activeNote (pad), pad, 0);
+    for (int other = 0; other < padTableSize; ++other)
+        if (other != pad)
+            noteOff (other);
+}
+
+void MyManta::holdPad (int pad)
+{
+    mantaData.heldPads.removeAllInstancesOf (pad);
+    mantaData.heldPads.add (pad);
 }
 
 // The pad held last before the released one sounds again, at the released pad's last pressure.
 void MyManta::restartLastHeld (int releasedPad)
 {
-    if (mantaData.heldPads.isEmpty() || mantaData.heldPads.getLast() == lastPad)
+    if (mantaData.heldPads.isEmpty() || ! acceptingNotes)
         return;
 
     const int pad = mantaData.heldPads.getLast();
+
+    if (isSounding (pad))
+        return;
+
     noteOn (mantaData.activeNote (pad), pad, padValue[(size_t) releasedPad]);
     lastPad = pad;
 }
 
 // The first free channel after the last one handed out; when all are held, the next one is taken
-// from its pad.
+// from its pad, whose note stops: it stays held without a note until it is pressed again.
 int MyManta::getNextChannel()
 {
     // A count outside 1..16 would divide by zero or run past channelOwner.
@@ -375,28 +411,16 @@ int MyManta::getNextChannel()
         }
     }
 
-    takeChannelFrom (channelOwner[(size_t) first], first);
+    const int pad = channelOwner[(size_t) first];
+    noteOff (pad);
+    lastSent[(size_t) pad] = 0;
     lastChannel = first;
     return first;
 }
 
-// The pad stays held without a channel: its pressure sends nothing, and its release a note off on
-// the base channel.
-void MyManta::takeChannelFrom (int pad, int channel)
-{
-    const int held = padChannel[(size_t) pad];
-    midiIO.sendNoteOff (held != 0 ? held : mantaData.channel.load(), mantaData.activeNote (pad), 0);
-
-    if (held != 0)
-        channelOwner[(size_t) held] = freeChannel;
-
-    lastSent[(size_t) pad] = 0;
-    padChannel[(size_t) pad] = 0;
-    channelOwner[(size_t) channel] = freeChannel;
-}
-
 //==================================================================================================
-void MyManta::sendExpression (int pad, int value, float level)
+// maximum: the largest pad reading with this event's value in place.
+void MyManta::sendExpression (int pad, int value, float level, int maximum)
 {
     switch (checkedExpressionMode())
     {
@@ -414,20 +438,19 @@ void MyManta::sendExpression (int pad, int value, float level)
 
             if (polyMono == monoLegato || polyMono == monoRetrigger)
             {
-                sendCC (lastPad, mantaData.channel);
+                sendCC (lastPad, lastPad == pad ? value : padValue[(size_t) lastPad], mantaData.channel);
                 break;
             }
 
-            // The maximum is recomputed only when a pad falls below it. What goes out is kept in
-            // pad 0's slot whichever pad moved, as connected setups have always seen it.
-            maxPadValue = value >= maxPadValue ? value : getMaxPadPressure();
-            lastSent[0] = sendLevel (mantaData.channel, mantaData.activeLevel (maxPadValue));
+            // What goes out is kept in pad 0's slot whichever pad moved, as connected setups have
+            // always seen it.
+            lastSent[0] = sendLevel (mantaData.channel, mantaData.activeLevel (maximum));
             break;
         }
 
         case MantaData::controllerPerNote:
-            if (const int channel = padChannel[(size_t) pad]; channel != 0)
-                sendCC (pad, channel);
+            if (const auto& record = soundingNotes[(size_t) pad]; record.ownsChannel)
+                sendCC (pad, value, record.channel);
             break;
 
         default:
@@ -446,10 +469,9 @@ int MyManta::checkedExpressionMode()
     return MantaData::expressionOff;
 }
 
-// The pad's stored value, so the output trails the touch by one event.
-void MyManta::sendCC (int pad, int channel)
+void MyManta::sendCC (int pad, int value, int channel)
 {
-    lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (padValue[(size_t) pad]));
+    lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (value));
 }
 
 // A level 0..1 as channel pressure, a 14-bit controller pair or a 7-bit controller; returns the
@@ -467,7 +489,45 @@ int MyManta::sendLevel (int channel, float level)
     else
         midiIO.sendContController (channel, controller, coarse);
 
+    controllerAwayFromRest[(size_t) channel] = level != mantaData.activeLevel (0);
     return coarse;
+}
+
+void MyManta::returnControllersToRest()
+{
+    const float rest = mantaData.activeLevel (0);
+    bool sent = false;
+
+    for (int channel = firstChannel; channel <= lastMidiChannel; ++channel)
+    {
+        if (controllerAwayFromRest[(size_t) channel])
+        {
+            sendLevel (channel, rest);
+            sent = true;
+        }
+    }
+
+    // The next touch is measured from rest, or thinning could hold back its first level.
+    if (sent)
+        lastSent.fill ((int) (rest * 127.0f));
+}
+
+// Rescans the pads only when the one that held the maximum falls.
+int MyManta::maximumWith (int pad, int value) const noexcept
+{
+    if (value >= maxPadValue)
+        return value;
+
+    if (padValue[(size_t) pad] != maxPadValue)
+        return maxPadValue;
+
+    int maximum = value;
+
+    for (int other = 0; other < padTableSize; ++other)
+        if (other != pad)
+            maximum = std::max (maximum, padValue[(size_t) other]);
+
+    return maximum;
 }
 
 int MyManta::getMaxPadPressure() const noexcept
@@ -524,11 +584,39 @@ void MyManta::ButtonVelocityEvent (int button, int velocity)
 }
 
 //==================================================================================================
+// Some synthesizers ignore All Notes Off, so each recorded note gets its own note off first.
 void MyManta::panic()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
+    silence();
+    midiIO.panicButton();
+}
+
+void MyManta::resetExpression()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    lastSent.fill (0);
+}
+
+void MyManta::routeExpression (bool toExpressionPort)
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    returnControllersToRest();
+    midiIO.useExpOut = toExpressionPort;
+    lastSent.fill (0);
+}
+
+void MyManta::silence()
+{
+    for (int pad = 0; pad < padTableSize; ++pad)
+        noteOff (pad);
+
+    returnControllersToRest();
+    mantaData.heldPads.clear();
+    channelOwner.fill (freeChannel);
     padValue.fill (0);
     lastSent.fill (0);
+    maxPadValue = 0;
 }
 
 void MyManta::clearHeldPads()

@@ -30,6 +30,11 @@
                   never stopThread: a killed thread unwinds into JUCE's catch-all, which aborts the
                   process. ~MyManta waits for a thread that is still ending.
     A lost controller ends the thread by itself and tells mainComponent once.
+
+    Notes. Every note that starts is recorded with the note number and channel it went out on, and
+    its note off comes from that record, whatever changed meanwhile (tables, channel, modes). Every
+    way out (Disconnect, a lost controller, close) stops what still sounds, and the controllers of
+    the one-controller and per-note modes go back to the curve's level at 0 once no pad is touched.
 */
 class MyManta : public Manta,
                 public juce::Thread
@@ -58,6 +63,9 @@ public:
     // One service pass under the engine lock, then the layout refresh a device button asked for.
     // Throws MantaCommunicationException when the controller stopped answering.
     void servicePass();
+    // servicePass, reporting whatever it throws; false when the controller was lost, whose sounding
+    // notes it has stopped before it says so.
+    bool passSurvivingErrors();
     // Takes a waiting ledRefreshRequest and rewrites the pad LEDs for it.
     void serviceLedRequest();
     // What the loop waits after a pass: 5 ms until the first event, then pollInterval.
@@ -80,7 +88,14 @@ public:
 
     //==============================================================================================
     // Message thread: the resets, each serialised against the handlers by the engine lock.
+    // Stops every sounding note, then sends All Notes Off on every channel of the main port;
+    // whatever is still held starts again with its next reading.
     void panic();
+    // Lets every pad's next level go out (thinning, resolution or routing changed); the notes
+    // sound on.
+    void resetExpression();
+    // Returns the controllers to rest on the old route before expression moves to the other port.
+    void routeExpression (bool toExpressionPort);
     // Empties heldPads and frees its storage; call it when polyMono changes.
     void clearHeldPads();
     // Shifts the active note table under the lock and refreshes the layout editor after it (which
@@ -103,7 +118,6 @@ private:
     static constexpr int lastMidiChannel = 16;
     static constexpr int freeChannel = -1;
 
-    bool passSurvivingErrors();
     void deviceLost();
     void setLEDs (int request);
     int checkedLedMode();
@@ -111,30 +125,48 @@ private:
     void startOrStopFromReading (int pad, int value);
     void handleNoteOnOff (int note, int pad, int velocity, bool on);
     void noteOn (int note, int pad, int velocity);
-    void noteOff (int note, int pad, int velocity);
+    void noteOff (int pad);
     void noteOnLeg (int note, int pad, int velocity);
-    void noteOffLeg (int note, int pad, int velocity);
+    void noteOffLeg (int pad);
     void noteOnRetrig (int note, int pad, int velocity);
-    void noteOffRetrig (int note, int pad, int velocity);
-    void stopPad (int pad);
+    void noteOffRetrig (int pad);
+    void stopOtherNotes (int pad);
+    void holdPad (int pad);
     void restartLastHeld (int releasedPad);
     int getNextChannel();
-    void takeChannelFrom (int pad, int channel);
+    bool isSounding (int pad) const noexcept    { return soundingNotes[(size_t) pad].channel != 0; }
 
-    void sendExpression (int pad, int value, float level);
+    void sendExpression (int pad, int value, float level, int maximum);
     int checkedExpressionMode();
-    void sendCC (int pad, int channel);
+    void sendCC (int pad, int value, int channel);
     int sendLevel (int channel, float level);
+    void returnControllersToRest();
+    int maximumWith (int pad, int value) const noexcept;
+
+    // Under the engine lock: stops every recorded note, returns the controllers to rest and
+    // forgets every touch, as when the controller goes away.
+    void silence();
+
+    // The note a pad started and where it went; channel 0 = the pad has no sounding note.
+    // ownsChannel: the channel came from the rotation of the per-note controller mode.
+    struct SoundingNote
+    {
+        int note = 0;
+        int channel = 0;
+        bool ownsChannel = false;
+    };
 
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
     bool eventSeen = false;
-    std::array<int, padTableSize> padChannel {};   // channel of each pad's note, 0 = none
+    bool acceptingNotes = true;   // false for the last pass of the exit
+    std::array<SoundingNote, padTableSize> soundingNotes {};
     std::array<int, lastMidiChannel + 1> channelOwner {};   // pad holding channel 1..16, or freeChannel
+    std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
     const LayoutEditor::PadTable* activeLedArray = &mantaData.activeResolvedLeds();
     int lastChannel = 1;
     int lastPad = 0;
-    int maxPadValue = 0;
+    int maxPadValue = 0;   // the largest of padValue, kept as each reading is stored
     std::array<int, padTableSize> padValue {};
     std::array<int, padTableSize> lastSent {};
     bool layoutRefreshPending = false;   // a device button transposed; refresh after the pass

@@ -16,6 +16,8 @@ import time
 
 STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30"))
 SERIAL = "4711"
+NOTE_OFF_30 = r"Note off\s+0, note 30\b|Note on\s+0, note 30, velocity 0\b"
+PIPE_SLACK = 0.5   # seconds
 
 # Points of the 600 x 600 window: the "Isomorphic Layout" button, the "Connect" button and pad 0.
 ISOMORPHIC_LAYOUT_BUTTON = (325, 312)
@@ -62,6 +64,7 @@ class Watched:
     def __init__(self, name, command, stdin=None):
         self.name = name
         self.lines = []
+        self.arrivals = []
         self.ended = False
         self.changed = threading.Condition()
         self.process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
@@ -72,6 +75,7 @@ class Watched:
         for line in self.process.stdout:
             with self.changed:
                 self.lines.append(line.rstrip("\n"))
+                self.arrivals.append(time.monotonic())
                 self.changed.notify_all()
         with self.changed:
             self.ended = True
@@ -83,12 +87,19 @@ class Watched:
 
     def wait_for(self, what, matches, since=0, timeout=STEP_TIMEOUT):
         """Returns the first line from index `since` on for which matches(line) is true."""
+        return self.lines[self.wait_for_index(what, matches, since, timeout)]
+
+    def arrival_of(self, what, matches, since=0, timeout=STEP_TIMEOUT):
+        """When the first line from index `since` on for which matches(line) is true was read."""
+        return self.arrivals[self.wait_for_index(what, matches, since, timeout)]
+
+    def wait_for_index(self, what, matches, since, timeout):
         deadline = time.monotonic() + timeout
         with self.changed:
             while True:
-                for line in self.lines[since:]:
-                    if matches(line):
-                        return line
+                for index in range(since, len(self.lines)):
+                    if matches(self.lines[index]):
+                        return index
                 left = deadline - time.monotonic()
                 if self.ended:
                     raise Failure(f"{self.name}: ended ({self.process.wait()}) before {what}")
@@ -217,7 +228,7 @@ def check(controller_path, padloom_path, started):
         controller.write("interval 40\npad 0 60 120 180 230 160 0\n")
         midi("the note on of pad 0 (note 30)", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
         midi("polyphonic aftertouch of note 30", r"Polyphonic aftertouch\s+0, note 30, value \d+", since)
-        midi("the note off of note 30", r"Note off\s+0, note 30\b|Note on\s+0, note 30, velocity 0\b", since)
+        midi("the note off of note 30", NOTE_OFF_30, since)
         passed("a touch on pad 0 gave note on, polyphonic aftertouch and note off of note 30")
 
         # Slider 1 defaults to the portamento controller (5), which halves both sliders' resolution.
@@ -244,10 +255,21 @@ def check(controller_path, padloom_path, started):
         controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
         passed("a click on pad 0 in the isomorphic layout reached the controller as a new LED frame")
 
-        since = padloom.mark()
+        since = dump.mark()
+        controller.write("pad 0 60 120\n")
+        midi("the note on of pad 0, held", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
+        since_padloom = padloom.mark()
         controller.write("unplug\n")
         controller.wait_for("unplugging", lambda line: line == "unplugged")
-        padloom.wait_for("the diagnostic of the lost controller", lambda line: "MantaCommunicationException" in line, since)
+        lost = padloom.arrival_of("the diagnostic of the lost controller",
+                                  lambda line: "MantaCommunicationException" in line, since_padloom)
+        # The two programs' lines reach this test through two pipes, so a line written first may
+        # be read a little later than one written after it.
+        stopped = dump.arrival_of("the note off of the held note 30 on losing the controller",
+                                  lambda line: re.search(NOTE_OFF_30, line) is not None, since)
+        if stopped > lost + PIPE_SLACK:
+            raise Failure(f"the note off of note 30 came {stopped - lost:.2f} s after the lost controller was reported")
+        passed("losing the controller with pad 0 held sent the note off of note 30")
         time.sleep(1)
         if padloom.process.poll() is not None:
             raise Failure(f"Padloom ended ({padloom.process.returncode}) when the controller was unplugged")

@@ -81,15 +81,15 @@ namespace
         switch (random.between (0, 17))
         {
             case 0:  data.channel = random.between (1, 16); break;
-            case 1:  data.polyMono = random.between (1, 3); engine.panic(); engine.clearHeldPads(); break;
-            case 2:  data.thin = random.pick (MantaData::thinSteps); engine.panic(); break;
+            case 1:  data.polyMono = random.between (1, 3); engine.resetExpression(); engine.clearHeldPads(); break;
+            case 2:  data.thin = random.pick (MantaData::thinSteps); engine.resetExpression(); break;
             case 3:  data.pollInterval = random.between (1, 6); break;
             case 4:  data.fastVel = random.chance (50); break;
             case 5:  data.slider0CC = random.pick (MantaData::sliderControllers); data.slider1CC = random.pick (MantaData::sliderControllers); break;
             case 6:  data.numMultiChannels = random.between (2, 16); break;
             case 7:  data.expressionMode = random.between (1, 4); break;
-            case 8:  data.ccToUse = random.pick (MantaData::padControllers); data.hirescc = random.chance (50); engine.panic(); break;
-            case 9:  data.exprOut = random.chance (50); engine.midiIO.useExpOut = data.exprOut; engine.panic(); break;
+            case 8:  data.ccToUse = random.pick (MantaData::padControllers); data.hirescc = random.chance (50); engine.resetExpression(); break;
+            case 9:  data.exprOut = random.chance (50); engine.routeExpression (data.exprOut); break;
 
             case 10:
                 data.activeNoteMap = &data.isoEditor.isoNote;
@@ -119,7 +119,7 @@ namespace
                 break;
 
             case 13: engine.transposeFromUi (random.pick (std::array<int, 4> { -12, -1, 1, 12 })); break;
-            case 14: engine.midiIO.panicButton(); engine.panic(); break;
+            case 14: engine.panic(); break;
 
             case 15:
             {

@@ -222,7 +222,8 @@ namespace
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 50, 64), noteOff (1, 50) }));
     }
 
-    TEST_F (EngineTest, FastVelocityReleaseAfterPanicSendsNothing)
+    // The panic stops the note itself, before All Notes Off, so the release has nothing to stop.
+    TEST_F (EngineTest, PanicStopsTheSoundingNoteAndTheReleaseAfterItSendsNothing)
     {
         setNote (3, 50);
         setPad (3, 105);
@@ -230,7 +231,11 @@ namespace
         engine.panic();
         setPad (3, 0);
 
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 50, 64) }));
+        const auto all = capture.bytesOn (Port::main);
+        ASSERT_GE (all.size(), 4u);
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 50, 64), noteOff (1, 50) }));
+        EXPECT_EQ (all[2], noteOff (1, 50));
+        EXPECT_EQ (all[3], controller (1, 123, 0));   // then All Notes Off, channel 1 first
     }
 
     // Channels 2, 1, then C takes channel 2 from A; A's release goes out on the base channel.
@@ -254,8 +259,9 @@ namespace
         setPad (a, 150);
         EXPECT_TRUE (capture.bytes().empty());
 
+        // Its note stopped when its channel went, so its release has nothing to stop.
         setPad (a, 0);
-        EXPECT_EQ (capture.bytes(), std::vector<Bytes> ({ noteOff (7, 60) }));
+        EXPECT_TRUE (capture.bytes().empty());
     }
 
     TEST_F (EngineTest, LoweringTheChannelCountKeepsSoundingChannelsAndRotatesOverTheNewCount)
@@ -279,10 +285,9 @@ namespace
                                                   noteOff (5, 64) }));
     }
 
-    // A note begun in the multi-channel mode and stopped in another mode leaves its channel with
-    // the pad; when the pad starts again it gives that channel back rather than losing its new
-    // note to a later rotation.
-    TEST_F (EngineTest, APadStartingAgainGivesBackTheChannelItStillHeld)
+    // A note begun in the multi-channel mode stops on its own channel whatever the mode is then,
+    // and gives the channel back.
+    TEST_F (EngineTest, ANoteStopsOnTheChannelItStartedOnAfterTheModeChanged)
     {
         engine.mantaData.expressionMode = 3;
         engine.mantaData.numMultiChannels = 2;
@@ -296,7 +301,7 @@ namespace
         setPad (0, 105);
         setPad (1, 105);
 
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOff (1, 60), noteOn (1, 60, 64), noteOn (2, 62, 64) }));
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOff (2, 60), noteOn (1, 60, 64), noteOn (2, 62, 64) }));
     }
 
     // Each case of a table starts from a new engine, so no rotation or mono state carries over.
@@ -344,7 +349,7 @@ namespace
         MonoCase { "LegatoReleaseOfTheSoundingPad", 2, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
                    { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
         MonoCase { "LegatoReleaseOfASilentHeldPad", 2, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 60), noteOff (1, 62) } },
+                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } },
         MonoCase { "RetriggerReleaseOfASilentHeldPad", 3, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
                    { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
         MonoCase { "RetriggerReleaseOfTheSoundingPad", 3, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
@@ -404,10 +409,10 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineExpressionTest, ::testing::Values (
-        ExpressionCase { "OneControllerFollowsTheStoredMaximum", oneController (7, 0.0f),
+        ExpressionCase { "OneControllerFollowsTheLargestCurrentReading", oneController (7, 0.0f),
                          { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
                          { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 30) } } },
+                           { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
         // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
         // every other pad against a slot that stays 0.
         ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot", oneController (7, 1.0f),
@@ -415,7 +420,7 @@ namespace
                          { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) } } },
         ExpressionCase { "OneControllerNeverThinsOtherPads", oneController (7, 1.0f),
                          { { 5, 100 }, { 5, 101 }, { 5, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 61) } } },
+                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
         // Pad value 120 is given level 64.5 of 127 here.
         ExpressionCase { "FourteenBitPairCoarseFirst",
                          oneController (1, 1.0f, [] (MantaData& d) { d.hirescc = true; d.lineGraph.graphMap.set (120, 64.5f / 127.0f); }),
@@ -431,14 +436,14 @@ namespace
         ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (MyManta& e) { e.midiIO.useExpOut = true; },
                          { { 4, 105 } },
                          { { Port::main, polyAftertouch (1, 50, 63) } } },
-        ExpressionCase { "MonoOneControllerSendsTheSoundingPadsPreviousValue",
+        ExpressionCase { "MonoOneControllerFollowsTheSoundingPad",
                          oneController (7, 0.0f, [] (MantaData& d) { d.polyMono = 2; }),
                          { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 63) } } },
-        ExpressionCase { "PerNoteControllerOnTheNotesChannelOneEventBehind",
+                         { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 90) } } },
+        ExpressionCase { "PerNoteControllerOnTheNotesChannel",
                          [] (MyManta& e) { e.mantaData.expressionMode = 3; e.mantaData.ccToUse = 7; e.mantaData.thin = 0.0f; },
                          { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (2, 7, 0) }, { Port::main, controller (2, 7, 63) } } },
+                         { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
         ExpressionCase { "Off", [] (MyManta& e) { e.mantaData.expressionMode = 4; },
                          { { 4, 105 }, { 4, 150 } },
                          {} }),

@@ -153,10 +153,10 @@ namespace
     }
 
     //==============================================================================================
-    TEST_F (PanelActionsTest, SettingsThatChangeWhatWasSentResetTheEngine)
+    // The held pad's next reading goes out as pressure alone: its note sounds on.
+    TEST_F (PanelActionsTest, SettingsThatChangeHowPressureIsSentResendItAndKeepTheNotes)
     {
         const std::vector<std::pair<const char*, std::function<void()>>> resets {
-            { "Panic", [this] { click (panel->allNotesOffButton); } },
             { "poly/mono", [this] { choose (panel->polyMonoBox, 2); } },
             { "thin", [this] { choose (panel->thinBox, 3); } },
             { "hi-res", [this] { choose (panel->hiresBox, 2); } },
@@ -168,12 +168,27 @@ namespace
             touchPadZero();
             ASSERT_GT (panel->manta.getMaxPadPressure(), 0) << what;
 
+            MidiCapture capture (panel->manta.midiIO);
             reset();
-            EXPECT_EQ (panel->manta.getMaxPadPressure(), 0) << what;
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0));
+            panel->manta.servicePass();
+
+            const auto sent = capture.bytes();
+            ASSERT_EQ (sent.size(), 1u) << what;
+            EXPECT_EQ (sent[0][0] & 0xf0, 0xa0) << what;   // the aftertouch, and no note on or off
 
             HidDouble::queueInput (controller, HidDouble::MantaReport());
             panel->manta.servicePass();
         }
+    }
+
+    TEST_F (PanelActionsTest, PanicForgetsTheHeldPads)
+    {
+        touchPadZero();
+        ASSERT_GT (panel->manta.getMaxPadPressure(), 0);
+
+        click (panel->allNotesOffButton);
+        EXPECT_EQ (panel->manta.getMaxPadPressure(), 0);
     }
 
     TEST_F (PanelActionsTest, PolyMonoChoiceEmptiesTheHeldPads)

@@ -1,0 +1,452 @@
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MainComponent.h"
+#include "support/HidDouble.h"
+#include "support/ListeningSynth.h"
+#include "support/MidiCapture.h"
+
+// Every note that starts also stops, whatever the player does meanwhile: the engine of a real main
+// panel, driven report by report (its thread is not running), with the panel's own controls for
+// everything else, heard by a synthesizer model on both ports.
+namespace
+{
+    constexpr int playedPads = 6;   // a hand's worth: enough for mono hand-overs and channel theft
+
+    class PlayedPanel : public ::testing::Test
+    {
+    protected:
+        PlayedPanel()
+        {
+            HidDouble::reset();
+            panel = std::make_unique<MainContentComponent>();   // nothing attached: no engine thread
+            controller = HidDouble::attach (L"7");
+            connect();
+            synth = std::make_unique<ListeningSynth> (engine().midiIO);
+        }
+
+        ~PlayedPanel() override
+        {
+            panel.reset();
+            EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
+        }
+
+        MyManta& engine()       { return panel->manta; }
+        MantaData& model()      { return panel->manta.mantaData; }
+
+        // As the thread does when it starts; every maximum at full scale, so reading r decodes to
+        // the pad value r + 128 and the tests speak in pad values.
+        void connect()
+        {
+            engine().Connect (0);
+            std::array<int, 53> maxima;
+            maxima.fill (210);
+            engine().SetMaxSensorValues (maxima.data());
+            engine().onRun();
+        }
+
+        // One report of the whole surface, read by one pass.
+        void send()
+        {
+            HidDouble::MantaReport report;
+
+            for (int pad = 0; pad < 48; ++pad)
+                report.pad (pad, pads[(size_t) pad] - 128);
+
+            for (int button = 0; button < 4; ++button)
+                report.button (button, buttons[(size_t) button] - 128);
+
+            HidDouble::queueInput (controller, report);
+            engine().passSurvivingErrors();
+        }
+
+        // Twice, so that the Manta velocity mode's velocity event comes too.
+        void press (int pad, int value)
+        {
+            pads[(size_t) pad] = value;
+            send();
+            send();
+        }
+
+        void release (int pad)
+        {
+            pads[(size_t) pad] = 0;
+            send();
+        }
+
+        void deviceButton (int button)
+        {
+            buttons[(size_t) button] = 100;
+            send();
+            send();
+            buttons[(size_t) button] = 0;
+            send();
+        }
+
+        void click (juce::Button& button)                { panel->buttonClicked (&button); }
+        void choose (juce::ComboBox& box, int itemId)    { box.setSelectedId (itemId, juce::sendNotificationSync); }
+
+        void showEditor (juce::Button& modeButton)
+        {
+            modeButton.setToggleState (true, juce::sendNotificationSync);
+        }
+
+        void disconnectAndConnect()
+        {
+            engine().onExit();
+            connect();
+        }
+
+        void loseAndReconnect()
+        {
+            HidDouble::failNextRead (controller);
+            EXPECT_FALSE (engine().passSurvivingErrors());
+            engine().onExit();
+            connect();
+        }
+
+        // What the panel's file box does with a chosen file.
+        void loadPreset (const juce::File& file)    { panel->presetLoaded (model().readPresetFile (file)); }
+
+        int padsDown() const
+        {
+            int down = 0;
+
+            for (int value : pads)
+                down += value != 0 ? 1 : 0;
+
+            return down;
+        }
+
+        int restLevel()    { return (int) (model().activeLevel (0) * 127.0f); }
+
+        // Nothing sounds and the controllers of the one-controller and per-note modes are back at
+        // the curve's level at 0.
+        void expectSilenceAndRest (const std::string& when)
+        {
+            EXPECT_EQ (synth->soundingCount(), 0) << when;
+            EXPECT_TRUE (synth->everyControllerAt (model().ccToUse, restLevel())) << when;
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        HidDouble::Controller controller = -1;
+        std::array<int, 48> pads {};
+        std::array<int, 4> buttons {};
+        std::unique_ptr<ListeningSynth> synth;   // outlives the panel, to hear it close
+        std::unique_ptr<MainContentComponent> panel;
+    };
+
+    //==============================================================================================
+    // Each of these left a note sounding, started one without a finger, or left a controller up.
+
+    struct Scenario
+    {
+        std::string name;
+        std::function<void (PlayedPanel&)> play;   // ends with every pad lifted
+    };
+
+    class NoteScenarioTest : public PlayedPanel,
+                             public ::testing::WithParamInterface<Scenario>
+    {
+    public:
+        using PlayedPanel::choose;
+        using PlayedPanel::click;
+        using PlayedPanel::deviceButton;
+        using PlayedPanel::disconnectAndConnect;
+        using PlayedPanel::engine;
+        using PlayedPanel::loseAndReconnect;
+        using PlayedPanel::model;
+        using PlayedPanel::panel;
+        using PlayedPanel::press;
+        using PlayedPanel::release;
+        using PlayedPanel::loadPreset;
+        using PlayedPanel::showEditor;
+    };
+
+    TEST_P (NoteScenarioTest, EndsWithNothingSoundingAndTheControllersAtRest)
+    {
+        GetParam().play (*this);
+        expectSilenceAndRest ("at the end");
+        EXPECT_TRUE (model().heldPads.isEmpty());
+    }
+
+    constexpr int a = 0, b = 9;
+
+    // Holds A, does something, moves and lifts A, then plays B once.
+    std::function<void (PlayedPanel&)> whileHeld (std::function<void (NoteScenarioTest&)> setUp,
+                                                  std::function<void (NoteScenarioTest&)> meanwhile)
+    {
+        return [=] (PlayedPanel& base)
+        {
+            auto& t = static_cast<NoteScenarioTest&> (base);
+            setUp (t);
+            t.press (a, 105);
+            meanwhile (t);
+            t.press (a, 150);
+            t.release (a);
+            t.press (b, 100);
+            t.release (b);
+        };
+    }
+
+    auto settings (int polyMonoId, int expressionModeId, bool fastVel = true)
+    {
+        return [=] (NoteScenarioTest& t)
+        {
+            t.choose (t.panel->polyMonoBox, polyMonoId);
+            t.choose (t.panel->expressionModeBox, expressionModeId);
+
+            if (fastVel != t.model().fastVel)
+                t.click (t.panel->fastVelButton);
+        };
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, NoteScenarioTest, ::testing::Values (
+        Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
+        Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
+        Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
+        Scenario { "ThinChangeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.choose (t.panel->thinBox, 6); }) },
+        Scenario { "ThinChangeWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->thinBox, 2); }) },
+        Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->hiresBox, 2); }) },
+        Scenario { "ExpOutChangeWhileHeldRetrigger", whileHeld (settings (3, 2), [] (auto& t) { t.choose (t.panel->exprOutBox, 2); }) },
+        Scenario { "DeviceButtonTransposesWhileHeld", whileHeld (settings (1, 1), [] (auto& t) { t.deviceButton (1); }) },
+        Scenario { "DeviceButtonTransposesWhileHeldMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.deviceButton (3); }) },
+        Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->octaveDownButton); }) },
+        Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false), [] (auto& t)
+                   {
+                       t.model().isoEditor.upLeft = 3;
+                       t.model().isoEditor.fillIsoNoteMap();
+                       t.model().isoEditor.refresh();
+                   }) },
+        Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld ([] (auto& t)
+                   {
+                       t.model().arbEditor.arbNote.fill (40);
+                       t.showEditor (t.panel->freeLayoutButton);
+                   },
+                   [] (auto& t) { t.click (t.panel->copyNotesButton); }) },
+        Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1), [] (auto& t)
+                   {
+                       const juce::TemporaryFile file (".manta");
+                       t.model().isoEditor.isoNote.set (a, 90);
+                       t.model().writePresetFile (file.getFile());
+                       t.model().isoEditor.isoNote.set (a, 20);
+                       t.loadPreset (file.getFile());
+                   }) },
+        Scenario { "PolyToRetriggerWithTwoHeld", [] (PlayedPanel& base)
+                   {
+                       auto& t = static_cast<NoteScenarioTest&> (base);
+                       t.press (a, 105);
+                       t.press (b, 100);
+                       t.choose (t.panel->polyMonoBox, 3);
+                       t.release (a);
+                       t.release (b);
+                   } },
+        Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->expressionModeBox, 1); }) },
+        Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->channelBox, 5); }) },
+        Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3), [] (auto& t) { t.disconnectAndConnect(); }) },
+        Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false), [] (auto& t) { t.loseAndReconnect(); }) },
+        Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
+        Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
+        Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->thinBox, 7); }) },
+        Scenario { "PerNoteControllerLift", whileHeld (settings (1, 3), [] (auto&) {}) }),
+        [] (const auto& info) { return info.param.name; });
+
+    //==============================================================================================
+    TEST_F (PlayedPanel, APanicSendsTheNoteOffOfEachSoundingNoteBeforeAllNotesOff)
+    {
+        model().isoEditor.isoNote.set (a, 60);
+        choose (panel->channelBox, 4);
+        press (a, 105);
+
+        MidiCapture capture { engine().midiIO };
+        click (panel->allNotesOffButton);
+
+        std::vector<MidiCapture::Bytes> expected { { 0x83, 60, 0 } };
+
+        for (int channel = 0; channel < 16; ++channel)
+            expected.push_back ({ 0xb0 + channel, 123, 0 });
+
+        EXPECT_EQ (capture.bytes(), expected);
+
+        // Still held, the pad starts again with its next reading and stops with its lift.
+        press (a, 150);
+        EXPECT_EQ (synth->soundingCount(), 1);
+        release (a);
+        expectSilenceAndRest ("after the lift");
+    }
+
+    // The thread's own way out when the window closes.
+    TEST_F (PlayedPanel, ClosingTheWindowWithPadsHeldStopsEveryNote)
+    {
+        choose (panel->expressionModeBox, 3);
+        press (a, 105);
+        press (b, 100);
+        ASSERT_EQ (synth->soundingCount(), 2);
+
+        ASSERT_TRUE (engine().startThread());
+        panel.reset();
+
+        EXPECT_EQ (synth->soundingCount(), 0);
+    }
+
+    //==============================================================================================
+    // Random play with every other thing the player can do thrown in. The settings start from one
+    // combination of modes per case and wander from there.
+
+    struct PlayCase
+    {
+        int polyMono;
+        bool fastVel;
+        int expressionMode;
+    };
+
+    class RandomPlayTest : public PlayedPanel,
+                           public ::testing::WithParamInterface<PlayCase>
+    {
+    protected:
+        static constexpr int steps = 4200;
+
+        int between (int low, int high)    { return std::uniform_int_distribution<int> (low, high) (random); }
+        bool chance (int percent)          { return between (0, 99) < percent; }
+
+        void touch()
+        {
+            for (int touched = between (1, 2); touched > 0; --touched)
+            {
+                int& value = pads[(size_t) between (0, playedPads - 1)];
+                value = value != 0 && chance (40) ? 0 : between (1, 255);
+            }
+
+            send();
+        }
+
+        void doSomethingElse()
+        {
+            auto& p = *panel;
+
+            switch (between (0, 16))
+            {
+                case 0:  deviceButton (between (0, 3)); break;
+                case 1:  click (*std::array<juce::Button*, 4> { &p.semitoneUpButton, &p.semitoneDownButton, &p.octaveUpButton, &p.octaveDownButton }[(size_t) between (0, 3)]); break;
+                case 2:
+                    model().isoEditor.upLeft = between (-12, 12);
+                    model().isoEditor.upRight = between (-12, 12);
+                    model().isoEditor.fillIsoNoteMap();
+                    model().isoEditor.refresh();
+                    break;
+                case 3:  model().arbEditor.arbNote.set (between (0, playedPads - 1), between (0, 127)); model().arbEditor.refresh(); break;
+                case 4:  showEditor (chance (50) ? p.isoLayoutButton : p.freeLayoutButton); break;
+                case 5:  click (p.copyNotesButton); break;
+                case 6:  loadPreset ((chance (50) ? presetA : presetB).getFile()); break;
+                case 7:  click (p.allNotesOffButton); break;
+                case 8:  choose (p.thinBox, between (1, 7)); break;
+                case 9:  choose (p.hiresBox, between (1, 2)); break;
+                case 10: choose (p.exprOutBox, between (1, 2)); break;
+                case 11: choose (p.polyMonoBox, between (1, 3)); monoStarted = false; break;
+                case 12: choose (p.expressionModeBox, between (1, 4)); break;
+                case 13: choose (p.channelBox, between (1, 16)); break;
+                case 14: choose (p.numMultiChannelsBox, between (2, 16)); break;
+                case 15: disconnectAndConnect(); expectSilenceAndRest ("after a disconnection"); break;
+                default: loseAndReconnect(); expectSilenceAndRest ("after a lost controller"); break;
+            }
+        }
+
+        void writePresets()
+        {
+            for (auto* preset : { &presetA, &presetB })
+            {
+                model().isoEditor.upLeft = between (-12, 12);
+                model().isoEditor.fillIsoNoteMap();
+                ASSERT_TRUE (model().writePresetFile (preset->getFile()));
+            }
+        }
+
+        void expectInvariants (int step)
+        {
+            const auto when = "step " + std::to_string (step);
+            const int sounding = synth->soundingCount();
+
+            if (padsDown() == 0)
+                expectSilenceAndRest (when + ", every pad up");
+
+            EXPECT_LE (sounding, padsDown()) << when;
+
+            // In a mono mode one note sounds, once the mode has started one of its own.
+            const bool mono = model().polyMono != 1;
+            monoStarted = monoStarted || (mono && synth->noteOnCount() > noteOnsBefore);
+
+            if (mono && monoStarted)
+            {
+                EXPECT_LE (sounding, 1) << when;
+            }
+
+            juce::SortedSet<int> held;
+
+            for (int pad : model().heldPads)
+                held.add (pad);
+
+            EXPECT_EQ (held.size(), model().heldPads.size()) << when;
+        }
+
+        std::mt19937 random;
+        juce::TemporaryFile presetA { ".manta" };
+        juce::TemporaryFile presetB { ".manta" };
+        bool monoStarted = false;
+        int noteOnsBefore = 0;
+    };
+
+    TEST_P (RandomPlayTest, EveryNoteStopsAndEveryControllerComesBackToRest)
+    {
+        const auto& c = GetParam();
+        random.seed ((unsigned) (1000 + c.polyMono * 100 + c.fastVel * 10 + c.expressionMode));
+        writePresets();
+        choose (panel->polyMonoBox, c.polyMono);
+        choose (panel->expressionModeBox, c.expressionMode);
+        choose (panel->ccToUseBox, chance (50) ? 5 : 8);   // controller 7, or channel pressure
+
+        if (c.fastVel != model().fastVel)
+            click (panel->fastVelButton);
+
+        for (int step = 0; step < steps && ! HasFailure(); ++step)
+        {
+            noteOnsBefore = synth->noteOnCount();
+
+            if (chance (80))
+                touch();
+            else
+                doSomethingElse();
+
+            expectInvariants (step);
+        }
+
+        pads.fill (0);
+        send();
+        expectSilenceAndRest ("once every pad is up");
+    }
+
+    std::vector<PlayCase> everyModeCombination()
+    {
+        std::vector<PlayCase> cases;
+
+        for (int polyMono = 1; polyMono <= 3; ++polyMono)
+            for (bool fastVel : { true, false })
+                for (int expressionMode = 1; expressionMode <= 4; ++expressionMode)
+                    cases.push_back ({ polyMono, fastVel, expressionMode });
+
+        return cases;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (EveryMode, RandomPlayTest, ::testing::ValuesIn (everyModeCombination()),
+                              [] (const auto& info)
+                              {
+                                  const auto& c = info.param;
+                                  return "PolyMono" + std::to_string (c.polyMono) + (c.fastVel ? "Fast" : "Manta")
+                                         + "Expression" + std::to_string (c.expressionMode);
+                              });
+}
