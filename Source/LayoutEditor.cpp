@@ -186,7 +186,7 @@ LayoutEditor::ControlColumn LayoutEditor::layOutPads()
 void LayoutEditor::postLedRefresh (int request)
 {
     if (mantaData != nullptr)
-        mantaData->ledRefreshRequest = request;
+        mantaData->postLedRefresh (request);
 }
 
 // By pad only the one pad changes, so the engine rewrites only its LED; by note or pitch class

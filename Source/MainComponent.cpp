@@ -564,7 +564,7 @@ bool MainContentComponent::connectToManta()
     connectButton.setButtonText ("Connected to " + juce::String (connectedSerial));
     statusLabel.setText ("Connected successfully to serial " + juce::String (connectedSerial), quietly);
     manta.startThread();
-    manta.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
+    manta.mantaData.postLedRefresh (MantaData::refreshAllPads);
     return true;
 }
 

@@ -23,6 +23,14 @@ MantaData::MantaData()
     initialPreset = buildDataTree();
 }
 
+void MantaData::postLedRefresh (int request)
+{
+    ledRefreshRequest = request;
+
+    if (ledRefreshPosted)
+        ledRefreshPosted();
+}
+
 void MantaData::transpose (int semitones)
 {
     shiftActiveNotes (semitones);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <juce_core/juce_core.h>
 
@@ -55,6 +56,11 @@ public:
     bool writePresetFile (const juce::File& file) const;
     PresetLoadResult readPresetFile (const juce::File& file);
     PresetLoadResult readOlderPresetFile (const juce::File& file);
+
+    // Hands the engine an LED refresh (a pad 0..47 or refreshAllPads) and wakes it, so that an idle
+    // engine writes it at once.
+    void postLedRefresh (int request);
+    std::function<void()> ledRefreshPosted;   // set by the engine before its thread starts
 
     // What the engine reads for each event, through the active pointers.
     int activeNote (int pad) const noexcept                              { return (*activeNoteMap.load())[pad]; }

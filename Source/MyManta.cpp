@@ -9,6 +9,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
 #include "core/MantaExceptions.h"
 
 namespace
@@ -31,6 +35,8 @@ namespace
 MyManta::MyManta()
     : juce::Thread ("MyMantaThread")
 {
+    addListener (this);
+    mantaData.ledRefreshPosted = [this] { notify(); };
     channelOwner.fill (freeChannel);
     mantaData.exprOut = true;
     print ("themanta constructed  \n");
@@ -41,25 +47,76 @@ MyManta::MyManta()
 MyManta::~MyManta()
 {
     signalThreadShouldExit();
-    notify();
     waitForThreadToExit (-1);
+    removeListener (this);
 }
 
 //==================================================================================================
+// The thread sleeps until there is something to do: a report (the device's reading thread wakes
+// it), an LED request, or the exit signal. Only while LED transfers wait does it come back after
+// the poll interval, one transfer a pass.
 void MyManta::run()
 {
     onRun();
+    takeRealtimePriority();
+    StartReading ([this] { notify(); });
 
     while (! threadShouldExit())
     {
         if (! passSurvivingErrors())
             deviceLost();
 
-        wait (waitInterval());
+        wait (ledWorkPending() ? waitInterval() : -1);
         serviceLedRequest();
     }
 
     onExit();
+}
+
+// Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
+void MyManta::exitSignalSent()
+{
+    notify();
+}
+
+bool MyManta::ledWorkPending()
+{
+    if (mantaData.ledRefreshRequest.load() != MantaData::noRefresh)
+        return true;
+
+    const std::lock_guard<std::mutex> lock (engineLock);
+    return MessageQueued();
+}
+
+// Where the system grants it (RLIMIT_RTPRIO, or root), the engine and its reading thread, which
+// inherits the policy, are not held up by the desktop; elsewhere they run as any thread does.
+void MyManta::takeRealtimePriority()
+{
+    static constexpr int wantedPriority = 60;
+
+    const auto schedule = [] (int priority)
+    {
+        sched_param parameters {};
+        parameters.sched_priority = priority;
+        return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+    };
+
+    int priority = wantedPriority;
+    bool granted = schedule (priority);
+
+    if (rlimit limit {}; ! granted && getrlimit (RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 && limit.rlim_cur < (rlim_t) wantedPriority)
+    {
+        priority = (int) limit.rlim_cur;
+        granted = schedule (priority);
+    }
+
+    if (std::exchange (priorityReported, true))
+        return;
+
+    if (granted)
+        print ("engine thread: real-time priority ", priority, "\n");
+    else
+        print ("engine thread: normal priority (no real-time scheduling granted)\n");
 }
 
 void MyManta::onRun()

@@ -37,7 +37,8 @@
     the one-controller and per-note modes go back to the curve's level at 0 once no pad is touched.
 */
 class MyManta : public Manta,
-                public juce::Thread
+                public juce::Thread,
+                private juce::Thread::Listener
 {
 public:
     // The main panel. mantaDisconnected is called from the engine thread while it holds the
@@ -68,7 +69,9 @@ public:
     bool passSurvivingErrors();
     // Takes a waiting ledRefreshRequest and rewrites the pad LEDs for it.
     void serviceLedRequest();
-    // What the loop waits after a pass: 5 ms until the first event, then pollInterval.
+    // What the loop waits after a pass while LEDs are still to be written: 5 ms until the first
+    // event, then pollInterval. With nothing to write it sleeps until a report, an LED request or
+    // the exit signal wakes it.
     int waitInterval() const noexcept;
 
     // Sends an LED colour code (0 off, 1 yellow, 2 red) unchanged; another code is reported and
@@ -119,6 +122,9 @@ private:
     static constexpr int freeChannel = -1;
 
     void deviceLost();
+    void exitSignalSent() override;
+    bool ledWorkPending();
+    void takeRealtimePriority();
     void setLEDs (int request);
     int checkedLedMode();
 
@@ -170,6 +176,7 @@ private:
     std::array<int, padTableSize> padValue {};
     std::array<int, padTableSize> lastSent {};
     bool layoutRefreshPending = false;   // a device button transposed; refresh after the pass
+    bool priorityReported = false;
     std::mutex engineLock;
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

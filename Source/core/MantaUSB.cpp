@@ -5,9 +5,14 @@
 #include <hidapi/hidapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -18,7 +23,77 @@ namespace
     // Decoding reads bytes 0-56; the rest of a shorter report would be undefined.
     constexpr int decodedReportSize = 57;
     constexpr size_t outputFrameSize = 16;
+    // What the kernel keeps for a reader that falls behind (hidraw's buffer): a pass never reads
+    // more, so it always ends, even from a controller that reports faster than it decodes.
+    constexpr int maxReportsPerPass = 64;
+    // How long the reading thread waits in one read before it looks whether it should stop.
+    constexpr int readSliceMs = 20;
 }
+
+// Blocks in hidapi's timed read on its own thread, so that a report is taken the moment it
+// arrives, and keeps what it read for the next pass.
+class MantaUSB::InputReader
+{
+public:
+    InputReader (hid_device* device, std::function<void()> inputArrived)
+        : thread ([this, device, arrived = std::move (inputArrived)] { run (device, arrived); })
+    {
+    }
+
+    ~InputReader()
+    {
+        stopping = true;
+        thread.join();
+    }
+
+    // Appends the reports read since the last call, oldest first, to reports; true when a read
+    // failed since the last call.
+    bool take (std::vector<std::vector<int8_t>>& reports)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        std::move (waiting.begin(), waiting.end(), std::back_inserter (reports));
+        waiting.clear();
+        return std::exchange (failed, false);
+    }
+
+private:
+    void run (hid_device* device, const std::function<void()>& inputArrived)
+    {
+        while (! stopping)
+        {
+            std::vector<int8_t> report (inputReportSize);
+            const int bytesRead = hid_read_timeout (device, reinterpret_cast<unsigned char*> (report.data()), report.size(), readSliceMs);
+
+            if (bytesRead == 0)
+                continue;
+
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+
+                if (bytesRead < 0)
+                {
+                    failed = true;
+                }
+                else
+                {
+                    report.resize ((size_t) bytesRead);
+                    waiting.push_back (std::move (report));
+                }
+            }
+
+            inputArrived();
+
+            if (bytesRead < 0)
+                return;
+        }
+    }
+
+    std::atomic<bool> stopping { false };
+    std::mutex mutex;
+    std::vector<std::vector<int8_t>> waiting;
+    bool failed = false;
+    std::thread thread;   // last: it starts with every other member in place
+};
 
 std::list<MantaUSB*> MantaUSB::mantaList;
 std::list<MantaUSB::MantaTxQueueEntry*> MantaUSB::txQueue;
@@ -31,6 +106,8 @@ MantaUSB::MantaUSB()
 
 MantaUSB::~MantaUSB()
 {
+    StopReading();
+
     if (IsConnected())
     {
         hid_close (hidDevice);
@@ -85,6 +162,7 @@ void MantaUSB::Disconnect()
         return;
 
     DebugPrint ("%s-%d: Manta %d Disconnecting...", __FILE__, __LINE__, serialNumber);
+    StopReading();
     hid_close (hidDevice);
     hidDevice = nullptr;
 }
@@ -102,22 +180,8 @@ int MantaUSB::GetSerialNumber()
 void MantaUSB::HandleEvents()
 {
     for (MantaUSB* device : mantaList)
-    {
-        if (! device->IsConnected())
-            continue;
-
-        int8_t inputReport[inputReportSize] = {};
-        const int bytesRead = hid_read (device->hidDevice, reinterpret_cast<unsigned char*> (inputReport), sizeof (inputReport));
-
-        if (bytesRead < 0)
-        {
-            device->DebugPrint ("%s-%d: Read error on Manta %d", __FILE__, __LINE__, device->serialNumber);
-            throw MantaCommunicationException (device);
-        }
-
-        if (bytesRead >= decodedReportSize)
-            device->FrameReceived (inputReport);
-    }
+        if (device->IsConnected())
+            device->ReceiveWaitingReports();
 
     const auto next = std::find_if (txQueue.begin(), txQueue.end(),
                                     [] (MantaTxQueueEntry* entry) { return entry->device->IsConnected(); });
@@ -144,6 +208,73 @@ void MantaUSB::HandleEvents()
         device->DebugPrint ("%s-%d: Write error on Manta %d", __FILE__, __LINE__, device->serialNumber);
         throw MantaCommunicationException (device);
     }
+}
+
+void MantaUSB::ReceiveWaitingReports()
+{
+    // A report shorter than the decoder reads is dropped.
+    const auto receive = [this] (int8_t* report, int length)
+    {
+        if (length >= decodedReportSize)
+            FrameReceived (report);
+    };
+
+    const auto failed = [this]
+    {
+        DebugPrint ("%s-%d: Read error on Manta %d", __FILE__, __LINE__, serialNumber);
+        return MantaCommunicationException (this);
+    };
+
+    if (reader != nullptr)
+    {
+        // Reports left behind by a handler that threw go first, and a failed read is reported
+        // after every report read before it.
+        readerFailed = reader->take (takenReports) || readerFailed;
+
+        while (nextTakenReport < takenReports.size())
+        {
+            auto& report = takenReports[nextTakenReport++];
+            const int length = (int) report.size();
+            report.resize (inputReportSize);   // zeros past the end, as a direct read leaves them
+            receive (report.data(), length);
+        }
+
+        takenReports.clear();
+        nextTakenReport = 0;
+
+        if (std::exchange (readerFailed, false))
+            throw failed();
+
+        return;
+    }
+
+    for (int count = 0; count < maxReportsPerPass; ++count)
+    {
+        int8_t inputReport[inputReportSize] = {};
+        const int bytesRead = hid_read (hidDevice, reinterpret_cast<unsigned char*> (inputReport), sizeof (inputReport));
+
+        if (bytesRead < 0)
+            throw failed();
+
+        if (bytesRead == 0)
+            return;
+
+        receive (inputReport, bytesRead);
+    }
+}
+
+void MantaUSB::StartReading (std::function<void()> inputArrived)
+{
+    if (IsConnected() && reader == nullptr)
+        reader = std::make_unique<InputReader> (hidDevice, std::move (inputArrived));
+}
+
+void MantaUSB::StopReading()
+{
+    reader.reset();
+    takenReports.clear();
+    nextTakenReport = 0;
+    readerFailed = false;
 }
 
 void MantaUSB::WriteFrame (uint8_t* frame, bool forceQueued)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <memory>
+#include <vector>
 
 // hidapi's opaque handle; its functions are only called from MantaUSB.cpp.
 struct hid_device_;
@@ -12,8 +15,13 @@ typedef struct hid_device_ hid_device;
 
     Every MantaUSB of the process is registered in mantaList, and the output transfers of all
     devices wait in one queue, txQueue. HandleEvents is a single service pass over all of them:
-    it reads at most one input report per connected device, handing each to FrameReceived, and
-    then writes at most one queued transfer.
+    it takes every input report waiting on each connected device, in order, handing each to
+    FrameReceived, and then writes at most one queued transfer. A controller that reports faster
+    than passes come thus never builds a backlog.
+
+    A device reads its reports in the pass itself, or, once StartReading was called, on a thread
+    of its own that wakes as a report arrives and tells the caller, who can then sleep until there
+    is something to do instead of polling.
 
     Transfers of one device are written in queue order. A device that is not connected keeps its
     waiting transfers: a pass writes the oldest transfer of a connected device and leaves those of
@@ -49,6 +57,13 @@ public:
     // the device whose read or write failed; that device stays connected.
     static void HandleEvents();
 
+    // Reads on a thread of the device's own until Disconnect or StopReading; inputArrived runs on
+    // that thread after each report and after a failed read. Does nothing when not connected or
+    // already reading. Call it between passes, like Connect.
+    void StartReading (std::function<void()> inputArrived);
+    // Ends the reading thread, which takes at most one read slice (20 ms).
+    void StopReading();
+
     // Queues the 16 bytes at frame. An unforced frame overwrites this device's oldest waiting
     // transfer, if there is one; a forced frame always becomes a transfer of its own.
     // Throws MantaNotConnectedException.
@@ -69,4 +84,14 @@ protected:
 
     static std::list<MantaUSB*> mantaList;
     static std::list<MantaTxQueueEntry*> txQueue;
+
+private:
+    class InputReader;
+
+    void ReceiveWaitingReports();
+
+    std::unique_ptr<InputReader> reader;
+    std::vector<std::vector<int8_t>> takenReports;   // the reader's, handed over at each pass
+    size_t nextTakenReport = 0;
+    bool readerFailed = false;
 };

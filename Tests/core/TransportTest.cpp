@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using HidDouble::Report;
 using ::testing::ElementsAre;
@@ -402,7 +405,7 @@ namespace
         }
     }
 
-    TEST_F (TransportTest, EachPassReadsOneReportPerDeviceInRegistryOrder)
+    TEST_F (TransportTest, EachPassReadsEveryWaitingReportPerDeviceInRegistryOrder)
     {
         HidDouble::attach (L"1");
         HidDouble::attach (L"2");
@@ -417,11 +420,62 @@ namespace
         }
 
         MantaUSB::HandleEvents();
-        EXPECT_THAT (log, ElementsAre ("first Frame", "second Frame"));
-        MantaUSB::HandleEvents();
-        MantaUSB::HandleEvents();
-        EXPECT_EQ (log.size(), 4u);
+        EXPECT_THAT (log, ElementsAre ("first Frame", "first Frame", "second Frame", "second Frame"));
         EXPECT_EQ (HidDouble::pendingInputCount (0) + HidDouble::pendingInputCount (1), 0u);
+    }
+
+    // As many as the kernel keeps for a reader that falls behind, so a pass always ends.
+    TEST_F (TransportTest, APassTakesABurstOfUpToSixtyFourReports)
+    {
+        HidDouble::attach (L"1");
+        EventLog log;
+        RecordingManta device (log, "device");
+        device.Connect (0);
+
+        for (int report = 0; report < 70; ++report)
+            HidDouble::queueInput (0, HidDouble::MantaReport());
+
+        MantaUSB::HandleEvents();
+        EXPECT_EQ (log.size(), 64u);
+        MantaUSB::HandleEvents();
+        EXPECT_EQ (log.size(), 70u);
+    }
+
+    // The reading thread wakes its owner for each report; the next pass handles all it read, in
+    // order, and a failed read is reported after the reports read before it.
+    TEST_F (TransportTest, AReadingThreadHandsEveryReportToTheNextPass)
+    {
+        const auto controller = HidDouble::attach (L"1");
+        Probe device;
+        device.Connect (0);
+        std::atomic<int> wakes { 0 };
+        device.StartReading ([&wakes] { ++wakes; });
+
+        const auto waitForWakes = [&wakes] (int count)
+        {
+            for (int waited = 0; waited < 10000 && wakes < count; ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+            return wakes == count;
+        };
+
+        for (int report = 1; report <= 5; ++report)
+            HidDouble::queueInput (controller, HidDouble::Report (64, (unsigned char) report));
+
+        ASSERT_TRUE (waitForWakes (5));
+        HidDouble::failNextRead (controller);
+        ASSERT_TRUE (waitForWakes (6));
+
+        EXPECT_THROW (MantaUSB::HandleEvents(), MantaCommunicationException);
+        ASSERT_EQ (device.frames.size(), 5u);
+
+        for (int report = 1; report <= 5; ++report)
+            EXPECT_EQ (device.frames[(size_t) report - 1][0], (unsigned char) report);
+
+        // Reported once; the device is still connected and can be read again.
+        device.StopReading();
+        EXPECT_NO_THROW (MantaUSB::HandleEvents());
+        EXPECT_TRUE (device.IsConnected());
     }
 
     //==============================================================================================

@@ -131,7 +131,7 @@ namespace
                 break;
             }
 
-            case 16: data.ledRefreshRequest = random.chance (50) ? MantaData::refreshAllPads : random.between (0, 47); break;
+            case 16: data.postLedRefresh (random.chance (50) ? MantaData::refreshAllPads : random.between (0, 47)); break;
 
             default:
                 data.isoEditor.upLeft = random.between (-12, 12);

@@ -99,12 +99,19 @@ namespace
     {
         ::testing::internal::CaptureStdout();
         ASSERT_TRUE (engine.startThread());
-        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
+        engine.mantaData.postLedRefresh (MantaData::refreshAllPads);
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
 
+        // Asked to end while it sleeps with nothing to do, without a separate wake-up.
         engine.signalThreadShouldExit();
         ASSERT_TRUE (engine.waitForPreviousRun (hangTimeoutMs));
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "running  \nexiting thread  \nshould have cleared leds \n");
+
+        // The scheduling it got depends on the machine's limits; it says which, once.
+        auto printed = ::testing::internal::GetCapturedStdout();
+        const auto priority = printed.find ("engine thread: ");
+        ASSERT_NE (priority, std::string::npos);
+        printed.erase (priority, printed.find ('\n', priority) + 1 - priority);
+        EXPECT_EQ (printed, "running  \nexiting thread  \nshould have cleared leds \n");
 
         // The last frame: every pad and button LED off, pad LEDs still under host control.
         HidDouble::Report cleared (17, 0);

@@ -95,7 +95,7 @@ namespace
             if (byWrite)
             {
                 HidDouble::failNextWrite (controller);
-                model().ledRefreshRequest = MantaData::refreshAllPads;
+                model().postLedRefresh (MantaData::refreshAllPads);
             }
             else
             {

@@ -62,10 +62,15 @@ namespace
         return action (s);
     }
 
+    // A change wakes whoever waits for one: a timed read, or a test waiting for the engine.
     template <typename Action>
     auto onController (HidDouble::Controller controller, Action&& action)
     {
-        return locked ([&] (State& s) { return action (s.controllers.at ((size_t) controller)); });
+        return locked ([&] (State& s)
+        {
+            struct Notify { State& s; ~Notify() { s.changed.notify_all(); } } notify { s };
+            return action (s.controllers.at ((size_t) controller));
+        });
     }
 
     template <typename Condition>
@@ -290,25 +295,56 @@ int hid_set_nonblocking (hid_device* dev, int nonblock)
     return 0;
 }
 
+namespace
+{
+    int readLocked (State& s, hid_device* dev, unsigned char* data, size_t length)
+    {
+        VirtualController* controller = controllerOf (s, dev);
+
+        if (controller == nullptr || ! controller->attached || consume (controller->failsRead))
+            return -1;
+
+        if (controller->input.empty())
+            return 0;
+
+        const HidDouble::Report report = std::move (controller->input.front());
+        controller->input.pop_front();
+        s.changed.notify_all();
+
+        const size_t bytesRead = std::min (length, report.size());
+        std::copy_n (report.begin(), bytesRead, data);
+        return (int) bytesRead;
+    }
+}
+
 int hid_read (hid_device* dev, unsigned char* data, size_t length)
 {
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
-    VirtualController* controller = controllerOf (s, dev);
+    return readLocked (s, dev, data, length);
+}
 
-    if (controller == nullptr || ! controller->attached || consume (controller->failsRead))
-        return -1;
+// Waits, as hidapi does, until a report or a failure can be read, or the time is up.
+int hid_read_timeout (hid_device* dev, unsigned char* data, size_t length, int milliseconds)
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock (s.mutex);
 
-    if (controller->input.empty())
-        return 0;
+    const auto readable = [&]
+    {
+        if (! dev->open)
+            return true;
 
-    const HidDouble::Report report = std::move (controller->input.front());
-    controller->input.pop_front();
-    s.changed.notify_all();
+        const auto& c = s.controllers[(size_t) dev->controller];
+        return ! c.attached || c.failsRead || ! c.input.empty();
+    };
 
-    const size_t bytesRead = std::min (length, report.size());
-    std::copy_n (report.begin(), bytesRead, data);
-    return (int) bytesRead;
+    if (milliseconds < 0)
+        s.changed.wait (lock, readable);
+    else
+        s.changed.wait_for (lock, std::chrono::milliseconds (milliseconds), readable);
+
+    return readLocked (s, dev, data, length);
 }
 
 int hid_write (hid_device* dev, const unsigned char* data, size_t length)

@@ -10,9 +10,9 @@
 
 /*
     A stand-in for hidapi, linked in place of the real library: it defines hid_open,
-    hid_get_serial_number_string, hid_set_nonblocking, hid_read, hid_write, hid_close and
-    hid_exit with the signatures of <hidapi/hidapi.h>, backed by virtual controllers that a test
-    scripts through the functions below.
+    hid_get_serial_number_string, hid_set_nonblocking, hid_read, hid_read_timeout, hid_write,
+    hid_close and hid_exit with the signatures of <hidapi/hidapi.h>, backed by virtual
+    controllers that a test scripts through the functions below.
 
     - hid_open enumerates the attached controllers in attach order and opens the first whose
       vendor and product identifiers match and, when a serial number is given, whose serial
@@ -20,7 +20,8 @@
       when the first match refuses the open.
     - hid_read never blocks, whatever the mode set by hid_set_nonblocking: it returns the next
       queued input report (cut to the buffer's length), 0 when none is queued, and -1 after
-      failNextRead or detach.
+      failNextRead or detach. hid_read_timeout first waits, at most the time given (forever when
+      negative), until one of those would not return 0.
     - hid_write records each report it accepts with its full length, and returns -1 after
       failNextWrite or detach; a failed write records nothing.
     - A handle stays readable after hid_close until reset(), so a call made with a closed handle
