@@ -10,6 +10,21 @@ namespace
     const juce::Colour border { 0xff808080 };
     const juce::Colour offPad { 0xff808080 };
 
+    // Two requests to rewrite pad LEDs make one that covers both: the same pad stays that pad,
+    // anything else is all pads.
+    void combineLedRequest (SharedValue<int>& slot, int request)
+    {
+        int current = slot.load();
+
+        while (current != request)
+        {
+            const int combined = current == MantaData::noRefresh ? request : MantaData::refreshAllPads;
+
+            if (slot.compareExchange (current, combined))
+                return;
+        }
+    }
+
     // The LED colour-code cycle 0 -> 1 -> 2 -> 0. A note can lie outside the table it looks up
     // (isomorphic notes are not clamped); such a pad has no entry to advance.
     template <typename Table>
@@ -47,6 +62,30 @@ LayoutEditor::LayoutEditor (Palette colours, const juce::String& midiNoteItemTex
 
 void LayoutEditor::refresh()
 {
+    resolveAndPost (MantaData::refreshAllPads);
+    repaintFromAnyThread();
+}
+
+// A device button resolves on the engine thread while an LED click or a transposition may
+// resolve on the message thread. Unserialised, the older result could land last, on screen and
+// on the device. Each resolution takes the requests made before it began and posts them once
+// its table is complete, so the engine never rewrites LEDs from a table still being written.
+void LayoutEditor::resolveAndPost (int request)
+{
+    combineLedRequest (pendingLedRequest, request);
+
+    resolving.run ([this]
+    {
+        const int requested = pendingLedRequest.exchange (MantaData::noRefresh);
+        resolve();
+
+        if (requested != MantaData::noRefresh)
+            postLedRefresh (requested);
+    });
+}
+
+void LayoutEditor::resolve()
+{
     switch (settingMode.load())
     {
         case byPitchClass:  setByPitchClass(); break;
@@ -54,9 +93,6 @@ void LayoutEditor::refresh()
         case byMidiNote:    setByMidiNote(); break;
         default:            throw std::invalid_argument ("invalid ledsetting Mode");
     }
-
-    postLedRefresh (MantaData::refreshAllPads);
-    repaintFromAnyThread();
 }
 
 // A note far outside the usual range (the isomorphic layout is not clamped) has no pitch class to
@@ -186,7 +222,7 @@ LayoutEditor::ControlColumn LayoutEditor::layOutPads()
 void LayoutEditor::postLedRefresh (int request)
 {
     if (mantaData != nullptr)
-        mantaData->ledRefreshRequest = request;
+        combineLedRequest (mantaData->ledRefreshRequest, request);
 }
 
 // By pad only the one pad changes, so the engine rewrites only its LED; by note or pitch class
@@ -199,24 +235,17 @@ void LayoutEditor::advanceLedOfPad (int pad)
     {
         case byPad:
             advanceCode (padLedArray, pad);
-            resolvedLedArray.set (pad, padLedArray[pad]);
-            postLedRefresh (pad);
+            resolveAndPost (pad);
             break;
 
         case byMidiNote:
             if (advanceCode (midiNoteLedArray, note))
-            {
-                setByMidiNote();
-                postLedRefresh (MantaData::refreshAllPads);
-            }
+                resolveAndPost (MantaData::refreshAllPads);
             break;
 
         case byPitchClass:
             if (advanceCode (pitchClassLedArray, pitchClassOf (note)))
-            {
-                setByPitchClass();
-                postLedRefresh (MantaData::refreshAllPads);
-            }
+                resolveAndPost (MantaData::refreshAllPads);
             break;
 
         default:
