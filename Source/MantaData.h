@@ -87,7 +87,7 @@ public:
     juce::Array<int> heldPads;
     SharedValue<LayoutEditor::PadTable*> activeNoteMap { nullptr };
     SharedValue<const CurveTable*> activeGraphMap { nullptr };
-    bool exprOut = true;
+    bool exprOut = false;   // expression on "MantaExpOut" instead of the main output
 
 private:
     LayoutEditor& activeLayout() noexcept;

@@ -32,7 +32,6 @@ MyManta::MyManta()
     : juce::Thread ("MyMantaThread")
 {
     channelOwner.fill (freeChannel);
-    mantaData.exprOut = true;
     print ("themanta constructed  \n");
 }
 
