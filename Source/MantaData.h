@@ -42,18 +42,11 @@ public:
     void refreshActiveLayout();
 
     //==============================================================================================
-    // Preset files (".manta"), on the message thread. The chooser operations ask the user for a
-    // file in a modal native dialog and hand it to the file operations below them.
-    PresetSaveResult createDataTree() const;
-    PresetSaveResult save (const juce::ValueTree& preset) const;
-    juce::File load() const;   // empty when cancelled
-    PresetLoadResult loadDataTree();
-    // The older, smaller form; no control offers it.
-    PresetLoadResult loadXml();
-
+    // Preset files (".manta"), on the message thread; the main panel asks the user which file.
     juce::ValueTree buildDataTree() const;
     bool writePresetFile (const juce::File& file) const;
     PresetLoadResult readPresetFile (const juce::File& file);
+    // The older, smaller form; no control offers it.
     PresetLoadResult readOlderPresetFile (const juce::File& file);
 
     // What the engine reads for each event, through the active pointers.
