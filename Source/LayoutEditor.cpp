@@ -47,6 +47,30 @@ LayoutEditor::LayoutEditor (Palette colours, const juce::String& midiNoteItemTex
 
 void LayoutEditor::refresh()
 {
+    resolveAndPost (MantaData::refreshAllPads);
+    repaintFromAnyThread();
+}
+
+// A device button resolves on the engine thread while an LED click or a transposition may
+// resolve on the message thread. Unserialised, the older result could land last, on screen and
+// on the device. Each resolution takes the requests made before it began and posts them once
+// its table is complete, so the engine never rewrites LEDs from a table still being written.
+void LayoutEditor::resolveAndPost (int request)
+{
+    MantaData::combineLedRequests (pendingLedRequest, request);
+
+    resolving.run ([this]
+    {
+        const int requested = pendingLedRequest.exchange (MantaData::noRefresh);
+        resolve();
+
+        if (requested != MantaData::noRefresh)
+            postLedRefresh (requested);
+    });
+}
+
+void LayoutEditor::resolve()
+{
     switch (settingMode.load())
     {
         case byPitchClass:  setByPitchClass(); break;
@@ -54,9 +78,6 @@ void LayoutEditor::refresh()
         case byMidiNote:    setByMidiNote(); break;
         default:            throw std::invalid_argument ("invalid ledsetting Mode");
     }
-
-    postLedRefresh (MantaData::refreshAllPads);
-    repaintFromAnyThread();
 }
 
 // A note far outside the usual range (the isomorphic layout is not clamped) has no pitch class to
@@ -199,24 +220,17 @@ void LayoutEditor::advanceLedOfPad (int pad)
     {
         case byPad:
             advanceCode (padLedArray, pad);
-            resolvedLedArray.set (pad, padLedArray[pad]);
-            postLedRefresh (pad);
+            resolveAndPost (pad);
             break;
 
         case byMidiNote:
             if (advanceCode (midiNoteLedArray, note))
-            {
-                setByMidiNote();
-                postLedRefresh (MantaData::refreshAllPads);
-            }
+                resolveAndPost (MantaData::refreshAllPads);
             break;
 
         case byPitchClass:
             if (advanceCode (pitchClassLedArray, pitchClassOf (note)))
-            {
-                setByPitchClass();
-                postLedRefresh (MantaData::refreshAllPads);
-            }
+                resolveAndPost (MantaData::refreshAllPads);
             break;
 
         default:

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "PadGrid.h"
+#include "SerialJob.h"
 #include "SharedValue.h"
 
 class MantaData;
@@ -24,15 +25,20 @@ public:
 
     enum SettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3 };
 
+    // The notes a layout can hold: the isomorphic layout computes -150..210 from its base note 30
+    // and intervals of -12..12, and a transposition of a note in this range stays in it.
+    static constexpr int lowestNote = -150;
+    static constexpr int highestNote = 210;
+
     // The layout's note per pad (isoNote or arbNote).
     virtual PadTable& noteTable() noexcept = 0;
 
     // Re-resolves resolvedLedArray from the table selected by settingMode, posts a full LED
     // refresh and repaints. Runs on the message thread, or on the engine thread when a device
-    // button transposes. Throws std::invalid_argument for a settingMode outside 1..3.
+    // button transposes; the two never resolve at once, and the resolution that ends last follows
+    // every change made before either asked. Throws std::invalid_argument for a settingMode
+    // outside 1..3 (on the thread that resolves).
     void refresh();
-    void setByPitchClass();
-    void setByMidiNote();
     void clearLEDs();
 
     // Index 0 is A. It takes the sign of note + 3, so a note below -3 that is not a whole number
@@ -99,15 +105,24 @@ protected:
     // Sizes and places the pads for the component's current size; the controls go in the column.
     ControlColumn layOutPads();
 
-    // Tells the engine which pad LEDs to rewrite: one pad, or MantaData::refreshAllPads.
+    // Tells the engine which pad LEDs to rewrite: one pad, or MantaData::refreshAllPads. A request
+    // the engine has not yet taken is combined with this one, never replaced by it.
     void postLedRefresh (int request);
 
 private:
+    // Resolves, then tells the engine which pad LEDs to rewrite: one pad, or
+    // MantaData::refreshAllPads. Requests that meet on the way are combined.
+    void resolveAndPost (int request);
+    void resolve();
+    void setByPitchClass();
+    void setByMidiNote();
     void advanceLedOfPad (int pad);
     juce::Colour padColour (int code) const;
     void repaintFromAnyThread();
 
     const Palette palette;
+    SerialJob resolving;
+    SharedValue<int> pendingLedRequest { -1 };   // combined requests not yet taken by a resolution
 
     JUCE_DECLARE_NON_COPYABLE (LayoutEditor)
 };

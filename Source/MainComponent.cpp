@@ -39,13 +39,14 @@ namespace
         "left click for leds, right click for semis, middle or shift click for 8ves"
     };
 
-    // The controls that apply in each expressionMode when the user chooses it.
+    // The controls that apply in each expressionMode. Hi-res also needs a controller: channel
+    // pressure has no 14-bit form.
     struct ExpressionControls
     {
         bool numMultiChannels, ccToUse, hires, exprOut, expChan;
     };
 
-    constexpr ExpressionControls enabledWhenChosen[] = {
+    constexpr ExpressionControls enabledInMode[] = {
         { false, false, false, false, false },   // poly aftertouch
         { false, true,  true,  true,  true  },   // one controller on one channel
         { true,  true,  true,  false, false },   // a controller per note on rotating channels
@@ -98,6 +99,7 @@ MainContentComponent::MainContentComponent()
         lookAndFeel->setColourScheme (juce::LookAndFeel_V4::getLightColourScheme());
 
     setUpControls();
+    showSettings();
     print ("main component constructed");
 
     manta.mainComponent = this;
@@ -111,6 +113,7 @@ MainContentComponent::MainContentComponent()
 // aborts the whole process. The engine, declared last and destroyed first, waits for it instead.
 MainContentComponent::~MainContentComponent()
 {
+    fileAsker = nullptr;   // an open file dialog closes with the window
     manta.clearLedsForClose();
     manta.signalThreadShouldExit();
     manta.notify();
@@ -133,7 +136,7 @@ void MainContentComponent::setUpControls()
 
     const BoxSetup boxes[] = {
         { channelBox, "Sets base midi channel", channels, 1, 1, true },
-        { expChanBox, "Sets expression midi channel", channels, 1, 1, true },
+        { expChanBox, "Sets expression midi channel", channels, 1, 1, false },
         { thinBox, "Amount change for a new message to be sent. based on 0-127 msb",
           { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true },
         { pollIntervalBox, "How often to check the manta for new events. Shorter times = more cpu.",
@@ -299,7 +302,6 @@ void MainContentComponent::resized()
     place (connectButton, 6.0f * c + (float) m, m, two);
     place (polyMonoBox, m, h + m, two);
     place (expressionSettingsLabel, m, 2.0f * (float) h + 1.5f * (float) m, 3.0f * c);
-    place (layoutSettingsLabel, xR, 2.0f * (float) h + 1.5f * (float) m, c);
     place (slider0Box, m, row (3), wide);
     place (slider1Box, m, row (4), wide);
     place (expressionModeBox, m, row (5), wide);
@@ -321,6 +323,9 @@ void MainContentComponent::resized()
     expressionPanel = truncated (half, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.55f, 7.0f * (float) h + half);
     layoutPanel = truncated ((float) (m / 4) + 0.55f * (float) width, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.45f, 7.0f * (float) h + half);
     editorArea = truncated (half, (float) height * 0.54f, width - m, (float) height * 0.4f);
+
+    // The layout title reaches to its panel's right edge, so it reads whole at every size.
+    place (layoutSettingsLabel, xR, 2.0f * (float) h + 1.5f * (float) m, (float) layoutPanel.getRight() - xR);
 
     // The edit-mode buttons sit directly above the editor area.
     const int e = (int) half;
@@ -384,7 +389,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     else if (box == &ccToUseBox)
     {
         model.ccToUse = MantaData::padControllers[(size_t) index];
-        hiresBox.setEnabled (model.ccToUse != MantaData::channelPressure);
+        showExpressionControlsThatApply();
     }
     else if (box == &hiresBox)
     {
@@ -428,29 +433,52 @@ void MainContentComponent::expressionModeChosen (int mode)
 {
     manta.mantaData.expressionMode = mode;
     print ("expressionMode = ", mode);
-
-    const auto& enabled = enabledWhenChosen[mode - 1];
-    numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
-    ccToUseBox.setEnabled (enabled.ccToUse);
-    hiresBox.setEnabled (enabled.hires);
-    exprOutBox.setEnabled (enabled.exprOut);
-    expChanBox.setEnabled (enabled.expChan);
+    showExpressionControlsThatApply();
 }
 
+// The panel takes no input until the answer comes, so a second dialog cannot open from inside
+// the first and nothing edited meanwhile is overwritten by the load.
 void MainContentComponent::fileChosen (int choice)
 {
-    auto& model = manta.mantaData;
+    if (choice != saveChoice && choice != loadChoice)
+        return;
 
-    if (choice == saveChoice)
+    const bool saving = choice == saveChoice;
+    print (saving ? "save" : "load");
+    setEnabled (false);
+
+    auto answer = [this, saving] (const juce::File& file)
     {
-        print ("save");
-        presetSaved (model.createDataTree());
-    }
-    else if (choice == loadChoice)
-    {
-        print ("load");
-        presetLoaded (model.loadDataTree());
-    }
+        setEnabled (true);
+
+        if (saving)
+            savePresetTo (file);
+        else
+            loadPresetFrom (file);
+    };
+
+    if (saving)
+        fileAsker->askForFileToSave (std::move (answer));
+    else
+        fileAsker->askForFileToLoad (std::move (answer));
+}
+
+// An empty file is a cancelled dialog: nothing is written, read or shown.
+void MainContentComponent::savePresetTo (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    const bool written = manta.mantaData.writePresetFile (file);
+    presetSaved ({ written ? PresetSaveResult::Outcome::saved : PresetSaveResult::Outcome::failed, file });
+}
+
+void MainContentComponent::loadPresetFrom (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    presetLoaded (manta.mantaData.readPresetFile (file));
 }
 
 // Whole tables, spares included; the target keeps its setting mode. The title item copies
@@ -510,7 +538,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     else if (button == &fastVelButton)
     {
         model.fastVel = ! model.fastVel;
-        fastVelButton.setButtonText (velocityModeText (model.fastVel));
+        showVelocityMode();
         print ("fastVel= ", model.fastVel.load());
     }
     else if (button == &connectButton)
@@ -628,14 +656,24 @@ void MainContentComponent::showEditor()
     statusLabel.setText (editorHelp[mode - MantaData::lineGraphEditor], quietly);
 }
 
-// Presets are screened at load, so the errors below can only follow a change made in code; each
-// is reported and its control left as it was.
 void MainContentComponent::loadGuiFromModel()
 {
     auto& model = manta.mantaData;
     print ("refreshing gui from model");
 
-    fastVelButton.setButtonText (velocityModeText (model.fastVel));
+    showSettings();
+    model.isoEditor.loadBoxesFromModel();
+    model.arbEditor.loadBoxesFromModel();
+    showEditor();
+}
+
+// Presets are screened at load, so the errors below can only follow a change made in code; each
+// is reported and its control left as it was.
+void MainContentComponent::showSettings()
+{
+    auto& model = manta.mantaData;
+
+    showVelocityMode();
     channelBox.setSelectedId (model.channel, quietly);
     pollIntervalBox.setSelectedId (model.pollInterval, quietly);
 
@@ -647,25 +685,37 @@ void MainContentComponent::loadGuiFromModel()
     selectOrReport (thinBox, itemIdOf (MantaData::thinSteps, model.thin.load()), "thin mode error");
     numMultiChannelsBox.setSelectedId (model.numMultiChannels, quietly);
     selectOrReport (expressionModeBox, model.expressionMode, "expression mode error");
-
-    // Unlike a choice in the box, a load leaves the hi-res and expression-channel boxes as they
-    // were and opens the routing box in the multi-channel mode too.
-    const int mode = model.expressionMode;
-    const bool controllers = mode == MantaData::oneController || mode == MantaData::controllerPerNote;
-    numMultiChannelsBox.setEnabled (mode == MantaData::controllerPerNote);
-    ccToUseBox.setEnabled (controllers);
-    exprOutBox.setEnabled (controllers);
-
     selectOrReport (ccToUseBox, itemIdOf (MantaData::padControllers, model.ccToUse.load()), "CC setting error");
     hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
     manta.routeExpression (model.exprOut);
     exprOutBox.setSelectedId (model.exprOut ? onItemId : offItemId, quietly);
     selectOrReport (slider1Box, itemIdOf (MantaData::sliderControllers, model.slider1CC.load()), "CC setting error");
     selectOrReport (slider0Box, itemIdOf (MantaData::sliderControllers, model.slider0CC.load()), "CC setting error");
+    showExpressionControlsThatApply();
+}
 
-    model.isoEditor.loadBoxesFromModel();
-    model.arbEditor.loadBoxesFromModel();
-    showEditor();
+// The same rule after a choice, a load and at start, so what is enabled never depends on the
+// order in which the settings arrived. A mode outside 1..4 is treated as off, as the engine does.
+void MainContentComponent::showExpressionControlsThatApply()
+{
+    const auto& model = manta.mantaData;
+    const int mode = model.expressionMode;
+    const bool known = mode >= MantaData::polyAftertouch && mode <= MantaData::expressionOff;
+    const auto& enabled = enabledInMode[(known ? mode : (int) MantaData::expressionOff) - 1];
+
+    numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
+    ccToUseBox.setEnabled (enabled.ccToUse);
+    hiresBox.setEnabled (enabled.hires && model.ccToUse != MantaData::channelPressure);
+    exprOutBox.setEnabled (enabled.exprOut);
+    expChanBox.setEnabled (enabled.expChan);
+}
+
+// Toggled on (light blue) in the two-reading velocity mode, whatever set it.
+void MainContentComponent::showVelocityMode()
+{
+    const bool fastVel = manta.mantaData.fastVel;
+    fastVelButton.setButtonText (velocityModeText (fastVel));
+    fastVelButton.setToggleState (! fastVel, quietly);
 }
 
 void MainContentComponent::selectOrReport (juce::ComboBox& box, int itemId, const char* error)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "MyManta.h"
+#include "PresetFileAsker.h"
 
 /*
     The main panel, the window's only content: every setting of the instrument, the connect
@@ -15,6 +16,13 @@
     next event. What touches the engine's own state (panic, the held pads, transposition) goes
     through the engine's lock-taking methods. The panel always selects items and toggles buttons
     without notification, so the listener callbacks run only for the user's choices.
+
+    What the controls show follows the model by one rule, whether the settings were chosen, loaded
+    or are those of a new model: the selections, the MIDI ports' routing, which expression controls
+    apply and the velocity button's state.
+
+    While the file dialog of a save or a load is open the panel is disabled, so nothing else can
+    start or change meanwhile; closing the window closes the dialog.
 
     The controls are public so that tests drive them as the user does.
 */
@@ -82,12 +90,19 @@ public:
     juce::TextButton isoLayoutButton;
     juce::TextButton freeLayoutButton;
     juce::TextButton copyNotesButton;
+    // Where the file box asks for a file: the native dialog, unless a test puts another here.
+    std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
     MyManta manta;   // last: destroyed first, with the model, the editors and the MIDI ports
 
 private:
     void setUpControls();
+    void showSettings();
+    void showExpressionControlsThatApply();
+    void showVelocityMode();
     void expressionModeChosen (int mode);
     void fileChosen (int choice);
+    void savePresetTo (const juce::File& file);
+    void loadPresetFrom (const juce::File& file);
     void copyLeds (LayoutEditor& from, LayoutEditor& to, int choice, const char* direction);
     void selectOrReport (juce::ComboBox& box, int itemId, const char* error);
     void showStatusIfAny (const juce::String& message);

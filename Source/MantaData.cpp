@@ -1,15 +1,5 @@
 #include "MantaData.h"
 
-namespace
-{
-    const juce::String presetPattern = "*.manta";
-
-    juce::File presetDirectory()
-    {
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    }
-}
-
 MantaData::MantaData()
 {
     isoEditor.mantaData = this;
@@ -25,10 +15,23 @@ MantaData::MantaData()
 
 void MantaData::postLedRefresh (int request)
 {
-    ledRefreshRequest = request;
+    combineLedRequests (ledRefreshRequest, request);
 
     if (ledRefreshPosted)
         ledRefreshPosted();
+}
+
+void MantaData::combineLedRequests (SharedValue<int>& slot, int request)
+{
+    int current = slot.load();
+
+    while (current != request)
+    {
+        const int combined = current == noRefresh ? request : refreshAllPads;
+
+        if (slot.compareExchange (current, combined))
+            return;
+    }
 }
 
 void MantaData::transpose (int semitones)
@@ -70,41 +73,6 @@ LayoutEditor& MantaData::activeLayout() noexcept
 }
 
 //==================================================================================================
-PresetSaveResult MantaData::createDataTree() const
-{
-    return save (buildDataTree());
-}
-
-// The file is written at exactly the chosen path: no extension is added.
-PresetSaveResult MantaData::save (const juce::ValueTree& preset) const
-{
-    juce::FileChooser chooser ("Please select manta file or enter filename", presetDirectory(), presetPattern, true);
-
-    if (! chooser.browseForFileToSave (true))
-        return {};
-
-    const auto file = chooser.getResult();
-    return { PresetFile::write (preset, file) ? PresetSaveResult::Outcome::saved : PresetSaveResult::Outcome::failed, file };
-}
-
-juce::File MantaData::load() const
-{
-    juce::FileChooser chooser ("Please select a .manta file to load", presetDirectory(), presetPattern, true);
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
-}
-
-PresetLoadResult MantaData::loadDataTree()
-{
-    const auto file = load();
-    return file.getFullPathName().isEmpty() ? PresetLoadResult {} : readPresetFile (file);
-}
-
-PresetLoadResult MantaData::loadXml()
-{
-    const auto file = load();
-    return file.getFullPathName().isEmpty() ? PresetLoadResult {} : readOlderPresetFile (file);
-}
-
 juce::ValueTree MantaData::buildDataTree() const
 {
     return PresetFile::fromModel (*this);

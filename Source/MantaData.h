@@ -43,23 +43,19 @@ public:
     void refreshActiveLayout();
 
     //==============================================================================================
-    // Preset files (".manta"), on the message thread. The chooser operations ask the user for a
-    // file in a modal native dialog and hand it to the file operations below them.
-    PresetSaveResult createDataTree() const;
-    PresetSaveResult save (const juce::ValueTree& preset) const;
-    juce::File load() const;   // empty when cancelled
-    PresetLoadResult loadDataTree();
-    // The older, smaller form; no control offers it.
-    PresetLoadResult loadXml();
-
+    // Preset files (".manta"), on the message thread; the main panel asks the user which file.
     juce::ValueTree buildDataTree() const;
     bool writePresetFile (const juce::File& file) const;
     PresetLoadResult readPresetFile (const juce::File& file);
+    // The older, smaller form; no control offers it.
     PresetLoadResult readOlderPresetFile (const juce::File& file);
 
-    // Hands the engine an LED refresh (a pad 0..47 or refreshAllPads) and wakes it, so that an idle
-    // engine writes it at once.
+    // Hands the engine an LED refresh (a pad 0..47 or refreshAllPads), combined with one it has not
+    // taken yet, and wakes it, so that an idle engine writes it at once.
     void postLedRefresh (int request);
+    // Two requests to rewrite pad LEDs make one that covers both: the same pad stays that pad,
+    // anything else is all pads. Safe against a thread taking the slot meanwhile.
+    static void combineLedRequests (SharedValue<int>& slot, int request);
     std::function<void()> ledRefreshPosted;   // set by the engine before its thread starts
 
     // What the engine reads for each event, through the active pointers.
@@ -93,7 +89,7 @@ public:
     juce::Array<int> heldPads;
     SharedValue<LayoutEditor::PadTable*> activeNoteMap { nullptr };
     SharedValue<const CurveTable*> activeGraphMap { nullptr };
-    bool exprOut = true;
+    bool exprOut = false;   // expression on "MantaExpOut" instead of the main output
 
 private:
     LayoutEditor& activeLayout() noexcept;

@@ -38,7 +38,6 @@ MyManta::MyManta()
     addListener (this);
     mantaData.ledRefreshPosted = [this] { notify(); };
     channelOwner.fill (freeChannel);
-    mantaData.exprOut = true;
     print ("themanta constructed  \n");
 }
 

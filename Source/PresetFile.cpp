@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
 
 #include "MantaData.h"
@@ -85,8 +86,6 @@ namespace
     // Whether a value read from a preset may be stored; each takes the value as it would be stored.
     using Accepts = bool (*) (double);
 
-    bool anyValue (double)  { return true; }
-
     template <int low, int high>
     bool within (double value)
     {
@@ -108,6 +107,7 @@ namespace
     constexpr Accepts settingMode = within<LayoutEditor::byPitchClass, LayoutEditor::byMidiNote>;
     constexpr Accepts interval = within<-12, 12>;
     constexpr Accepts dragMapperValue = within<0, 128>;
+    constexpr Accepts layoutNote = within<LayoutEditor::lowestNote, LayoutEditor::highestNote>;
 
     struct NodeList
     {
@@ -115,21 +115,51 @@ namespace
         std::array<LineGraph::Node, savedNodeSlots> nodes {};
     };
 
-    // A list the line graph accepts: 2..10 nodes from input 0 to input 210, inputs in order, levels 0..1.
-    bool isSound (const NodeList& list)
+    // An end input written as pixel x / xScale lands a single-precision rounding away from 0 or
+    // 210 (209.99998 or 210.00002 at 110 of the window widths from 500 to 1200); within this it
+    // is that end.
+    constexpr float endInputTolerance = 0.001f;
+
+    bool isNear (float input, float end) noexcept
+    {
+        return std::abs (input - end) <= endInputTolerance;   // NaN fails
+    }
+
+    // Makes the list one the line graph accepts (2..10 nodes from input 0 to input 210, inputs in
+    // order, levels 0..1) where that changes no more than rounding or the order: end inputs near
+    // 0 and 210 become 0 and 210, and an interior input is held between its left neighbour and
+    // the last node. False when the count, a level or an input beyond the ends rules that out.
+    bool repair (NodeList& list)
     {
         if (list.count < LineGraph::minNodes || list.count > LineGraph::maxNodes)
             return false;
 
-        const auto* first = list.nodes.data();
-        const auto* end = first + list.count;
+        auto* first = list.nodes.data();
+        auto* last = first + list.count - 1;
 
-        if (first->x != 0.0f || (end - 1)->x != LineGraph::maxInput)
+        if (! isNear (first->x, 0.0f) || ! isNear (last->x, LineGraph::maxInput))
             return false;
 
-        for (const auto* node = first; node != end; ++node)
-            if (! (node->y >= 0.0f && node->y <= 1.0f) || (node != first && ! (node->x >= (node - 1)->x)))
+        for (const auto* node = first; node <= last; ++node)
+        {
+            const bool inputWithinEnds = node->x >= -endInputTolerance && node->x <= LineGraph::maxInput + endInputTolerance;
+
+            if (! inputWithinEnds || ! (node->y >= 0.0f && node->y <= 1.0f))
                 return false;
+        }
+
+        first->x = 0.0f;
+        last->x = LineGraph::maxInput;
+
+        for (auto* node = first + 1; node != last; ++node)
+        {
+            const float held = juce::jlimit ((node - 1)->x, last->x, node->x);
+
+            if (std::abs (held - node->x) > endInputTolerance)
+                std::cout << "preset line graph node " << node - first << " at input " << node->x << " held at " << held << std::endl;
+
+            node->x = held;
+        }
 
         return true;
     }
@@ -170,17 +200,23 @@ namespace
                 table.set (i, value<Entry> (child, entryKey (i), accepts));
         }
 
-        // Screened as a whole: a single bad node or count would leave a list the line graph
-        // cannot draw or rebuild from.
+        // Screened as a whole: a single bad node or count that cannot be repaired would leave a
+        // list the line graph cannot draw or rebuild from.
         NodeList nodeList()
         {
-            const auto list = nodeListIn (preset);
+            auto list = nodeListIn (preset);
 
-            if (isSound (list))
+            if (repair (list))
                 return list;
 
             report (nodesKey, "a list the line graph cannot use", "the initial one");
             return nodeListIn (initial);
+        }
+
+        // A value read some other way, screened as if it stood under that child and key.
+        int integer (int read, const char* child, const juce::Identifier& key, Accepts accepts)
+        {
+            return screened (read, child, key, accepts);
         }
 
         int valuesReset = 0;
@@ -206,8 +242,12 @@ namespace
         template <typename T>
         T value (const char* child, const juce::Identifier& key, Accepts accepts)
         {
-            const auto read = (T) valueIn (preset, child, key);
+            return screened ((T) valueIn (preset, child, key), child, key, accepts);
+        }
 
+        template <typename T>
+        T screened (T read, const char* child, const juce::Identifier& key, Accepts accepts)
+        {
             if (accepts ((double) read))
                 return read;
 
@@ -230,7 +270,7 @@ namespace
 
     void readLayoutTables (ScreenedReader& read, const LayoutKeys& keys, LayoutEditor::PadTable& notes, LayoutEditor& layout)
     {
-        read.table (keys.notes, notes, notes.size, anyValue);   // notes outside 0..127 are legal here
+        read.table (keys.notes, notes, notes.size, layoutNote);   // notes outside 0..127 are legal here
         read.table (keys.padLeds, layout.padLedArray, layout.padLedArray.size, ledCode);
         read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
         read.table (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes, ledCode);
@@ -407,7 +447,7 @@ int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueT
         {
             const auto& text = notes->getAttributeValue (pad);   // empty past the last attribute
             std::cout << "isoNoteEl = " << text << std::endl;
-            iso.isoNote.set (pad, text.getIntValue());
+            iso.isoNote.set (pad, read.integer (text.getIntValue(), isoKeys.notes, entryKey (pad), layoutNote));
         }
     }
 

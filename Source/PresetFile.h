@@ -41,7 +41,8 @@ struct PresetLoadResult
 
     A preset may come from anywhere, so reading screens it: every value outside its member's range
     is replaced by that member's initial value (taken from the saved form of a new model) before
-    the model sees it, since the engine thread reads the model while a load runs.
+    the model sees it, since the engine thread reads the model while a load runs. A line-graph node
+    list off only by rounding at its ends, or by the order of its inputs, is repaired instead.
 */
 namespace PresetFile
 {

@@ -28,6 +28,12 @@ public:
     // separate read and reset cannot be lost.
     T exchange (T newValue) noexcept                { return value.exchange (newValue, std::memory_order_relaxed); }
 
+    // Stores desired if the value is still expected; otherwise expected receives the value.
+    bool compareExchange (T& expected, T desired) noexcept
+    {
+        return value.compare_exchange_weak (expected, desired, std::memory_order_relaxed);
+    }
+
 private:
     std::atomic<T> value;
 };

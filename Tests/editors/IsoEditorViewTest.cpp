@@ -392,4 +392,27 @@ namespace
 
         EXPECT_THROW (iso.paint (g), std::invalid_argument);
     }
+
+    // A click by pad asks the engine to rewrite only that pad, but a request the engine has not
+    // yet taken (a transposition's, say) is never narrowed by it.
+    TEST_F (IsoEditorViewTest, APadClickCombinesWithARequestTheEngineHasNotTaken)
+    {
+        const int pad = 5;
+        const std::pair<int, int> pendingAndAfter[] = {
+            { MantaData::noRefresh, pad },
+            { pad, pad },
+            { 6, MantaData::refreshAllPads },
+            { MantaData::refreshAllPads, MantaData::refreshAllPads },
+        };
+
+        iso.settingMode = LayoutEditor::byPad;
+        iso.refresh();
+
+        for (const auto& [pending, after] : pendingAndAfter)
+        {
+            data.ledRefreshRequest = pending;
+            click (pad);
+            EXPECT_EQ (data.ledRefreshRequest.load(), after) << "pending " << pending;
+        }
+    }
 }

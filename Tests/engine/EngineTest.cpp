@@ -183,7 +183,7 @@ namespace
         EXPECT_EQ (other.getThreadName(), "MyMantaThread");
         EXPECT_FALSE (other.isThreadRunning());
         EXPECT_FALSE (other.IsConnected());
-        EXPECT_TRUE (other.mantaData.exprOut);
+        EXPECT_FALSE (other.mantaData.exprOut);   // the routing the ports start with
         EXPECT_FALSE (other.midiIO.useExpOut);
         EXPECT_EQ (other.waitInterval(), 5);
     }

@@ -29,7 +29,7 @@ namespace
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_FALSE (data.hirescc.load());
         EXPECT_FALSE (data.arbActive.load());
-        EXPECT_TRUE (data.exprOut);
+        EXPECT_FALSE (data.exprOut);   // as the MIDI ports and the panel's routing box start
         EXPECT_TRUE (data.heldPads.isEmpty());
     }
 

@@ -41,6 +41,29 @@ namespace
         MantaData data;
     };
 
+    // A layout whose resolution on another thread stops once, as it begins to read the notes,
+    // until the test lets it go on: the message thread's change lands inside it.
+    class PausingLayout : public LayoutEditor
+    {
+    public:
+        PausingLayout() : LayoutEditor ({ juce::Colours::yellow, juce::Colours::red, juce::Colours::white }, "LEDs by Midi Note") {}
+
+        PadTable& noteTable() noexcept override
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread() && pauseOnce.exchange (false))
+            {
+                paused.signal();
+                goOn.wait (hangTimeoutMs);
+            }
+
+            return notes;
+        }
+
+        PadTable notes;   // all 0: pitch class C, red by default
+        std::atomic<bool> pauseOnce { true };
+        juce::WaitableEvent paused, goOn;
+    };
+
     TEST_F (RefreshThreadTest, ReturnsWhenAskedToExitWhileWaitingForABusyMessageThread)
     {
         data.ledRefreshRequest = MantaData::noRefresh;
@@ -83,5 +106,34 @@ namespace
 
         EXPECT_TRUE (engine.finished);
         EXPECT_FALSE (engine.threadShouldExit());
+    }
+
+    // A device button's refresh on the engine thread and the user's change on the message thread
+    // overlap: what is resolved last must follow the change, on screen and on the device.
+    TEST_F (RefreshThreadTest, TheLastChangeWinsWhenTwoThreadsResolveAtOnce)
+    {
+        PausingLayout layout;
+        layout.mantaData = &data;
+        layout.padLedArray.fill (1);
+        ASSERT_EQ (layout.settingMode.load(), LayoutEditor::byPitchClass);
+        data.ledRefreshRequest = MantaData::noRefresh;
+
+        EngineLikeThread engine ([&layout] (juce::Thread&) { layout.refresh(); });
+        engine.startThread();
+        ASSERT_TRUE (layout.paused.wait (hangTimeoutMs));
+
+        // The user switches to LEDs by pad while the engine thread is half-way through by pitch class.
+        layout.settingModeBox.setSelectedId (LayoutEditor::byPad, juce::sendNotificationSync);
+        layout.goOn.signal();
+
+        for (int i = 0; i < hangTimeoutMs / 10 && ! engine.finished; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        ASSERT_TRUE (engine.finished);
+
+        for (int pad = 0; pad < LayoutEditor::numPads; ++pad)
+            EXPECT_EQ (layout.resolvedLedArray[pad], 1) << "pad " << pad;
+
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
     }
 }

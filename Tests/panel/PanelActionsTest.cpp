@@ -109,37 +109,6 @@ namespace
         EXPECT_FALSE (panel->manta.midiIO.useExpOut.load());
     }
 
-    struct Enabled
-    {
-        bool numMultiChannels, ccToUse, hires, exprOut, expChan;
-    };
-
-    TEST_F (PanelActionsTest, ExpressionModeChoiceSetsWhichExpressionControlsApply)
-    {
-        const Enabled byMode[] = {
-            { false, false, false, false, false },
-            { false, true, true, true, true },
-            { true, true, true, false, false },
-            { false, false, false, false, false },
-        };
-
-        // Channel pressure is the controller when "CC one channel" opens the hi-res box too.
-        ASSERT_EQ (model().ccToUse.load(), -1);
-
-        for (int mode : { 2, 3, 1, 3, 4, 2 })
-        {
-            choose (panel->expressionModeBox, mode);
-            const auto& expected = byMode[mode - 1];
-            SCOPED_TRACE (mode);
-
-            EXPECT_EQ (panel->numMultiChannelsBox.isEnabled(), expected.numMultiChannels);
-            EXPECT_EQ (panel->ccToUseBox.isEnabled(), expected.ccToUse);
-            EXPECT_EQ (panel->hiresBox.isEnabled(), expected.hires);
-            EXPECT_EQ (panel->exprOutBox.isEnabled(), expected.exprOut);
-            EXPECT_EQ (panel->expChanBox.isEnabled(), expected.expChan);
-        }
-    }
-
     TEST_F (PanelActionsTest, ChannelPressureClosesTheHiResBoxAndAControllerOpensIt)
     {
         choose (panel->expressionModeBox, 2);

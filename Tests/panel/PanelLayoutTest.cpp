@@ -34,7 +34,7 @@ namespace
             { "connectButton", &p.connectButton,                        { 443, 15, 135, 22 }, { 739, 25, 225, 27 } },
             { "polyMonoBox", &p.polyMonoBox,                            { 15, 45, 135, 22 },  { 25, 65, 225, 27 } },
             { "expressionSettingsLabel", &p.expressionSettingsLabel,    { 15, 82, 214, 22 },  { 25, 117, 357, 27 } },
-            { "layoutSettingsLabel", &p.layoutSettingsLabel,            { 345, 82, 71, 22 },  { 575, 117, 119, 27 } },
+            { "layoutSettingsLabel", &p.layoutSettingsLabel,            { 345, 82, 247, 22 }, { 575, 117, 414, 27 } },
             { "slider0Box", &p.slider0Box,                              { 15, 112, 166, 22 }, { 25, 157, 277, 27 } },
             { "slider1Box", &p.slider1Box,                              { 15, 142, 166, 22 }, { 25, 197, 277, 27 } },
             { "expressionModeBox", &p.expressionModeBox,                { 15, 172, 166, 22 }, { 25, 237, 277, 27 } },
@@ -98,6 +98,30 @@ namespace
         }
     }
 
+    // Each section title fits its text and stays inside its panel at every size the window takes.
+    TEST_F (PanelLayoutTest, SectionTitlesReadWholeInsideTheirPanels)
+    {
+        const std::pair<juce::Label*, juce::Rectangle<int> Panel::*> titles[] = {
+            { &panel->expressionSettingsLabel, &Panel::expressionPanel },
+            { &panel->layoutSettingsLabel, &Panel::layoutPanel },
+        };
+
+        for (int width = 500; width <= 1200; ++width)
+        {
+            panel->setSize (width, 600);
+
+            for (const auto& [label, area] : titles)
+            {
+                const auto textWidth = label->getFont().getStringWidthFloat (label->getText())
+                                     + (float) label->getBorderSize().getLeftAndRight();
+                SCOPED_TRACE (label->getText() + " at width " + juce::String (width));
+
+                EXPECT_LE (textWidth, (float) label->getWidth());
+                EXPECT_TRUE ((panel.get()->*area).contains (label->getBounds().withHeight (1))) << label->getBounds().toString();
+            }
+        }
+    }
+
     TEST_F (PanelLayoutTest, ResizingReplacesAConnectionMessageWithTheEditorsHelp)
     {
         click (panel->connectButton);
@@ -141,7 +165,8 @@ namespace
 
         const std::vector<BoxInventory> boxes {
             { &Panel::channelBox, numbered ("ch ", 1, 16, ""), 1, 1, true, "Sets base midi channel" },
-            { &Panel::expChanBox, numbered ("ch ", 1, 16, ""), 1, 1, true, "Sets expression midi channel" },
+            // Poly aftertouch sends on no expression channel, so the box starts disabled.
+            { &Panel::expChanBox, numbered ("ch ", 1, 16, ""), 1, 1, false, "Sets expression midi channel" },
             { &Panel::thinBox, { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true,
               "Amount change for a new message to be sent. based on 0-127 msb" },
             { &Panel::pollIntervalBox, numbered ("", 1, 6, "ms"), 1, 1, true,

@@ -1,4 +1,6 @@
 #include <functional>
+#include <ostream>
+#include <tuple>
 #include <vector>
 
 #include "PanelTestSupport.h"
@@ -68,7 +70,7 @@ namespace
 
         EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
         EXPECT_FALSE (model().fastVel.load());
-        EXPECT_FALSE (panel->fastVelButton.getToggleState());
+        EXPECT_TRUE (panel->fastVelButton.getToggleState());   // light blue, as after the click that chose it
         EXPECT_EQ (panel->channelBox.getSelectedId(), 7);
         EXPECT_EQ (panel->pollIntervalBox.getSelectedId(), 3);
         EXPECT_EQ (panel->thinBox.getText(), "0.2");
@@ -99,31 +101,90 @@ namespace
         EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
     }
 
-    TEST_F (PanelPresetTest, ALoadSetsTheExpressionControlsItsOwnWay)
+    // Which expression controls are enabled follows the settings by one rule, whether the user
+    // chose them or a preset brought them, and whatever the panel showed before.
+    struct Enabled
     {
-        // Multi-channel CC opens the count, controller and routing boxes; hi-res and the
-        // expression channel keep what they had.
-        load (savedPreset (multiChannelFreeLayoutPreset));
+        bool numMultiChannels, ccToUse, hires, exprOut, expChan;
 
-        EXPECT_TRUE (panel->numMultiChannelsBox.isEnabled());
-        EXPECT_TRUE (panel->ccToUseBox.isEnabled());
-        EXPECT_TRUE (panel->exprOutBox.isEnabled());
-        EXPECT_FALSE (panel->hiresBox.isEnabled());
-        EXPECT_TRUE (panel->expChanBox.isEnabled());
-
-        load (savedPreset ([] (MantaData& m) { m.expressionMode = MantaData::oneController; }));
-
-        EXPECT_FALSE (panel->numMultiChannelsBox.isEnabled());
-        EXPECT_TRUE (panel->ccToUseBox.isEnabled());
-        EXPECT_TRUE (panel->exprOutBox.isEnabled());
-
-        for (int mode : { MantaData::polyAftertouch, MantaData::expressionOff })
+        bool operator== (const Enabled& other) const
         {
-            load (savedPreset ([mode] (MantaData& m) { m.expressionMode = mode; }));
+            return std::tie (numMultiChannels, ccToUse, hires, exprOut, expChan)
+                == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.exprOut, other.expChan);
+        }
+    };
 
-            EXPECT_FALSE (panel->numMultiChannelsBox.isEnabled());
-            EXPECT_FALSE (panel->ccToUseBox.isEnabled());
-            EXPECT_FALSE (panel->exprOutBox.isEnabled());
+    std::ostream& operator<< (std::ostream& out, const Enabled& e)
+    {
+        return out << "multi " << e.numMultiChannels << ", cc " << e.ccToUse << ", hires " << e.hires
+                   << ", routing " << e.exprOut << ", exp channel " << e.expChan;
+    }
+
+    TEST_F (PanelPresetTest, EnabledStatesFollowTheSettingsWhereverTheyCameFrom)
+    {
+        struct Case { int mode; int ccItem; Enabled expected; };
+        constexpr int channelPressureItem = 8, cc7Item = 5;
+        const Case cases[] = {
+            { MantaData::polyAftertouch, cc7Item, { false, false, false, false, false } },
+            { MantaData::oneController, cc7Item, { false, true, true, true, true } },
+            { MantaData::oneController, channelPressureItem, { false, true, false, true, true } },   // no 14-bit pressure
+            { MantaData::controllerPerNote, cc7Item, { true, true, true, false, false } },
+            { MantaData::controllerPerNote, channelPressureItem, { true, true, false, false, false } },
+            { MantaData::expressionOff, cc7Item, { false, false, false, false, false } },
+        };
+
+        const auto shown = [this]
+        {
+            return Enabled { panel->numMultiChannelsBox.isEnabled(), panel->ccToUseBox.isEnabled(), panel->hiresBox.isEnabled(),
+                             panel->exprOutBox.isEnabled(), panel->expChanBox.isEnabled() };
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("mode " + juce::String (c.mode) + ", cc item " + juce::String (c.ccItem));
+
+            // Chosen: the controller first, while its box is open, then the mode.
+            build (Bus::empty);
+            choose (panel->expressionModeBox, MantaData::oneController);
+            choose (panel->ccToUseBox, c.ccItem);
+            choose (panel->expressionModeBox, c.mode);
+            EXPECT_EQ (shown(), c.expected) << "chosen";
+
+            // Loaded into a panel that showed the opposite of each state before.
+            build (Bus::empty);
+            choose (panel->expressionModeBox, c.mode == MantaData::controllerPerNote ? MantaData::oneController : MantaData::controllerPerNote);
+            choose (panel->ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
+            const int controller = MantaData::padControllers[(size_t) c.ccItem - 1];
+            load (savedPreset ([&c, controller] (MantaData& m) { m.expressionMode = c.mode; m.ccToUse = controller; m.hirescc = true; }));
+            EXPECT_EQ (shown(), c.expected) << "loaded";
+        }
+
+        // At start the settings are the initial ones: poly aftertouch.
+        build (Bus::empty);
+        EXPECT_EQ (shown(), cases[0].expected) << "at start";
+    }
+
+    // A "CC one channel" preset with 14-bit controllers: the box that shows it can turn it off.
+    TEST_F (PanelPresetTest, ALoadedHiResSettingCanBeTurnedOffAtOnce)
+    {
+        load (savedPreset ([] (MantaData& m) { m.expressionMode = MantaData::oneController; m.ccToUse = 7; m.hirescc = true; }));
+        ASSERT_EQ (panel->hiresBox.getText(), "14bit CC");
+        ASSERT_TRUE (panel->hiresBox.isEnabled());
+
+        choose (panel->hiresBox, 1);
+
+        EXPECT_FALSE (model().hirescc.load());
+    }
+
+    TEST_F (PanelPresetTest, TheVelocityButtonIsOnExactlyInTheTwoReadingMode)
+    {
+        for (bool fastVel : { false, true, false })
+        {
+            load (savedPreset ([fastVel] (MantaData& m) { m.fastVel = fastVel; }));
+            EXPECT_EQ (panel->fastVelButton.getToggleState(), ! fastVel) << "loaded " << fastVel;
+
+            click (panel->fastVelButton);
+            EXPECT_EQ (panel->fastVelButton.getToggleState(), ! model().fastVel.load()) << "clicked from " << fastVel;
         }
     }
 

@@ -75,7 +75,7 @@ namespace
         m.expressionMode = 3;
         m.ccToUse = 7;
         m.hirescc = true;
-        m.exprOut = false;
+        m.exprOut = true;
 
         auto& iso = m.isoEditor;
         auto& arb = m.arbEditor;
@@ -151,7 +151,7 @@ namespace
         EXPECT_EQ (data.readPresetFile (file ("new.manta")).valuesReset, 0);
 
         EXPECT_TRUE (data.fastVel.load());
-        EXPECT_TRUE (data.exprOut);
+        EXPECT_FALSE (data.exprOut);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_EQ (data.thin.load(), 1.0f);
         EXPECT_TRUE (data.buildDataTree().isEquivalentTo (MantaData().buildDataTree()));
@@ -172,7 +172,7 @@ namespace
         const std::vector<std::pair<const char*, const char*>> rootAttributes {
             { "fastVel", "1" }, { "channel", "1" }, { "pollInterval", "1" }, { "editMode", "1" }, { "thin", "1.0" },
             { "slider0CC", "2" }, { "slider1CC", "5" }, { "numMultiChannels", "8" }, { "expressionMode", "1" },
-            { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "1" }, { "ledMantaModeIso", "0" }, { "upLeft", "5" },
+            { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "0" }, { "ledMantaModeIso", "0" }, { "upLeft", "5" },
             { "upRight", "7" }, { "settingModeIso", "1" }, { "ledMantaModeArb", "0" }, { "settingModeArb", "1" },
         };
 
@@ -402,7 +402,10 @@ namespace
             { "one node", [] (juce::ValueTree& n) { n.setProperty ("numNodes", 1, nullptr); } },
             { "first node away from 0", [] (juce::ValueTree& n) { n.setProperty ("x0", 1.0, nullptr); } },
             { "last node away from 210", [] (juce::ValueTree& n) { n.setProperty ("x4", 200.0, nullptr); } },
-            { "inputs out of order", [] (juce::ValueTree& n) { n.setProperty ("x2", 20.0, nullptr); } },
+            { "last node past 210 by more than rounding", [] (juce::ValueTree& n) { n.setProperty ("x4", 210.01, nullptr); } },
+            { "an interior input past the last", [] (juce::ValueTree& n) { n.setProperty ("x2", 300.0, nullptr); } },
+            { "an interior input below the first", [] (juce::ValueTree& n) { n.setProperty ("x1", -1.0, nullptr); } },
+            { "an input that is no number", [] (juce::ValueTree& n) { n.setProperty ("x2", "nan", nullptr); } },
             { "a level above 1", [] (juce::ValueTree& n) { n.setProperty ("y3", 1.5, nullptr); } },
             { "a level that is no number", [] (juce::ValueTree& n) { n.setProperty ("y1", "nan", nullptr); } },
         };
@@ -426,6 +429,66 @@ namespace
         }
     }
 
+    // A curve dragged to the right edge is saved as pixel x / xScale, which in single precision
+    // misses 210 by a rounding at some widths; such a list, or one whose interior inputs are out
+    // of order, is repaired rather than replaced.
+    TEST_F (PresetFileTest, ANodeListOffByRoundingOrOutOfOrderIsRepairedNotReset)
+    {
+        struct Case
+        {
+            const char* what;
+            std::vector<std::pair<const char*, const char*>> inputs;   // as the file's text has them
+            std::vector<float> repaired;                               // the inputs of the four nodes
+            float lastEntry;                                           // the rebuilt table's entry 210
+        };
+
+        const std::vector<Case> cases {
+            { "last node at 209.99998", { { "x3", "209.99998" } }, { 0.0f, 60.0f, 150.0f, 210.0f }, 0.4f },
+            { "last node at 210.00002", { { "x3", "210.00002" } }, { 0.0f, 60.0f, 150.0f, 210.0f }, 0.4f },
+            { "first node a rounding below 0", { { "x0", "-0.00001" } }, { 0.0f, 60.0f, 150.0f, 210.0f }, 0.4f },
+            { "an interior node a rounding past 210", { { "x2", "210.00002" } }, { 0.0f, 60.0f, 210.0f, 210.0f }, 0.6f },
+            { "an interior input before its left neighbour", { { "x2", "20.0" } }, { 0.0f, 60.0f, 60.0f, 210.0f }, 0.4f },
+            { "two interior inputs swapped", { { "x1", "150.0" }, { "x2", "60.0" } }, { 0.0f, 150.0f, 150.0f, 210.0f }, 0.4f },
+        };
+
+        const float levels[] = { 0.2f, 0.9f, 0.6f, 0.4f };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const auto preset = presetFile ([&c, &levels] (juce::ValueTree& t)
+            {
+                auto nodes = child (t, "lineGraphNodes");
+                nodes.setProperty ("numNodes", 4, nullptr);
+                const float inputs[] = { 0.0f, 60.0f, 150.0f, 210.0f };
+
+                for (int k = 0; k < 4; ++k)
+                {
+                    nodes.setProperty ("x" + juce::String (k), inputs[k], nullptr);
+                    nodes.setProperty ("y" + juce::String (k), levels[k], nullptr);
+                }
+
+                for (const auto& [key, text] : c.inputs)
+                    nodes.setProperty (key, text, nullptr);
+            });
+
+            const auto result = data.readPresetFile (preset);
+
+            EXPECT_EQ (result.valuesReset, 0);
+            ASSERT_EQ (data.lineGraph.numNodes, 4);
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ (data.lineGraph.nodeArray[k].x, c.repaired[k]) << "node " << k;
+                EXPECT_EQ (data.lineGraph.nodeArray[k].y, levels[k]) << "node " << k;
+            }
+
+            // The rebuilt curve reaches the last pad value (a vertical step keeps its first level).
+            data.lineGraph.recalcGraphMap();
+            EXPECT_NEAR (data.lineGraph.graphMap[210], c.lastEntry, 1e-4f);
+        }
+    }
+
     TEST_F (PresetFileTest, SeveralBadValuesAreCountedTogether)
     {
         const auto preset = presetFile ([] (juce::ValueTree& t)
@@ -445,24 +508,60 @@ namespace
         EXPECT_TRUE (PresetLoadResult().describe().isEmpty());
     }
 
-    TEST_F (PresetFileTest, NotesAreStoredAsTheFileHasThem)
+    // Notes outside 0..127 are legal in the isomorphic layout (-150..210), and a note table may
+    // be copied to the free layout; anything further out would overflow in the note arithmetic.
+    TEST_F (PresetFileTest, NotesAreStoredAsTheFileHasThemWithinTheRangeALayoutCanHold)
     {
-        const auto preset = presetFile ([] (juce::ValueTree& t)
+        struct Case { const char* table; int entry; const char* text; int expected; int reset; };
+        const std::vector<Case> cases {
+            { "isoNote", 0, "200", 200, 0 },
+            { "isoNote", 1, "-40", -40, 0 },
+            { "isoNote", 7, "-150", -150, 0 },
+            { "isoNote", 47, "210", 210, 0 },
+            { "arbNote", 5, "131", 131, 0 },
+            { "isoNote", 0, "2147483647", 30, 1 },
+            { "isoNote", 1, "-2147483647", 32, 1 },
+            { "isoNote", 7, "-151", 44, 1 },
+            { "isoNote", 47, "211", 75, 1 },
+            { "arbNote", 5, "2147483647", 52, 1 },
+            { "arbNote", 49, "-1000", 0, 1 },
+        };
+
+        for (const auto& c : cases)
         {
-            t.setProperty ("upLeft", -2, nullptr);
-            child (t, "isoNote").setProperty ("i0", 200, nullptr);
-            child (t, "isoNote").setProperty ("i1", -40, nullptr);
-            child (t, "arbNote").setProperty ("i5", 131, nullptr);
-        });
+            SCOPED_TRACE (juce::String (c.table) + " i" + juce::String (c.entry) + " = " + c.text);
+            const auto preset = presetFile ([&c] (juce::ValueTree& t)
+            {
+                t.setProperty ("upLeft", -2, nullptr);
+                child (t, c.table).setProperty ("i" + juce::String (c.entry), c.text, nullptr);
+            });
+            changeEverySavedMember (data);
 
-        const auto result = data.readPresetFile (preset);
+            testing::internal::CaptureStdout();
+            const auto result = data.readPresetFile (preset);
+            const auto printed = testing::internal::GetCapturedStdout();
 
-        EXPECT_EQ (result.valuesReset, 0);
-        EXPECT_EQ (data.isoEditor.upLeft, -2);
-        EXPECT_EQ (data.isoEditor.isoNote[0], 200);
-        EXPECT_EQ (data.isoEditor.isoNote[1], -40);
-        EXPECT_EQ (data.isoEditor.isoNote[2], 34);   // as saved by a new model, not recomputed from the intervals
-        EXPECT_EQ (data.arbEditor.arbNote[5], 131);
+            EXPECT_EQ (result.valuesReset, c.reset);
+            const auto& notes = juce::String (c.table) == "isoNote" ? data.isoEditor.isoNote : data.arbEditor.arbNote;
+            EXPECT_EQ (notes[c.entry], c.expected);
+            EXPECT_EQ (printed.find (c.table) != std::string::npos, c.reset == 1) << printed;
+
+            // As saved by a new model, not recomputed from the intervals.
+            EXPECT_EQ (data.isoEditor.upLeft, -2);
+            EXPECT_EQ (data.isoEditor.isoNote[2], 34);
+        }
+    }
+
+    TEST_F (PresetFileTest, OlderFormNotesAreBoundedToo)
+    {
+        const auto preset = withText ("older.manta", "<dataTree><isoNoteTree a=\"2147483647\" b=\"-151\" c=\"210\"/></dataTree>");
+
+        const auto result = data.readOlderPresetFile (preset);
+
+        EXPECT_EQ (result.valuesReset, 2);
+        EXPECT_EQ (data.isoEditor.isoNote[0], 30);
+        EXPECT_EQ (data.isoEditor.isoNote[1], 32);
+        EXPECT_EQ (data.isoEditor.isoNote[2], 210);
     }
 
     TEST_F (PresetFileTest, TextIsReadAsJuceVarConvertsIt)

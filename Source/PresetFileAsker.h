@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/*
+    Where the main panel asks the user which preset file to save to or load from. The answer
+    arrives later, on the message thread; an empty juce::File means the user cancelled. One
+    question is open at a time. Destroying the asker closes an open dialog, whose answer then
+    never comes.
+*/
+class PresetFileAsker
+{
+public:
+    using Answer = std::function<void (const juce::File&)>;
+
+    virtual ~PresetFileAsker() = default;
+
+    virtual void askForFileToSave (Answer answer) = 0;
+    virtual void askForFileToLoad (Answer answer) = 0;
+};
+
+/*
+    The native dialog (zenity or kdialog, else JUCE's own), started with launchAsync. The modal
+    browseFor... calls run a nested message loop that still hands the window every click, and when
+    the application quits they wait for the dialog to be dismissed; launched asynchronously, the
+    dialog belongs to this object and goes when it goes (the dialog process is killed).
+*/
+class NativePresetFileAsker final : public PresetFileAsker
+{
+public:
+    void askForFileToSave (Answer answer) override;
+    void askForFileToLoad (Answer answer) override;
+
+private:
+    void launch (const juce::String& title, int flags, Answer answer);
+
+    std::unique_ptr<juce::FileChooser> chooser;
+};
