@@ -167,6 +167,7 @@ namespace
         using PlayedPanel::release;
         using PlayedPanel::loadPreset;
         using PlayedPanel::showEditor;
+        using PlayedPanel::expectSilenceAndRest;
     };
 
     TEST_P (NoteScenarioTest, EndsWithNothingSoundingAndTheControllersAtRest)
@@ -190,6 +191,7 @@ namespace
             meanwhile (t);
             t.press (a, 150);
             t.release (a);
+            t.expectSilenceAndRest ("once A is up");
             t.press (b, 100);
             t.release (b);
         };
@@ -220,7 +222,7 @@ namespace
         Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->octaveDownButton); }) },
         Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false), [] (auto& t)
                    {
-                       t.model().isoEditor.upLeft = 3;
+                       t.model().isoEditor.isoBaseNote = 40;
                        t.model().isoEditor.fillIsoNoteMap();
                        t.model().isoEditor.refresh();
                    }) },
@@ -249,8 +251,8 @@ namespace
                    } },
         Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->expressionModeBox, 1); }) },
         Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->channelBox, 5); }) },
-        Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3), [] (auto& t) { t.disconnectAndConnect(); }) },
-        Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false), [] (auto& t) { t.loseAndReconnect(); }) },
+        Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3), [] (auto& t) { t.disconnectAndConnect(); t.expectSilenceAndRest ("once disconnected"); }) },
+        Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false), [] (auto& t) { t.loseAndReconnect(); t.expectSilenceAndRest ("once the controller was lost"); }) },
         Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
         Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
         Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->thinBox, 7); }) },
