@@ -3,11 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -21,8 +27,13 @@ namespace
     public:
         void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override
         {
-            if (count.fetch_add (1, std::memory_order_relaxed) == armedAt.load (std::memory_order_relaxed))
+            const long index = count.fetch_add (1, std::memory_order_relaxed);
+
+            if (index == armedAt.load (std::memory_order_relaxed))
                 firstAfterArming.store (Clock::now().time_since_epoch().count(), std::memory_order_release);
+
+            if (onMessage)
+                onMessage (index);
         }
 
         // The time of the next message is kept.
@@ -35,6 +46,7 @@ namespace
         std::atomic<long> count { 0 };
         std::atomic<long> armedAt { -1 };
         std::atomic<Clock::rep> firstAfterArming { 0 };
+        std::function<void (long)> onMessage;   // set while no message is sent
     };
 
     // A connected engine whose ports are missing, so that only the engine's own work is measured,
@@ -128,21 +140,171 @@ namespace
 
     double percentile (std::vector<double> values, double fraction)
     {
+        if (values.empty())
+            return 0.0;
+
         const auto at = values.begin() + (std::ptrdiff_t) (fraction * (double) (values.size() - 1));
         std::nth_element (values.begin(), at, values.end());
         return *at;
     }
 
-    // From a report queued at the controller to the first MIDI message it causes, with the engine
-    // thread polling every millisecond. Pad 0 moves between two values; each move sends one
-    // polyphonic aftertouch. Reports arrive at random moments of the poll cycle, as a player's do,
-    // not right after the pass that answered the previous one.
-    void engineLatencyFromReportToMidi (benchmark::State& state)
+    double microseconds (Clock::duration duration)
     {
-        constexpr int reportCount = 3000;
+        return std::chrono::duration<double, std::micro> (duration).count();
+    }
+
+    //==============================================================================================
+    // The two ways of running the engine, measured side by side: the engine thread as it runs now,
+    // woken by its device's reading thread, and the loop it replaced, which slept a fixed poll
+    // interval between passes that took one report each. The old loop is played here: its reports
+    // wait in a queue of the kernel's size (64; a report that finds it full is lost) until a pass
+    // hands one to the controller and reads it.
+    enum class Loop { fixedInterval, wakeOnInput };
+
+    class RunningEngine
+    {
+    public:
+        static constexpr size_t kernelQueueSize = 64;
+
+        RunningEngine (Loop loopToRun, int pollInterval) : loop (loopToRun)
+        {
+            auto& engine = connected.engine;
+            engine.mantaData.pollInterval = pollInterval;
+
+            // Pad 0 held from here on, off the clock: each later report moves it and sends one
+            // polyphonic aftertouch.
+            HidDouble::queueInput (connected.controller, HidDouble::MantaReport().pad (0, 40));
+            engine.servicePass();
+
+            if (loop == Loop::wakeOnInput)
+                engine.startThread();
+            else
+                fixedLoop = std::thread ([this, pollInterval] { runFixedInterval (pollInterval); });
+        }
+
+        ~RunningEngine()
+        {
+            stopping = true;
+
+            if (fixedLoop.joinable())
+                fixedLoop.join();
+        }
+
+        // A report becomes readable now; false when the kernel's queue was full and it was lost.
+        bool offer (const HidDouble::MantaReport& report)
+        {
+            if (loop == Loop::wakeOnInput)
+            {
+                if (HidDouble::pendingInputCount (connected.controller) >= kernelQueueSize)
+                    return false;
+
+                HidDouble::queueInput (connected.controller, report);
+                return true;
+            }
+
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (waiting.size() >= kernelQueueSize)
+                return false;
+
+            waiting.push_back (report);
+            return true;
+        }
+
+        CountingListener& listener()    { return connected.listener; }
+
+    private:
+        void runFixedInterval (int pollInterval)
+        {
+            while (! stopping)
+            {
+                {
+                    const std::lock_guard<std::mutex> lock (mutex);
+
+                    if (! waiting.empty())
+                    {
+                        HidDouble::queueInput (connected.controller, waiting.front());
+                        waiting.pop_front();
+                    }
+                }
+
+                connected.engine.servicePass();
+                std::this_thread::sleep_for (std::chrono::milliseconds (pollInterval));
+            }
+        }
+
         ConnectedEngine connected;
-        auto& listener = connected.listener;
-        connected.engine.startThread();
+        const Loop loop;
+        std::mutex mutex;
+        std::deque<HidDouble::MantaReport> waiting;
+        std::atomic<bool> stopping { false };
+        std::thread fixedLoop;
+    };
+
+    // The thread that plays the controller runs at a real-time priority above the engine's where
+    // the system allows it, as the kernel's own delivery does: a report becomes readable at the
+    // moment it is timed, whatever else keeps the cores busy.
+    struct ControllerPriority
+    {
+        ControllerPriority()
+        {
+            sched_param parameters {};
+            parameters.sched_priority = 80;
+            pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters);
+        }
+
+        ~ControllerPriority()
+        {
+            sched_param parameters {};
+            pthread_setschedparam (pthread_self(), SCHED_OTHER, &parameters);
+        }
+    };
+
+    // Reports alternate between two readings of the held pad 0, so each sends one message.
+    HidDouble::MantaReport movedPad (int index)
+    {
+        return HidDouble::MantaReport().pad (0, (index & 1) != 0 ? 40 : 60);
+    }
+
+    // Threads that keep every core busy at normal priority, as a desktop under load does.
+    class CpuLoad
+    {
+    public:
+        CpuLoad()
+        {
+            for (unsigned i = 0; i < std::max (1u, std::thread::hardware_concurrency()); ++i)
+                threads.emplace_back ([this]
+                {
+                    volatile unsigned long spin = 0;
+
+                    while (! stopping.load (std::memory_order_relaxed))
+                        spin = spin + 1;
+                });
+        }
+
+        ~CpuLoad()
+        {
+            stopping = true;
+
+            for (auto& thread : threads)
+                thread.join();
+        }
+
+    private:
+        std::atomic<bool> stopping { false };
+        std::vector<std::thread> threads;
+    };
+
+    // From a report becoming readable to the first MIDI message it causes, at pollInterval 1, with
+    // both cores kept busy. Reports come one at a time at random moments of the poll cycle, as a
+    // player's do.
+    void engineAddedLatencyUnderLoad (benchmark::State& state)
+    {
+        constexpr int reportCount = 2000;
+        RunningEngine running ((Loop) state.range (0), 1);
+        auto& listener = running.listener();
+        const CpuLoad load;
+        const ControllerPriority controllerPriority;
         std::mt19937 random (3);
         std::uniform_int_distribution<int> pauseUs (0, 1000);
         std::vector<double> latenciesUs;
@@ -153,24 +315,84 @@ namespace
             {
                 std::this_thread::sleep_for (std::chrono::microseconds (pauseUs (random)));
                 listener.arm();
-                const auto queued = Clock::now();
-                HidDouble::queueInput (connected.controller, HidDouble::MantaReport().pad (0, (i & 1) != 0 ? 0 : 60));
+                const auto readable = Clock::now();
+                running.offer (movedPad (i));
 
                 Clock::rep arrived = 0;
                 while ((arrived = listener.firstAfterArming.load (std::memory_order_acquire)) == 0)
                     std::this_thread::sleep_for (std::chrono::microseconds (20));
 
-                const auto latency = Clock::time_point (Clock::duration (arrived)) - queued;
-                latenciesUs.push_back (std::chrono::duration<double, std::micro> (latency).count());
+                latenciesUs.push_back (microseconds (Clock::time_point (Clock::duration (arrived)) - readable));
             }
         }
 
         state.counters["median_us"] = percentile (latenciesUs, 0.5);
         state.counters["p99_us"] = percentile (latenciesUs, 0.99);
-        state.counters["reports"] = (double) latenciesUs.size();
     }
 
-    BENCHMARK (engineLatencyFromReportToMidi)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK (engineAddedLatencyUnderLoad)->ArgName ("wakeOnInput")->Arg ((int) Loop::fixedInterval)->Arg ((int) Loop::wakeOnInput)
+        ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+    // A controller reporting every millisecond for two seconds, as it does while pads are pressed:
+    // the added latency of each report and the reports lost, at each poll interval.
+    void engineStreamOfAThousandReportsPerSecond (benchmark::State& state)
+    {
+        constexpr int reportCount = 2000;
+        RunningEngine running ((Loop) state.range (0), (int) state.range (1));
+        auto& listener = running.listener();
+        const ControllerPriority controllerPriority;
+        std::vector<Clock::time_point> readable (reportCount);
+        std::vector<Clock::rep> sent (reportCount + 64, 0);
+        int lost = 0;
+
+        listener.onMessage = [&] (long index)
+        {
+            if (index >= 0 && index < (long) sent.size())
+                sent[(size_t) index] = Clock::now().time_since_epoch().count();
+        };
+
+        for (auto _ : state)
+        {
+            const long first = listener.count;
+            auto next = Clock::now();
+            std::vector<int> offered;   // the report behind each expected message, in order
+
+            for (int i = 0; i < reportCount; ++i)
+            {
+                std::this_thread::sleep_until (next);
+                next += std::chrono::milliseconds (1);
+                readable[(size_t) i] = Clock::now();
+
+                if (running.offer (movedPad (i)))
+                    offered.push_back (i);
+                else
+                    ++lost;
+            }
+
+            // Lost reports break the alternation, so a report after a loss may repeat its
+            // predecessor's reading and send nothing; only the messages that came are counted.
+            const auto deadline = Clock::now() + std::chrono::seconds (2);
+            while (listener.count - first < (long) offered.size() && Clock::now() < deadline)
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+            std::vector<double> latenciesUs;
+            const long messages = std::min<long> (listener.count - first, (long) offered.size());
+
+            for (long m = 0; m < messages && lost == 0; ++m)
+                latenciesUs.push_back (microseconds (Clock::time_point (Clock::duration (sent[(size_t) (first + m)])) - readable[(size_t) offered[(size_t) m]]));
+
+            state.counters["median_us"] = percentile (latenciesUs, 0.5);
+            state.counters["p99_us"] = percentile (latenciesUs, 0.99);
+            state.counters["max_us"] = percentile (latenciesUs, 1.0);
+        }
+
+        listener.onMessage = nullptr;
+        state.counters["lost"] = lost;
+    }
+
+    BENCHMARK (engineStreamOfAThousandReportsPerSecond)->ArgNames ({ "wakeOnInput", "pollInterval" })
+        ->ArgsProduct ({ { (int) Loop::fixedInterval, (int) Loop::wakeOnInput }, benchmark::CreateDenseRange (1, 6, 1) })
+        ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
     double processCpuSeconds()
     {
@@ -179,18 +401,12 @@ namespace
         return (double) now.tv_sec + (double) now.tv_nsec * 1e-9;
     }
 
-    // CPU time of the whole process per second of wall time, while the connected engine thread
-    // polls an idle controller every millisecond and this thread sleeps.
+    // CPU time of the whole process per second of wall time, with the controller connected and
+    // nothing arriving, at pollInterval 1, while this thread sleeps.
     void engineIdleCpuPerSecond (benchmark::State& state)
     {
-        ConnectedEngine connected;
-        connected.engine.startThread();
-
-        // One touch, so the engine waits the poll interval rather than 5 ms.
-        HidDouble::queueInput (connected.controller, HidDouble::MantaReport().pad (0, 0));
-        HidDouble::queueInput (connected.controller, HidDouble::MantaReport());
-        HidDouble::waitForInputConsumed (connected.controller, std::chrono::seconds (5));
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        RunningEngine running ((Loop) state.range (0), 1);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
 
         double cpuSeconds = 0.0;
         double wallSeconds = 0.0;
@@ -199,7 +415,7 @@ namespace
         {
             const double cpuBefore = processCpuSeconds();
             const auto wallBefore = Clock::now();
-            std::this_thread::sleep_for (std::chrono::seconds (1));
+            std::this_thread::sleep_for (std::chrono::seconds (2));
             cpuSeconds += processCpuSeconds() - cpuBefore;
             wallSeconds += std::chrono::duration<double> (Clock::now() - wallBefore).count();
         }
@@ -207,5 +423,6 @@ namespace
         state.counters["cpu_ms_per_s"] = 1000.0 * cpuSeconds / wallSeconds;
     }
 
-    BENCHMARK (engineIdleCpuPerSecond)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK (engineIdleCpuPerSecond)->ArgName ("wakeOnInput")->Arg ((int) Loop::fixedInterval)->Arg ((int) Loop::wakeOnInput)
+        ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 }

@@ -27,7 +27,7 @@ namespace
     // more, so it always ends, even from a controller that reports faster than it decodes.
     constexpr int maxReportsPerPass = 64;
     // How long the reading thread waits in one read before it looks whether it should stop.
-    constexpr int readSliceMs = 20;
+    constexpr int readSliceMs = 50;
 }
 
 // Blocks in hidapi's timed read on its own thread, so that a report is taken the moment it

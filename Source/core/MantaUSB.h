@@ -61,7 +61,7 @@ public:
     // that thread after each report and after a failed read. Does nothing when not connected or
     // already reading. Call it between passes, like Connect.
     void StartReading (std::function<void()> inputArrived);
-    // Ends the reading thread, which takes at most one read slice (20 ms).
+    // Ends the reading thread, which takes at most one read slice (50 ms).
     void StopReading();
 
     // Queues the 16 bytes at frame. An unforced frame overwrites this device's oldest waiting

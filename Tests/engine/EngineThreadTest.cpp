@@ -173,6 +173,38 @@ namespace
         EXPECT_EQ (owner.calls, 1);
     }
 
+    // An engine asleep with nothing to do still writes an LED refresh, and comes back for the
+    // transfer that waits behind it ("red only" needs two) without any input to wake it.
+    TEST_F (EngineThreadTest, AnIdleEngineWritesAnLedRefreshAndTheTransferBehindIt)
+    {
+        engine.mantaData.pollInterval = 6;
+        engine.mantaData.isoEditor.ledMantaMode = 1;
+        engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+        ASSERT_TRUE (engine.startThread());
+        juce::Thread::sleep (50);
+        ASSERT_TRUE (HidDouble::writtenReports (controller).empty());
+
+        engine.mantaData.postLedRefresh (MantaData::refreshAllPads);
+
+        EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 2, hangTimeout));
+    }
+
+    // Every report of a burst is handled, however long the poll interval: nothing waits in the
+    // controller for later passes, nothing is left behind.
+    TEST_F (EngineThreadTest, ABurstOfReportsIsHandledWhole)
+    {
+        engine.mantaData.pollInterval = 6;
+        engine.mantaData.thin = 0.0f;
+        ASSERT_TRUE (engine.startThread());
+
+        for (int report = 0; report < 60; ++report)
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, (report & 1) != 0 ? 40 : 60));
+
+        // A note on, then one aftertouch a report.
+        EXPECT_TRUE (dispatchUntil ([this] { return capture.bytes().size() == 61; }));
+        EXPECT_EQ (HidDouble::pendingInputCount (controller), 0u);
+    }
+
     struct FaultyPassCase
     {
         std::string name;
