@@ -290,17 +290,17 @@ void MyManta::PadEvent (int, int, int pad, int value)
         startOrStopFromReading (pad, value);
 
     const float level = mantaData.activeLevel (value) * 127.0f;
-    const int maximum = maximumWith (pad, value);
+    const auto maximum = maximumWith (pad, value);
 
     if (std::abs (level - (float) lastSent[(size_t) pad]) >= mantaData.thin)
-        sendExpression (pad, value, level, maximum);
+        sendExpression (pad, value, level, maximum.value);
 
     padValue[(size_t) pad] = value;
     maxPadValue = maximum;
 
     // Thinning may have held back the last lift, and a change of channel or mode may have left
     // a controller where it was: with no pad touched, every controller goes back to rest.
-    if (maximum == 0)
+    if (maximum.value == 0)
         returnControllersToRest();
 }
 
@@ -568,32 +568,45 @@ void MyManta::returnControllersToRest()
         lastSent.fill ((int) (rest * 127.0f));
 }
 
-// Rescans the pads only when the one that held the maximum falls.
-int MyManta::maximumWith (int pad, int value) const noexcept
+// Rescans the pads only when the last of the pads at the maximum falls below it.
+MyManta::PadMaximum MyManta::maximumWith (int pad, int value) const noexcept
 {
-    if (value >= maxPadValue)
-        return value;
+    const int previous = padValue[(size_t) pad];
+    const auto [maximum, count] = maxPadValue;
 
-    if (padValue[(size_t) pad] != maxPadValue)
+    if (value > maximum)
+        return { value, 1 };
+
+    if (value == maximum)
+        return { maximum, previous == maximum ? count : count + 1 };
+
+    if (previous != maximum)
         return maxPadValue;
 
-    int maximum = value;
+    if (count > 1)
+        return { maximum, count - 1 };
+
+    PadMaximum rescanned { value, 1 };
 
     for (int other = 0; other < padTableSize; ++other)
-        if (other != pad)
-            maximum = std::max (maximum, padValue[(size_t) other]);
+    {
+        if (other == pad)
+            continue;
 
-    return maximum;
+        const int reading = padValue[(size_t) other];
+
+        if (reading > rescanned.value)
+            rescanned = { reading, 1 };
+        else if (reading == rescanned.value)
+            ++rescanned.count;
+    }
+
+    return rescanned;
 }
 
 int MyManta::getMaxPadPressure() const noexcept
 {
-    int maximum = 0;
-
-    for (int value : padValue)
-        maximum = std::max (maximum, value);
-
-    return maximum;
+    return maxPadValue.value;
 }
 
 //==================================================================================================
@@ -672,7 +685,7 @@ void MyManta::silence()
     channelOwner.fill (freeChannel);
     padValue.fill (0);
     lastSent.fill (0);
-    maxPadValue = 0;
+    maxPadValue = {};
 }
 
 void MyManta::clearHeldPads()

@@ -147,7 +147,14 @@ private:
     void sendCC (int pad, int value, int channel);
     int sendLevel (int channel, float level);
     void returnControllersToRest();
-    int maximumWith (int pad, int value) const noexcept;
+    // The largest pad reading and how many pads read it.
+    struct PadMaximum
+    {
+        int value = 0;
+        int count = padTableSize;
+    };
+
+    PadMaximum maximumWith (int pad, int value) const noexcept;
 
     // Under the engine lock: stops every recorded note, returns the controllers to rest and
     // forgets every touch, as when the controller goes away.
@@ -172,7 +179,7 @@ private:
     const LayoutEditor::PadTable* activeLedArray = &mantaData.activeResolvedLeds();
     int lastChannel = 1;
     int lastPad = 0;
-    int maxPadValue = 0;   // the largest of padValue, kept as each reading is stored
+    PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
     std::array<int, padTableSize> padValue {};
     std::array<int, padTableSize> lastSent {};
     bool layoutRefreshPending = false;   // a device button transposed; refresh after the pass

@@ -413,6 +413,11 @@ namespace
                          { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
                          { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
                            { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
+        ExpressionCase { "OneControllerKeepsTheMaximumWhileATiedPadHoldsIt", oneController (7, 0.0f),
+                         { { 1, 100 }, { 2, 100 }, { 1, 50 }, { 2, 30 }, { 1, 0 } },
+                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
+                           { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 30) },
+                           { Port::main, controller (1, 7, 18) } } },
         // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
         // every other pad against a slot that stays 0.
         ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot", oneController (7, 1.0f),
