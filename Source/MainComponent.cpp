@@ -115,8 +115,7 @@ MainContentComponent::~MainContentComponent()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
     manta.clearLedsForClose();
-    manta.signalThreadShouldExit();
-    manta.notify();
+    manta.signalThreadShouldExit();   // which also wakes it
     manta.waitForThreadToExit (200);
 }
 

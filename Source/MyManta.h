@@ -11,7 +11,7 @@
 
 /*
     The performance engine: the device object of one Manta and the worker thread "MyMantaThread"
-    that polls it, turns its events into notes and expression on the MIDI ports, and lights the pad
+    that serves it, turns its events into notes and expression on the MIDI ports, and lights the pad
     LEDs from the active note layout. It owns the settings model and the MIDI ports.
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
@@ -19,14 +19,15 @@
     mantaData, which the engine reads afresh at each use, and touches the engine's own state only
     through the methods under "Message thread", which take the engine lock. The engine holds that
     lock for each service pass and each LED refresh, and never while it waits for the message
-    thread, so none of those methods waits longer than one pass.
+    thread, so none of those methods waits longer than one pass. The thread sleeps until the
+    device's reading thread brings a report, an LED request is posted or it is asked to end.
 
     How the main panel drives it:
       connect     waitForPreviousRun (ms) (false: refuse for now); Connect (0); startThread();
-                  mantaData.ledRefreshRequest = MantaData::refreshAllPads
+                  mantaData.postLedRefresh (MantaData::refreshAllPads)
       disconnect  signalThreadShouldExit(); the thread clears the LEDs and closes the device as it ends
       is it on?   isDeviceConnected()
-      close       clearLedsForClose(); signalThreadShouldExit(); notify(); waitForThreadToExit (200);
+      close       clearLedsForClose(); signalThreadShouldExit(); waitForThreadToExit (200);
                   never stopThread: a killed thread unwinds into JUCE's catch-all, which aborts the
                   process. ~MyManta waits for a thread that is still ending.
     A lost controller ends the thread by itself and tells mainComponent once.
