@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 #include <memory>
 
 namespace
@@ -18,6 +19,15 @@ namespace
     // Decoding reads bytes 0-56; the rest of a shorter report would be undefined.
     constexpr int decodedReportSize = 57;
     constexpr size_t outputFrameSize = 16;
+
+    // wcstol saturates at the limits of long, which is int on a 32-bit board but wider on a 64-bit
+    // machine, where casting to int would wrap: a number beyond int reads as int's nearest limit on
+    // every machine, as it always has on the boards.
+    int serialFromText (const wchar_t* text)
+    {
+        const long long number = std::wcstoll (text, nullptr, 10);
+        return (int) std::clamp<long long> (number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    }
 }
 
 std::list<MantaUSB*> MantaUSB::mantaList;
@@ -74,7 +84,7 @@ void MantaUSB::Connect (int connectionSerial)
     wchar_t deviceSerial[serialStringLength] = {};
     const bool serialRead = hid_get_serial_number_string (hidDevice, deviceSerial, serialStringLength) >= 0;
     deviceSerial[serialStringLength - 1] = L'\0';
-    serialNumber = serialRead ? (int) std::wcstol (deviceSerial, nullptr, 10) : 0;
+    serialNumber = serialRead ? serialFromText (deviceSerial) : 0;
 
     hid_set_nonblocking (hidDevice, 1);
 }
