@@ -33,10 +33,19 @@ for mode in "$@"; do
     esac
 done
 
+# NAME[:ARCH]: installed for that architecture (this machine's when none is named) or for all. With
+# a second architecture, a plain name stands for one package per architecture.
+machine=$(dpkg --print-architecture)
+installed()
+{
+    local name=${1%%:*} arch=${1#*:}
+    [ "$arch" != "$1" ] || arch=$machine
+    dpkg-query -W -f='${Status} ${Architecture}\n' "$name" 2>/dev/null | grep -q -x -E "install ok installed ($arch|all)"
+}
+
 missing=()
 for package in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$package")
+    installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
