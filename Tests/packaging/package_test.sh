@@ -2,7 +2,7 @@
 # Installs a built tree into a scratch prefix and checks that every file is in its place and that
 # the desktop entry and the AppStream metainfo validate; then builds the Debian package from the
 # same install rules (or takes the one given, made from BUILD_DIR by scripts/build-deb.sh), checks
-# it with lintian, for the build's architecture, and unpacks it into a scratch root.
+# it with lintian and unpacks it into a scratch root.
 # Usage: package_test.sh BUILD_DIR [DEB]
 set -euo pipefail
 build=$1
@@ -43,24 +43,17 @@ if [ -z "$deb" ]; then
     deb=$(ls "$scratch"/package/padloom_*.deb 2>/dev/null | head -n 1)
     [ -n "$deb" ] || fail "no package was built"
 fi
+# lintian also refuses a package labelled with another architecture than its binary's, as CPack
+# would label a cross build's without being told.
 lintian --fail-on error,warning "$deb" || fail "lintian found faults in the package"
 dpkg-deb -f "$deb" Depends | grep -q libhidapi-hidraw0 || fail "the package does not depend on hidapi"
 
 # Everything under /usr, none of it in /usr/local, which belongs to the machine's administrator.
-outside=$(dpkg-deb -c "$deb" | awk '$6 != "./" && $6 != "./usr/" && ($6 !~ /^\.\/usr\// || $6 ~ /^\.\/usr\/local\//) { print $6 }')
+outside=$(dpkg-deb -c "$deb" | awk '$6 != "./" && ($6 !~ /^\.\/usr\// || $6 ~ /^\.\/usr\/local\//) { print $6 }')
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 dpkg-deb -x "$deb" "$scratch/root"
 for file in "${expected[@]}"; do
     [ -f "$scratch/root/usr/$file" ] || fail "the package does not hold /usr/$file"
 done
 
-# CPack labels a package with the build machine's architecture unless told otherwise, which a
-# cross build must be: the label has to match the machine the binary is for.
-case "$(readelf -h "$scratch/root/usr/bin/Padloom" | sed -n 's/^ *Machine: *//p')" in
-    ARM)                              built_for=armhf ;;
-    "Advanced Micro Devices X86-64")  built_for=amd64 ;;
-    *)                                built_for=unknown ;;
-esac
-labelled=$(dpkg-deb -f "$deb" Architecture)
-[ "$labelled" = "$built_for" ] || fail "the package is labelled $labelled, its binary is built for $built_for"
 echo "installed tree, validators and package are in order: $(basename "$deb")"
