@@ -119,16 +119,20 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        // The panel sets its own size, 600 x 600, before the window is centred and shown.
+        // The window reaches the desktop only once it is complete: each change of title bar or
+        // resizability of a window already there replaces its X window with a new one and shows
+        // it, so the desktop would see a short-lived "Padloom" window before the real one. The
+        // panel sets its own size, 600 x 600, before the window is centred and shown.
         explicit MainWindow (const juce::String& name)
-            : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons)
+            : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons, false)
         {
             setUsingNativeTitleBar (true);
             setIcon (juce::ImageCache::getFromMemory (BinaryData::padloom256_png, BinaryData::padloom256_pngSize));
             setContentOwned (new MainContentComponent(), true);
-            centreWithSize (getWidth(), getHeight());
             setResizable (true, true);
             setResizeLimits (500, 500, 1200, 1200);
+            centreWithSize (getWidth(), getHeight());
+            addToDesktop();
             setVisible (true);
         }
 

@@ -2,14 +2,15 @@
 # Installs what is missing, builds Padloom with its tests and runs every test: the plain build
 # (unit, component, application, packaging and kernel end-to-end tests), then the unit and component
 # suite again under ThreadSanitizer, and under AddressSanitizer with UndefinedBehaviorSanitizer and
-# LeakSanitizer together with short runs of the fuzz targets. Exits non-zero on any failure. Starts
-# a private X server when there is no DISPLAY.
+# LeakSanitizer together with short runs of the fuzz targets, and last the build for 32-bit ARM
+# boards under qemu-arm with its Debian package. Exits non-zero on any failure. Starts a private X
+# server when there is no DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 
-"$root/scripts/install-deps.sh" test
+"$root/scripts/install-deps.sh" test armhf
 
 source "$root/scripts/xvfb.sh"
 start_xvfb_unless_display
@@ -40,3 +41,15 @@ build_and_test "$build-tsan" thread -- --exclude-regex "$real_binary_tests"
 export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 CC=clang CXX=clang++ build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --exclude-regex "$real_binary_tests"
 
+# The boards' build (armhf): the unit, component and application tests run under qemu-arm, which
+# ctest and the application scripts start explicitly (nothing is registered with binfmt), then the
+# package that scripts/build-deb.sh makes for the boards is checked as the plain build's is. The
+# kernel end-to-end test boots the build machine's kernel and stays with the plain build.
+armhf_stage()
+{
+    build_and_test "$build-armhf" "" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -- --label-exclude package
+    "$root/scripts/build-deb.sh" armhf
+    bash "$root/Tests/packaging/package_test.sh" "$build-deb-armhf" "$build"-deb-armhf/padloom_*_armhf.deb
+}
+
+armhf_stage

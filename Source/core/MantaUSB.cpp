@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,15 @@ namespace
     constexpr int maxReportsPerPass = 64;
     // How long the reading thread waits in one read before it looks whether it should stop.
     constexpr int readSliceMs = 50;
+
+    // wcstol saturates at the limits of long, which is int on a 32-bit board but wider on a 64-bit
+    // machine, where casting to int would wrap: a number beyond int reads as int's nearest limit on
+    // every machine, as it always has on the boards.
+    int serialFromText (const wchar_t* text)
+    {
+        const long long number = std::wcstoll (text, nullptr, 10);
+        return (int) std::clamp<long long> (number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    }
 }
 
 // Blocks in hidapi's timed read on its own thread, so that a report is taken the moment it
@@ -151,7 +161,7 @@ void MantaUSB::Connect (int connectionSerial)
     wchar_t deviceSerial[serialStringLength] = {};
     const bool serialRead = hid_get_serial_number_string (hidDevice, deviceSerial, serialStringLength) >= 0;
     deviceSerial[serialStringLength - 1] = L'\0';
-    serialNumber = serialRead ? (int) std::wcstol (deviceSerial, nullptr, 10) : 0;
+    serialNumber = serialRead ? serialFromText (deviceSerial) : 0;
 
     hid_set_nonblocking (hidDevice, 1);
 }

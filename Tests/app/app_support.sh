@@ -2,8 +2,12 @@
 # window, look at it and wait for it to end. Each test runs alone (the pointer is shared).
 #
 #   source app_support.sh APP WM_CLOSE
-app=$1
-wm_close=$2
+#
+# A cross build's programs cannot run here by themselves: ctest passes the emulator that runs
+# them (for example qemu-arm) in PADLOOM_EMULATOR, and every start goes through it.
+read -r -a emulator <<< "${PADLOOM_EMULATOR:-}"
+app=("${emulator[@]}" "$1")
+wm_close=("${emulator[@]}" "$2")
 shots=${PADLOOM_SCREENSHOTS:-$PWD/screenshots}
 mkdir -p "$shots"
 log=$(mktemp)
@@ -13,21 +17,38 @@ trap 'rm -f "$log"; [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
 
 fail() { echo "FAIL: $*"; echo "--- application output:"; cat "$log"; exit 1; }
 
-# Starts the application with no controller attached and waits for its window titled "Padloom".
+# Prints the id and geometry of the application's one visible window titled "Padloom"; prints
+# nothing while there is none, or more than one.
+visible_window()
+{
+    local found
+    found=$(xdotool search --onlyvisible --pid "$pid" --name '^Padloom$' 2>/dev/null)
+    [ -n "$found" ] && [ "$(wc -l <<< "$found")" = 1 ] || return 0
+    echo "$found $(xdotool getwindowgeometry "$found" 2>/dev/null | tr -s ' \n' ' ')"
+}
+
+# Starts the application with no controller attached and waits for its window titled "Padloom":
+# the window that stays, that is the same window with the same geometry on two looks in a row, so
+# that a window still being replaced or resized is never the one the test uses.
 start_app()
 {
-    "$wm_close" --prepare || fail "cannot reach the X display"
-    "$app" >"$log" 2>&1 &
+    "${wm_close[@]}" --prepare || fail "cannot reach the X display"
+    "${app[@]}" >"$log" 2>&1 &
     pid=$!
 
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --pid "$pid" --name '^Padloom$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && return
+    local seen="" now
+    for _ in $(seq 1 150); do
+        now=$(visible_window)
+        if [ -n "$now" ] && [ "$now" = "$seen" ]; then
+            window=${now%% *}
+            return
+        fi
+        seen=$now
         kill -0 "$pid" 2>/dev/null || fail "the application ended before showing its window"
         sleep 0.2
     done
 
-    fail "no window titled Padloom appeared"
+    fail "no window titled Padloom stayed on screen"
 }
 
 # click X Y: a left click at a point of the window's content.

@@ -20,15 +20,22 @@ screenshot before-iso
 
 # "Isomorphic Layout" sits at (262, 301, 127, 22) in the 600 x 600 panel.
 click 325 312
-sleep 0.5
-screenshot isomorphic-layout
 
-for x in "${!expected[@]}"; do
-    got=$(pixel "$shots/isomorphic-layout.png" "$x" "$padY")
-    [ "$got" = "${expected[$x]}" ] || fail "pad at $x,$padY is $got, expected ${expected[$x]}"
+# The repaint follows the click after a while that depends on the machine (an emulated one is
+# slow), so the pads are looked at again until they show or ten seconds have passed.
+for _ in $(seq 1 40); do
+    sleep 0.25
+    screenshot isomorphic-layout
+    wrong=""
+    for x in "${!expected[@]}"; do
+        got=$(pixel "$shots/isomorphic-layout.png" "$x" "$padY")
+        [ "$got" = "${expected[$x]}" ] || wrong="pad at $x,$padY is $got, expected ${expected[$x]}"
+    done
+    [ -z "$wrong" ] && break
 done
+[ -z "$wrong" ] || fail "$wrong"
 grep -q "editMode = 3" "$log" || fail "the click did not reach the Isomorphic Layout button"
 
-"$wm_close" "$window" || fail "could not send the close message"
+"${wm_close[@]}" "$window" || fail "could not send the close message"
 expect_exit_within 1 "the close message"
 echo "window opened at 600x600, showed the pads and ended on close"

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -109,6 +110,9 @@ namespace
         { "RefusedOtherDoesNotHideNumber",   { L"5", L"7" },     0,   7,  1,   7 },
         { "SerialWithoutDigitsReadsZero",    { L"Manta" },      -1,   0,  0,   0 },
         { "SerialReadsUpToFirstNonDigit",    { L" 42b" },       -1,   0,  0,  42 },
+        // Beyond int, on 32-bit and 64-bit machines alike: the nearest limit, never a wrapped value.
+        { "SerialAboveIntReadsIntMax",       { L"4294967297" }, -1,   0,  0, std::numeric_limits<int>::max() },
+        { "SerialBelowIntReadsIntMin",       { L"-4294967297" }, -1,  0,  0, std::numeric_limits<int>::min() },
     };
 
     class ConnectTest : public CoreTest,

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs a built tree into a scratch prefix and checks that every file is in its place and that
 # the desktop entry and the AppStream metainfo validate; then builds the Debian package from the
-# same install rules and unpacks it into a scratch root.
-# Usage: package_test.sh BUILD_DIR
+# same install rules (or takes the one given, made from BUILD_DIR by scripts/build-deb.sh), checks
+# it with lintian and unpacks it into a scratch root.
+# Usage: package_test.sh BUILD_DIR [DEB]
 set -euo pipefail
 build=$1
+deb=${2:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -36,12 +38,22 @@ grep -q 'TAG+="uaccess"' "$scratch/prefix/lib/udev/rules.d/70-padloom.rules" || 
 desktop-file-validate "$scratch/prefix/share/applications/$id.desktop" || fail "desktop entry is not valid"
 appstreamcli validate --no-net "$scratch/prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo is not valid"
 
-(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack could not build the package"
-deb=$(ls "$scratch"/package/padloom_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "no package was built"
+if [ -z "$deb" ]; then
+    (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack could not build the package"
+    deb=$(ls "$scratch"/package/padloom_*.deb 2>/dev/null | head -n 1)
+    [ -n "$deb" ] || fail "no package was built"
+fi
+# lintian also refuses a package labelled with another architecture than its binary's, as CPack
+# would label a cross build's without being told.
+lintian --fail-on error,warning "$deb" || fail "lintian found faults in the package"
 dpkg-deb -f "$deb" Depends | grep -q libhidapi-hidraw0 || fail "the package does not depend on hidapi"
+
+# Everything under /usr, none of it in /usr/local, which belongs to the machine's administrator.
+outside=$(dpkg-deb -c "$deb" | awk '$6 != "./" && ($6 !~ /^\.\/usr\// || $6 ~ /^\.\/usr\/local\//) { print $6 }')
+[ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 dpkg-deb -x "$deb" "$scratch/root"
 for file in "${expected[@]}"; do
     [ -f "$scratch/root/usr/$file" ] || fail "the package does not hold /usr/$file"
 done
+
 echo "installed tree, validators and package are in order: $(basename "$deb")"

@@ -280,7 +280,9 @@ namespace
             EXPECT_FALSE (result.describe().isEmpty());
 
             if (c.told != nullptr)
+            {
                 EXPECT_EQ (result.describe(), c.told);
+            }
         }
     }
 
