@@ -211,6 +211,9 @@ namespace
         std::function<void (MantaData&)> spoil;
         HidDouble::MantaReport touch;   // sent twice: a button acts with its velocity, a report later
         std::string reported;
+        // True once the thread is past the failure: a pass takes every report waiting, so the
+        // slider's report waits until then to come after it.
+        std::function<bool (const MantaData&)> failedAlready;
     };
 
     class EngineFaultyPassTest : public EngineThreadTest,
@@ -230,6 +233,7 @@ namespace
 
         HidDouble::queueInput (controller, c.touch);
         HidDouble::queueInput (controller, c.touch);
+        ASSERT_TRUE (dispatchUntil ([this, &c] { return c.failedAlready (engine.mantaData); }));
         HidDouble::queueInput (controller, HidDouble::MantaReport().slider (0, 1000));
 
         EXPECT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
@@ -239,10 +243,14 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineFaultyPassTest, ::testing::Values (
+        // The layout refresh that fails follows the pass that transposed, before the next pass.
         FaultyPassCase { "LayoutSettingModeOutOfRange", [] (MantaData& d) { d.isoEditor.settingMode = 9; },
-                         HidDouble::MantaReport().button (1, 0), "invalid ledsetting Mode" },
+                         HidDouble::MantaReport().button (1, 0), "invalid ledsetting Mode",
+                         [] (const MantaData& d) { return d.isoEditor.isoNote[0] == 42; } },
+        // The handler fails inside the pass, whose later reports wait for the next one.
         FaultyPassCase { "PolyMonoOutOfRange", [] (MantaData& d) { d.polyMono = 7; d.expressionMode = 4; },
-                         HidDouble::MantaReport().pad (0, 0), "Invalid polyMono" }),
+                         HidDouble::MantaReport().pad (0, 0), "Invalid polyMono",
+                         [] (const MantaData&) { return true; } }),
         [] (const auto& info) { return info.param.name; });
 
     // Closing the window while the engine waits for the message thread, which is busy closing:
