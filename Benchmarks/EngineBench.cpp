@@ -363,14 +363,14 @@ namespace
                 next += std::chrono::milliseconds (1);
                 readable[(size_t) i] = Clock::now();
 
-                if (running.offer (movedPad (i)))
+                // The readings alternate over the reports that were not lost, so each sends one
+                // message.
+                if (running.offer (movedPad ((int) offered.size())))
                     offered.push_back (i);
                 else
                     ++lost;
             }
 
-            // Lost reports break the alternation, so a report after a loss may repeat its
-            // predecessor's reading and send nothing; only the messages that came are counted.
             const auto deadline = Clock::now() + std::chrono::seconds (2);
             while (listener.count - first < (long) offered.size() && Clock::now() < deadline)
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
@@ -378,7 +378,7 @@ namespace
             std::vector<double> latenciesUs;
             const long messages = std::min<long> (listener.count - first, (long) offered.size());
 
-            for (long m = 0; m < messages && lost == 0; ++m)
+            for (long m = 0; m < messages; ++m)
                 latenciesUs.push_back (microseconds (Clock::time_point (Clock::duration (sent[(size_t) (first + m)])) - readable[(size_t) offered[(size_t) m]]));
 
             state.counters["median_us"] = percentile (latenciesUs, 0.5);
