@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MainComponent.h"
+#include "panel/PanelTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"
@@ -19,18 +19,18 @@ namespace
 {
     constexpr int playedPads = 6;   // a hand's worth: enough for mono hand-overs and channel theft
 
-    class PlayedPanel : public ::testing::Test
+    class PlayedPanel : public PanelFixture
     {
     protected:
         PlayedPanel()
         {
-            HidDouble::reset();
-            panel = std::make_unique<MainContentComponent>();   // nothing attached: no engine thread
+            build (Bus::empty);   // nothing attached: no engine thread
             controller = HidDouble::attach (L"7");
             connect();
             synth = std::make_unique<ListeningSynth> (engine().midiIO);
         }
 
+        // The panel goes first: the synthesizer hears it close.
         ~PlayedPanel() override
         {
             panel.reset();
@@ -38,7 +38,6 @@ namespace
         }
 
         MyManta& engine()       { return panel->manta; }
-        MantaData& model()      { return panel->manta.mantaData; }
 
         // As the thread does when it starts; every maximum at full scale, so reading r decodes to
         // the pad value r + 128 and the tests speak in pad values.
@@ -89,8 +88,8 @@ namespace
             send();
         }
 
-        void click (juce::Button& button)                { panel->buttonClicked (&button); }
-        void choose (juce::ComboBox& box, int itemId)    { box.setSelectedId (itemId, juce::sendNotificationSync); }
+        // At once, not as a posted message: random play clicks thousands of times.
+        void click (juce::Button& button)    { panel->buttonClicked (&button); }
 
         void showEditor (juce::Button& modeButton)
         {
@@ -134,12 +133,9 @@ namespace
             EXPECT_TRUE (synth->everyControllerAt (model().ccToUse, restLevel())) << when;
         }
 
-        juce::ScopedJuceInitialiser_GUI gui;
-        HidDouble::Controller controller = -1;
         std::array<int, 48> pads {};
         std::array<int, 4> buttons {};
-        std::unique_ptr<ListeningSynth> synth;   // outlives the panel, to hear it close
-        std::unique_ptr<MainContentComponent> panel;
+        std::unique_ptr<ListeningSynth> synth;
     };
 
     //==============================================================================================
