@@ -1,4 +1,4 @@
-#include "core/Manta.h"
+#include "device/Manta.h"
 #include "support/HidDouble.h"
 
 #include <benchmark/benchmark.h>

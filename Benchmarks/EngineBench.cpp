@@ -1,4 +1,4 @@
-#include "MyManta.h"
+#include "engine/MyManta.h"
 #include "support/HidDouble.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "MidiIO.h"
+#include "engine/MidiIO.h"
 
 namespace FuzzSupport
 {

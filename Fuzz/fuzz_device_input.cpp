@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "MyManta.h"
+#include "engine/MyManta.h"
 #include "support/HidDouble.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "MainComponent.h"
+#include "ui/MainComponent.h"
 #include "support/HidDouble.h"
 
 namespace

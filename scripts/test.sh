@@ -5,12 +5,25 @@
 # LeakSanitizer together with short runs of the fuzz targets, and last the build for 32-bit ARM
 # boards under qemu-arm with its Debian package. Exits non-zero on any failure. Starts a private X
 # server when there is no DISPLAY.
+#
+#   scripts/test.sh           everything, as CI runs it
+#   scripts/test.sh --quick   the plain build's unit and component tests only, for development
 set -euo pipefail
+quick=false
+case "${1:-}" in
+    --quick) quick=true ;;
+    "") ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 
-"$root/scripts/install-deps.sh" test armhf
+if $quick; then
+    "$root/scripts/install-deps.sh" test
+else
+    "$root/scripts/install-deps.sh" test armhf
+fi
 
 source "$root/scripts/xvfb.sh"
 start_xvfb_unless_display
@@ -28,18 +41,21 @@ build_and_test()
     ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 }
 
+if $quick; then
+    build_and_test "$build" "" -- --label-regex unit
+    exit 0
+fi
+
 build_and_test "$build" "" --
 
 # The application, packaging and end-to-end tests use the real binary and are left to the plain
-# build.
-real_binary_tests='^(app|package|e2e)\.'
-
+# build; the sanitizer builds run the unit and component tests.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-build_and_test "$build-tsan" thread -- --exclude-regex "$real_binary_tests"
+build_and_test "$build-tsan" thread -- --label-regex unit
 
 # libFuzzer comes with clang, so this build is clang's; it runs the suite and the fuzz targets.
 export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-CC=clang CXX=clang++ build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --exclude-regex "$real_binary_tests"
+CC=clang CXX=clang++ build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --label-regex "unit|fuzz"
 
 # The boards' build (armhf): the unit, component and application tests run under qemu-arm, which
 # ctest and the application scripts start explicitly (nothing is registered with binfmt), then the

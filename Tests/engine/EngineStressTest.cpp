@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MyManta.h"
+#include "engine/MyManta.h"
 #include "support/HidDouble.h"
 
 // Meant for the ThreadSanitizer build: the engine thread runs on a flood of reports while this

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MyManta.h"
-#include "core/CoreTestSupport.h"
+#include "engine/MyManta.h"
+#include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/MidiCapture.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/PanelTestSupport.h"
+#include "ui/panel/PanelTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"

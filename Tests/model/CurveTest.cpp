@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LineGraph.h"
-#include "MapperGraph.h"
+#include "ui/LineGraph.h"
+#include "ui/MapperGraph.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ArbEditor.h"
-#include "IsoEditor.h"
-#include "MantaData.h"
+#include "ui/ArbEditor.h"
+#include "ui/IsoEditor.h"
+#include "model/MantaData.h"
 
 namespace
 {

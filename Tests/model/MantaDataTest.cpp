@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MantaData.h"
+#include "model/MantaData.h"
 
 namespace
 {

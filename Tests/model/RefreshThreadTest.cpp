@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MantaData.h"
+#include "model/MantaData.h"
 
 // A device-button transposition refreshes the layout editor on the engine thread, which needs the
 // message-thread lock for the repaint request. These tests stand in for that thread.

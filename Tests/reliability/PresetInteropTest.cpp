@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MantaData.h"
+#include "model/MantaData.h"
 
 // A preset is a file other tools may read and write: Python's own XML parser, which shares no
 // code with ours, must find a well-formed document holding exactly the values of the model.

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "panel/PanelTestSupport.h"
+#include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
 
 // Closing the window under load. The panel's destructor gives the engine thread 200 ms and then

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "panel/PanelTestSupport.h"
+#include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
 
 // A thousand times over: play, lose the controller (a failed read or a failed write), let the

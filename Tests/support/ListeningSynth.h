@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "MidiIO.h"
+#include "engine/MidiIO.h"
 
 // What a synthesizer on each of the two ports would be doing after every message sent so far:
 // which notes sound (note ons less note offs; All Notes Off silences a channel) and where each

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "MidiIO.h"
+#include "engine/MidiIO.h"
 
 // Records every message a MidiIO sends or drops, from any thread, in the order it was told of
 // them. Registers itself for its own lifetime.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MantaInputReport.h"
+#include "device/MantaInputReport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,146 @@
+#include "engine/MidiIO.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <unistd.h>
+
+// The messages are built from raw bytes: JUCE's factories give the same bytes but assert on the
+// out-of-range values that the byte rules below deliberately accept.
+namespace
+{
+    // The status byte's low nibble is channel - 1, held within 0..15.
+    int statusByte (int type, int channel) noexcept
+    {
+        return type | juce::jlimit (0, 15, channel - 1);
+    }
+
+    // Note, controller and data bytes keep their low 7 bits: 128 and more wrap, they do not clamp.
+    int dataByte (int value) noexcept
+    {
+        return value & 127;
+    }
+
+    juce::MidiMessage controlChange (int channel, int controller, int value)
+    {
+        return { statusByte (0xb0, channel), dataByte (controller), dataByte (value) };
+    }
+
+    // Without a sequencer the framework's port creation fails and loses the port object it made,
+    // so it is only asked when the sequencer device can be opened at all.
+    std::unique_ptr<juce::MidiOutput> createVirtualPort (const juce::String& name)
+    {
+        if (::access ("/dev/snd/seq", R_OK | W_OK) != 0)
+            return {};
+
+        return juce::MidiOutput::createNewDevice (name);
+    }
+}
+
+MidiIO::MidiIO()
+{
+    makeMainOut();
+    makeExpOut();
+}
+
+void MidiIO::makeMainOut()
+{
+    const std::lock_guard<std::mutex> lock (mainLock);
+    mainOut = createVirtualPort ("MantaMainOut");
+
+    if (mainOut == nullptr)
+    {
+        std::cout << "failed to create main out \n" << std::flush;
+        return;
+    }
+
+    deviceManager.setDefaultMidiOutputDevice (mainOut->getIdentifier());
+    std::cout << "created MantaOut main out \n" << std::flush;
+}
+
+void MidiIO::makeExpOut()
+{
+    const std::lock_guard<std::mutex> lock (expLock);
+    expOut = createVirtualPort ("MantaExpOut");
+
+    std::cout << (expOut != nullptr ? "created MantaOut exp out \n" : "failed to create exp out \n") << std::flush;
+}
+
+// The velocity is first cut to 8 bits and then limited to 127.
+void MidiIO::sendNoteOn (int channel, int note, int velocity)
+{
+    send (Port::main, { statusByte (0x90, channel), dataByte (note), std::min (velocity & 255, 127) });
+}
+
+// Always release velocity 0, whatever the caller passes.
+void MidiIO::sendNoteOff (int channel, int note, int /*velocity*/)
+{
+    send (Port::main, { statusByte (0x80, channel), dataByte (note), 0 });
+}
+
+void MidiIO::sendPolyAfter (int channel, int note, int value)
+{
+    send (Port::main, { statusByte (0xa0, channel), dataByte (note), dataByte (value) });
+}
+
+void MidiIO::sendContController (int channel, int controller, int value)
+{
+    send (expressionPort(), controlChange (channel, controller, value));
+}
+
+// Two independent control changes, coarse first; the route is read once so both halves of the
+// pair take the same output even if the routing changes between them.
+void MidiIO::sendContControllerHiRes (int channel, int controller, int coarse, int fine)
+{
+    const auto port = expressionPort();
+    send (port, controlChange (channel, controller, coarse));
+    send (port, controlChange (channel, controller + 32, fine));
+}
+
+void MidiIO::sendChannelPressure (int channel, int value)
+{
+    send (expressionPort(), { statusByte (0xd0, channel), dataByte (value) });
+}
+
+// All Notes Off on every channel of the main output, where the notes are, whatever the routing.
+void MidiIO::panicButton()
+{
+    for (int channel = 1; channel <= 16; ++channel)
+        send (Port::main, controlChange (channel, 123, 0));
+}
+
+void MidiIO::addListener (Listener* listener)
+{
+    const std::scoped_lock lock (mainLock, expLock);
+
+    if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void MidiIO::removeListener (Listener* listener)
+{
+    const std::scoped_lock lock (mainLock, expLock);
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+MidiIO::Port MidiIO::expressionPort() const noexcept
+{
+    return useExpOut.load (std::memory_order_relaxed) ? Port::exp : Port::main;
+}
+
+std::mutex& MidiIO::lockFor (Port port) noexcept
+{
+    return port == Port::main ? mainLock : expLock;
+}
+
+void MidiIO::send (Port port, const juce::MidiMessage& message)
+{
+    const std::lock_guard<std::mutex> lock (lockFor (port));
+    auto* output = (port == Port::main ? mainOut : expOut).get();
+
+    if (output != nullptr)
+        output->sendMessageNow (message);
+
+    for (auto* listener : listeners)
+        listener->midiMessageSent (port, message, output != nullptr);
+}

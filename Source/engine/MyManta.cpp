@@ -1,0 +1,722 @@
+#include "engine/MyManta.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+#include <juce_events/juce_events.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#include "device/MantaExceptions.h"
+
+namespace
+{
+    enum PolyMono { polyphonic = 1, monoLegato = 2, monoRetrigger = 3 };
+    enum LedMantaMode { redAndYellow = 0, redOnly = 1, yellowOnTouchOnly = 2 };
+
+    constexpr int numPads = LayoutEditor::numPads;
+    constexpr int sliderUntouched = 4096;
+    constexpr int portamentoController = 5;
+
+    // Each diagnostic goes out whole and at once, so it still shows when the process is ended.
+    template <typename... Parts>
+    void print (const Parts&... parts)
+    {
+        (std::cout << ... << parts) << std::flush;
+    }
+}
+
+MyManta::MyManta()
+    : juce::Thread ("MyMantaThread")
+{
+    addListener (this);
+    mantaData.ledRefreshPosted = [this] { notify(); };
+    channelOwner.fill (freeChannel);
+    print ("themanta constructed  \n");
+}
+
+// The owner stops the thread first. Should it not have, the thread must still end before the
+// members it uses go, and without the forced kill that would leave the device half written.
+MyManta::~MyManta()
+{
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+    removeListener (this);
+}
+
+//==================================================================================================
+// The thread sleeps until there is something to do: a report (the device's reading thread wakes
+// it), an LED request, or the exit signal. Only while LED transfers wait does it come back after
+// the poll interval, one transfer a pass.
+void MyManta::run()
+{
+    onRun();
+    takeRealtimePriority();
+    StartReading ([this] { notify(); });
+
+    while (! threadShouldExit())
+    {
+        if (! passSurvivingErrors())
+            deviceLost();
+
+        wait (ledWorkPending() ? waitInterval() : -1);
+        serviceLedRequest();
+    }
+
+    onExit();
+}
+
+// Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
+void MyManta::exitSignalSent()
+{
+    notify();
+}
+
+bool MyManta::ledWorkPending()
+{
+    if (mantaData.ledRefreshRequest.load() != MantaData::noRefresh)
+        return true;
+
+    const std::lock_guard<std::mutex> lock (engineLock);
+    return MessageQueued();
+}
+
+// Where the system grants it (RLIMIT_RTPRIO, or root), the engine and its reading thread, which
+// inherits the policy, are not held up by the desktop; elsewhere they run as any thread does.
+void MyManta::takeRealtimePriority()
+{
+    static constexpr int wantedPriority = 60;
+
+    const auto schedule = [] (int priority)
+    {
+        sched_param parameters {};
+        parameters.sched_priority = priority;
+        return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+    };
+
+    int priority = wantedPriority;
+    bool granted = schedule (priority);
+
+    if (rlimit limit {}; ! granted && getrlimit (RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 && limit.rlim_cur < (rlim_t) wantedPriority)
+    {
+        priority = (int) limit.rlim_cur;
+        granted = schedule (priority);
+    }
+
+    if (std::exchange (priorityReported, true))
+        return;
+
+    if (granted)
+        print ("engine thread: real-time priority ", priority, "\n");
+    else
+        print ("engine thread: normal priority (no real-time scheduling granted)\n");
+}
+
+void MyManta::onRun()
+{
+    acceptingNotes = true;
+    print ("running  \n");
+}
+
+void MyManta::servicePass()
+{
+    {
+        const std::lock_guard<std::mutex> lock (engineLock);
+        MantaUSB::HandleEvents();
+    }
+
+    // Refreshing the layout editor waits for the message thread's lock, which must never happen
+    // while the engine lock is held: the message thread may be waiting for that one.
+    if (std::exchange (layoutRefreshPending, false))
+        mantaData.refreshActiveLayout();
+}
+
+// A bad value from a preset (a layout's LED setting mode, say) must not end the engine thread, so
+// anything a pass throws is reported and the loop goes on. False when the controller was lost.
+bool MyManta::passSurvivingErrors()
+{
+    try
+    {
+        servicePass();
+    }
+    catch (const MantaCommunicationException&)
+    {
+        // The notes stop before anyone hears of the loss, so nothing is left sounding whatever
+        // happens next.
+        {
+            const std::lock_guard<std::mutex> lock (engineLock);
+            silence();
+        }
+
+        print ("MantaCommunicationException\n");
+        return false;
+    }
+    catch (const std::exception& e)
+    {
+        print (e.what(), "\n");
+    }
+
+    return true;
+}
+
+// The owner is told before the thread asks itself to exit: the message-thread lock gives up as
+// soon as the thread's exit flag is set, so in the other order the owner would never hear of it.
+// Waiting for that lock still watches the flag, so a window closing meanwhile ends the wait.
+void MyManta::deviceLost()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        const juce::MessageManagerLock mml (this);
+
+        if (mml.lockWasGained() && mainComponent != nullptr)
+            mainComponent->mantaDisconnected();
+    }
+
+    signalThreadShouldExit();
+}
+
+int MyManta::waitInterval() const noexcept
+{
+    return eventSeen ? mantaData.pollInterval.load() : firstEventWaitMs;
+}
+
+// The request is taken and emptied in one step, so a request written meanwhile is never lost.
+void MyManta::serviceLedRequest()
+{
+    const int request = mantaData.ledRefreshRequest.exchange (MantaData::noRefresh);
+
+    if (request == MantaData::noRefresh)
+        return;
+
+    const std::lock_guard<std::mutex> lock (engineLock);
+    activeLedArray = &mantaData.activeResolvedLeds();
+    SetLEDControl (PadLEDs, true);
+
+    switch (checkedLedMode())
+    {
+        case redOnly:
+            setLEDs (request);
+            SetLEDControl (PadLEDs, false);
+            break;
+
+        case yellowOnTouchOnly:
+            ClearPadAndButtonLEDs();
+            SetLEDControl (PadLEDs, false);
+            break;
+
+        default:
+            setLEDs (request);
+            break;
+    }
+
+    SetLEDControl (PadLEDs, true);
+}
+
+int MyManta::checkedLedMode()
+{
+    const int mode = mantaData.activeLedMode();
+
+    if (mode >= redAndYellow && mode <= yellowOnTouchOnly)
+        return mode;
+
+    print ("invalid ledsetting Mode\n");
+    return redAndYellow;
+}
+
+// In a full refresh of a "red only" layout yellow is left to the controller, which lights a
+// touched pad yellow by itself; a single pad goes out as its code says.
+void MyManta::setLEDs (int request)
+{
+    if (request == MantaData::refreshAllPads)
+    {
+        for (int pad = 0; pad < numPads; ++pad)
+        {
+            const int code = (*activeLedArray)[pad];
+            SetPadLED (mantaData.activeLedMode() == redOnly && code == Yellow ? (int) Off : code, pad);
+        }
+    }
+    else if (request >= 0 && request < numPads)
+    {
+        SetPadLED ((*activeLedArray)[request], request);
+    }
+}
+
+void MyManta::SetPadLED (int code, int pad)
+{
+    if (code < Off || code > Red)
+    {
+        print ("invalid led value = ", code, " pad = ", pad, " \n");
+        return;
+    }
+
+    Manta::SetPadLED (static_cast<LEDState> (code), pad);
+}
+
+void MyManta::onExit()
+{
+    print ("exiting thread  \n");
+
+    {
+        const std::lock_guard<std::mutex> lock (engineLock);
+        SetLEDControl (PadLEDs, true);
+        ClearPadAndButtonLEDs();
+    }
+
+    // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
+    acceptingNotes = false;
+
+    if (passSurvivingErrors())
+        print ("should have cleared leds \n");
+
+    const std::lock_guard<std::mutex> lock (engineLock);
+    silence();
+    Disconnect();
+}
+
+//==================================================================================================
+// Pad pressure: the note decision of the fast velocity mode, then expression. The value is stored
+// last, so the note decision sees the pad's previous value; expression follows the new one.
+void MyManta::PadEvent (int, int, int pad, int value)
+{
+    eventSeen = true;
+
+    if (mantaData.fastVel)
+        startOrStopFromReading (pad, value);
+
+    const float level = mantaData.activeLevel (value) * 127.0f;
+    const auto maximum = maximumWith (pad, value);
+
+    if (std::abs (level - (float) lastSent[(size_t) pad]) >= mantaData.thin)
+        sendExpression (pad, value, level, maximum.value);
+
+    padValue[(size_t) pad] = value;
+    maxPadValue = maximum;
+
+    // Thinning may have held back the last lift, and a change of channel or mode may have left
+    // a controller where it was: with no pad touched, every controller goes back to rest.
+    if (maximum.value == 0)
+        returnControllersToRest();
+}
+
+// A pad that is down and has no note does not start one (a mono pad that handed its note on), and
+// a pad whose reading was cleared while its note sounds still stops it when it lifts.
+void MyManta::startOrStopFromReading (int pad, int value)
+{
+    const bool wasDown = padValue[(size_t) pad] != 0;
+
+    if (value != 0 && wasDown)
+        return;
+
+    if (value == 0 && ! wasDown && ! isSounding (pad))
+        return;
+
+    const int velocity = (int) (1.0f + 126.0f * mantaData.activeLevel (value));
+    handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, value != 0);
+}
+
+void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
+{
+    if (mantaData.fastVel)
+        return;
+
+    handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, velocity > 0);
+
+    if (velocity <= 0)
+        print ("NOTEOFF from Vel padnum = ", pad, " \n");
+}
+
+// A pad starts only without a sounding note of its own, so it never sounds, or is held, twice.
+void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
+{
+    if (on && (! acceptingNotes || isSounding (pad)))
+        return;
+
+    switch (mantaData.polyMono)
+    {
+        case polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (pad); break;
+        case monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (pad); break;
+        case monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (pad); break;
+        default:             throw std::logic_error ("Invalid polyMono");
+    }
+
+    if (on)
+        lastPad = pad;
+}
+
+// In the multi-channel mode each note takes a channel of its own from the rotation, whatever the
+// base channel is.
+void MyManta::noteOn (int note, int pad, int velocity)
+{
+    auto& record = soundingNotes[(size_t) pad];
+
+    if (mantaData.expressionMode != MantaData::controllerPerNote)
+    {
+        record = { note, mantaData.channel, false };
+        midiIO.sendNoteOn (record.channel, note, velocity);
+        return;
+    }
+
+    const int channel = getNextChannel();
+    midiIO.sendNoteOn (channel, note, velocity);
+    record = { note, channel, true };
+    channelOwner[(size_t) channel] = pad;
+}
+
+// The note stops as it was started. A rotation channel goes back with its controller at rest, so
+// the next note on it does not begin from this one's pressure.
+void MyManta::noteOff (int pad)
+{
+    const auto record = std::exchange (soundingNotes[(size_t) pad], {});
+
+    if (record.channel == 0)
+        return;
+
+    midiIO.sendNoteOff (record.channel, record.note, 0);
+
+    if (! record.ownsChannel)
+        return;
+
+    channelOwner[(size_t) record.channel] = freeChannel;
+
+    if (mantaData.expressionMode == MantaData::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
+        lastSent[(size_t) pad] = sendLevel (record.channel, mantaData.activeLevel (0));
+}
+
+// The new note sounds before the previous one stops.
+void MyManta::noteOnLeg (int note, int pad, int velocity)
+{
+    noteOn (note, pad, velocity);
+    stopOtherNotes (pad);
+    holdPad (pad);
+}
+
+void MyManta::noteOffLeg (int pad)
+{
+    mantaData.heldPads.removeFirstMatchingValue (pad);
+    restartLastHeld (pad);
+    noteOff (pad);
+}
+
+// The previous note stops before the new one sounds.
+void MyManta::noteOnRetrig (int note, int pad, int velocity)
+{
+    stopOtherNotes (pad);
+    noteOn (note, pad, velocity);
+    holdPad (pad);
+}
+
+void MyManta::noteOffRetrig (int pad)
+{
+    noteOff (pad);
+    mantaData.heldPads.removeFirstMatchingValue (pad);
+    restartLastHeld (pad);
+}
+
+// One note sounds in the mono modes: normally the pad held last, but notes begun polyphonically
+// before the mode changed stop here too.
+void MyManta::stopOtherNotes (int pad)
+{
+    for (int other = 0; other < padTableSize; ++other)
+        if (other != pad)
+            noteOff (other);
+}
+
+void MyManta::holdPad (int pad)
+{
+    mantaData.heldPads.removeAllInstancesOf (pad);
+    mantaData.heldPads.add (pad);
+}
+
+// The pad held last before the released one sounds again, at the released pad's last pressure.
+void MyManta::restartLastHeld (int releasedPad)
+{
+    if (mantaData.heldPads.isEmpty() || ! acceptingNotes)
+        return;
+
+    const int pad = mantaData.heldPads.getLast();
+
+    if (isSounding (pad))
+        return;
+
+    noteOn (mantaData.activeNote (pad), pad, padValue[(size_t) releasedPad]);
+    lastPad = pad;
+}
+
+// The first free channel after the last one handed out; when all are held, the next one is taken
+// from its pad, whose note stops: it stays held without a note until it is pressed again.
+int MyManta::getNextChannel()
+{
+    // A count outside 1..16 would divide by zero or run past channelOwner.
+    const int count = juce::jlimit (firstChannel, lastMidiChannel, mantaData.numMultiChannels.load());
+    const int first = lastChannel % count + 1;
+
+    for (int step = 0; step < count; ++step)
+    {
+        const int candidate = (first - 1 + step) % count + 1;
+
+        if (channelOwner[(size_t) candidate] == freeChannel)
+        {
+            lastChannel = candidate;
+            return candidate;
+        }
+    }
+
+    const int pad = channelOwner[(size_t) first];
+    noteOff (pad);
+    lastSent[(size_t) pad] = 0;
+    lastChannel = first;
+    return first;
+}
+
+//==================================================================================================
+// maximum: the largest pad reading with this event's value in place.
+void MyManta::sendExpression (int pad, int value, float level, int maximum)
+{
+    switch (checkedExpressionMode())
+    {
+        case MantaData::polyAftertouch:
+        {
+            const int sent = (int) level;
+            midiIO.sendPolyAfter (mantaData.channel, mantaData.activeNote (pad), sent);
+            lastSent[(size_t) pad] = sent;
+            break;
+        }
+
+        case MantaData::oneController:
+        {
+            const int polyMono = mantaData.polyMono;
+
+            if (polyMono == monoLegato || polyMono == monoRetrigger)
+            {
+                sendCC (lastPad, lastPad == pad ? value : padValue[(size_t) lastPad], mantaData.channel);
+                break;
+            }
+
+            // What goes out is kept in pad 0's slot whichever pad moved, as connected setups have
+            // always seen it.
+            lastSent[0] = sendLevel (mantaData.channel, mantaData.activeLevel (maximum));
+            break;
+        }
+
+        case MantaData::controllerPerNote:
+            if (const auto& record = soundingNotes[(size_t) pad]; record.ownsChannel)
+                sendCC (pad, value, record.channel);
+            break;
+
+        default:
+            break;
+    }
+}
+
+int MyManta::checkedExpressionMode()
+{
+    const int mode = mantaData.expressionMode;
+
+    if (mode >= MantaData::polyAftertouch && mode <= MantaData::expressionOff)
+        return mode;
+
+    print ("Invalid expressionmode\n");
+    return MantaData::expressionOff;
+}
+
+void MyManta::sendCC (int pad, int value, int channel)
+{
+    lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (value));
+}
+
+// A level 0..1 as channel pressure, a 14-bit controller pair or a 7-bit controller; returns the
+// 7-bit value sent.
+int MyManta::sendLevel (int channel, float level)
+{
+    const int controller = mantaData.ccToUse;
+    const float scaled = level * 127.0f;
+    const int coarse = (int) scaled;
+
+    if (controller == MantaData::channelPressure)
+        midiIO.sendChannelPressure (channel, coarse);
+    else if (mantaData.hirescc)
+        midiIO.sendContControllerHiRes (channel, controller, coarse, (int) ((scaled - (float) coarse) * 127.0f));
+    else
+        midiIO.sendContController (channel, controller, coarse);
+
+    controllerAwayFromRest[(size_t) channel] = level != mantaData.activeLevel (0);
+    return coarse;
+}
+
+void MyManta::returnControllersToRest()
+{
+    const float rest = mantaData.activeLevel (0);
+    bool sent = false;
+
+    for (int channel = firstChannel; channel <= lastMidiChannel; ++channel)
+    {
+        if (controllerAwayFromRest[(size_t) channel])
+        {
+            sendLevel (channel, rest);
+            sent = true;
+        }
+    }
+
+    // The next touch is measured from rest, or thinning could hold back its first level.
+    if (sent)
+        lastSent.fill ((int) (rest * 127.0f));
+}
+
+// Rescans the pads only when the last of the pads at the maximum falls below it.
+MyManta::PadMaximum MyManta::maximumWith (int pad, int value) const noexcept
+{
+    const int previous = padValue[(size_t) pad];
+    const auto [maximum, count] = maxPadValue;
+
+    if (value > maximum)
+        return { value, 1 };
+
+    if (value == maximum)
+        return { maximum, previous == maximum ? count : count + 1 };
+
+    if (previous != maximum)
+        return maxPadValue;
+
+    if (count > 1)
+        return { maximum, count - 1 };
+
+    PadMaximum rescanned { value, 1 };
+
+    for (int other = 0; other < padTableSize; ++other)
+    {
+        if (other == pad)
+            continue;
+
+        const int reading = padValue[(size_t) other];
+
+        if (reading > rescanned.value)
+            rescanned = { reading, 1 };
+        else if (reading == rescanned.value)
+            ++rescanned.count;
+    }
+
+    return rescanned;
+}
+
+int MyManta::getMaxPadPressure() const noexcept
+{
+    return maxPadValue.value;
+}
+
+//==================================================================================================
+// With the portamento controller on slider 1 both sliders run at half resolution, as presets made
+// for it expect.
+void MyManta::SliderEvent (int slider, int value)
+{
+    eventSeen = true;
+    int divisor = 32;
+
+    if (mantaData.slider1CC == portamentoController)
+    {
+        print ("porta change", 64, " ", value, " \n");
+        divisor = 64;
+    }
+
+    if (value >= sliderUntouched)
+        return;
+
+    switch (slider)
+    {
+        case 0:  midiIO.sendContController (mantaData.channel, mantaData.slider0CC, value / divisor); break;
+        case 1:  midiIO.sendContController (mantaData.channel, mantaData.slider1CC, value / divisor); break;
+        default: throw std::invalid_argument ("Invalid slider");
+    }
+}
+
+// The notes shift now, inside the pass; the editor refresh follows once the pass has let go of the
+// engine lock.
+void MyManta::ButtonVelocityEvent (int button, int velocity)
+{
+    static constexpr int steps[] = { -12, 12, -1, 1 };
+
+    eventSeen = true;
+
+    if (velocity <= 0)
+        return;
+
+    if (button < 0 || button >= (int) std::size (steps))
+        throw std::invalid_argument ("Invalid button");
+
+    mantaData.shiftActiveNotes (steps[button]);
+    layoutRefreshPending = true;
+}
+
+//==================================================================================================
+// Some synthesizers ignore All Notes Off, so each recorded note gets its own note off first.
+void MyManta::panic()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    silence();
+    midiIO.panicButton();
+}
+
+void MyManta::resetExpression()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    lastSent.fill (0);
+}
+
+void MyManta::routeExpression (bool toExpressionPort)
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    returnControllersToRest();
+    midiIO.useExpOut = toExpressionPort;
+    lastSent.fill (0);
+}
+
+void MyManta::silence()
+{
+    for (int pad = 0; pad < padTableSize; ++pad)
+        noteOff (pad);
+
+    returnControllersToRest();
+    mantaData.heldPads.clear();
+    channelOwner.fill (freeChannel);
+    padValue.fill (0);
+    lastSent.fill (0);
+    maxPadValue = {};
+}
+
+void MyManta::clearHeldPads()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    mantaData.heldPads.clear();
+}
+
+void MyManta::transposeFromUi (int semitones)
+{
+    {
+        const std::lock_guard<std::mutex> lock (engineLock);
+        mantaData.shiftActiveNotes (semitones);
+    }
+
+    mantaData.refreshActiveLayout();
+}
+
+void MyManta::clearLedsForClose()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    ClearPadAndButtonLEDs();
+}
+
+bool MyManta::isDeviceConnected()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    return IsConnected();
+}
+
+bool MyManta::waitForPreviousRun (int timeoutMs)
+{
+    return waitForThreadToExit (timeoutMs);
+}

@@ -1,0 +1,455 @@
+#include "model/PresetFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iostream>
+
+#include "model/MantaData.h"
+
+namespace
+{
+    constexpr const char* rootType = "dataTree";
+
+    // The keys of one note layout: its two settings on the root and its four tables.
+    struct LayoutKeys
+    {
+        const char* ledMantaMode;
+        const char* settingMode;
+        const char* notes;
+        const char* padLeds;
+        const char* pitchClassLeds;
+        const char* midiNoteLeds;
+    };
+
+    constexpr LayoutKeys isoKeys { "ledMantaModeIso", "settingModeIso", "isoNote", "padLedArrayIso", "pitchClassLedArrayIso", "midiNoteLedArrayIso" };
+    constexpr LayoutKeys arbKeys { "ledMantaModeArb", "settingModeArb", "arbNote", "padLedArrayArb", "pitchClassLedArrayArb", "midiNoteLedArrayArb" };
+    constexpr const char* mapGraphKey = "mapGraph";
+    constexpr const char* nodesKey = "lineGraphNodes";
+    constexpr const char* numNodesKey = "numNodes";
+
+    // What a file holds of each table: the spare MIDI-note entries, the drag mapper's last entry
+    // and the line graph's last node slot are not saved.
+    constexpr int savedMidiNotes = 128;
+    constexpr int savedMapperEntries = MapperGraph::lastEntry + 1;
+    constexpr int savedNodeSlots = LineGraph::maxNodes;
+
+    juce::Identifier entryKey (int index)
+    {
+        return "i" + juce::String (index);
+    }
+
+    juce::Identifier nodeKey (const char* axis, int slot)
+    {
+        return axis + juce::String (slot);
+    }
+
+    // Entries are written in the types the format names: ints, and floats widened to double.
+    juce::var savedForm (int value)     { return value; }
+    juce::var savedForm (float value)   { return (double) value; }
+
+    template <typename Table>
+    juce::ValueTree tableTree (const char* name, const Table& table, int count)
+    {
+        juce::ValueTree child (name);
+
+        for (int i = 0; i < count; ++i)
+            child.setProperty (entryKey (i), savedForm (table[i]), nullptr);
+
+        return child;
+    }
+
+    void appendLayoutTables (juce::ValueTree& root, const LayoutKeys& keys, const LayoutEditor::PadTable& notes, const LayoutEditor& layout)
+    {
+        root.appendChild (tableTree (keys.notes, notes, notes.size), nullptr);
+        root.appendChild (tableTree (keys.padLeds, layout.padLedArray, layout.padLedArray.size), nullptr);
+        root.appendChild (tableTree (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size), nullptr);
+        root.appendChild (tableTree (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes), nullptr);
+    }
+
+    juce::ValueTree nodesTree (const LineGraph& lineGraph)
+    {
+        juce::ValueTree child (nodesKey);
+        child.setProperty (numNodesKey, lineGraph.numNodes, nullptr);
+
+        for (int slot = 0; slot < savedNodeSlots; ++slot)
+        {
+            const auto& node = lineGraph.nodeArray[(size_t) slot];
+            child.setProperty (nodeKey ("x", slot), savedForm (node.x), nullptr);
+            child.setProperty (nodeKey ("y", slot), savedForm (node.y), nullptr);
+        }
+
+        return child;
+    }
+
+    //==============================================================================================
+    // Whether a value read from a preset may be stored; each takes the value as it would be stored.
+    using Accepts = bool (*) (double);
+
+    template <int low, int high>
+    bool within (double value)
+    {
+        return value >= low && value <= high;   // NaN fails
+    }
+
+    template <typename T, size_t N>
+    bool isOneOf (const std::array<T, N>& values, T value)
+    {
+        return std::find (values.begin(), values.end(), value) != values.end();
+    }
+
+    bool isSliderController (double value)  { return isOneOf (MantaData::sliderControllers, (int) value); }
+    bool isPadController (double value)     { return isOneOf (MantaData::padControllers, (int) value); }
+    bool isThinStep (double value)          { return isOneOf (MantaData::thinSteps, (float) value); }
+
+    constexpr Accepts ledCode = within<0, 2>;
+    constexpr Accepts ledMantaMode = within<0, 2>;
+    constexpr Accepts settingMode = within<LayoutEditor::byPitchClass, LayoutEditor::byMidiNote>;
+    constexpr Accepts interval = within<-12, 12>;
+    constexpr Accepts dragMapperValue = within<0, 128>;
+    constexpr Accepts layoutNote = within<LayoutEditor::lowestNote, LayoutEditor::highestNote>;
+
+    struct NodeList
+    {
+        int count = 0;
+        std::array<LineGraph::Node, savedNodeSlots> nodes {};
+    };
+
+    // An end input written as pixel x / xScale lands a single-precision rounding away from 0 or
+    // 210 (209.99998 or 210.00002 at 110 of the window widths from 500 to 1200); within this it
+    // is that end.
+    constexpr float endInputTolerance = 0.001f;
+
+    bool isNear (float input, float end) noexcept
+    {
+        return std::abs (input - end) <= endInputTolerance;   // NaN fails
+    }
+
+    // Makes the list one the line graph accepts (2..10 nodes from input 0 to input 210, inputs in
+    // order, levels 0..1) where that changes no more than rounding or the order: end inputs near
+    // 0 and 210 become 0 and 210, and an interior input is held between its left neighbour and
+    // the last node. False when the count, a level or an input beyond the ends rules that out.
+    bool repair (NodeList& list)
+    {
+        if (list.count < LineGraph::minNodes || list.count > LineGraph::maxNodes)
+            return false;
+
+        auto* first = list.nodes.data();
+        auto* last = first + list.count - 1;
+
+        if (! isNear (first->x, 0.0f) || ! isNear (last->x, LineGraph::maxInput))
+            return false;
+
+        for (const auto* node = first; node <= last; ++node)
+        {
+            const bool inputWithinEnds = node->x >= -endInputTolerance && node->x <= LineGraph::maxInput + endInputTolerance;
+
+            if (! inputWithinEnds || ! (node->y >= 0.0f && node->y <= 1.0f))
+                return false;
+        }
+
+        first->x = 0.0f;
+        last->x = LineGraph::maxInput;
+
+        for (auto* node = first + 1; node != last; ++node)
+        {
+            const float held = juce::jlimit ((node - 1)->x, last->x, node->x);
+
+            if (std::abs (held - node->x) > endInputTolerance)
+                std::cout << "preset line graph node " << node - first << " at input " << node->x << " held at " << held << std::endl;
+
+            node->x = held;
+        }
+
+        return true;
+    }
+
+    //==============================================================================================
+    // Reads values the way the format always has (a missing property or child reads as 0, text as
+    // juce::var converts it) and replaces each one its check refuses by the value of the same key
+    // in the saved form of a new model, naming it on standard output.
+    class ScreenedReader
+    {
+    public:
+        ScreenedReader (const juce::ValueTree& presetToRead, const juce::ValueTree& initialValues)
+            : preset (presetToRead), initial (initialValues)
+        {
+        }
+
+        bool boolean (const char* key) const
+        {
+            return (bool) preset[key];
+        }
+
+        int integer (const char* key, Accepts accepts)
+        {
+            return value<int> (nullptr, key, accepts);
+        }
+
+        float real (const char* key, Accepts accepts)
+        {
+            return value<float> (nullptr, key, accepts);
+        }
+
+        template <typename Table>
+        void table (const char* child, Table& table, int count, Accepts accepts)
+        {
+            using Entry = decltype (table[0]);
+
+            for (int i = 0; i < count; ++i)
+                table.set (i, value<Entry> (child, entryKey (i), accepts));
+        }
+
+        // Screened as a whole: a single bad node or count that cannot be repaired would leave a
+        // list the line graph cannot draw or rebuild from.
+        NodeList nodeList()
+        {
+            auto list = nodeListIn (preset);
+
+            if (repair (list))
+                return list;
+
+            report (nodesKey, "a list the line graph cannot use", "the initial one");
+            return nodeListIn (initial);
+        }
+
+        // A value read some other way, screened as if it stood under that child and key.
+        int integer (int read, const char* child, const juce::Identifier& key, Accepts accepts)
+        {
+            return screened (read, child, key, accepts);
+        }
+
+        int valuesReset = 0;
+
+    private:
+        static juce::var valueIn (const juce::ValueTree& tree, const char* child, const juce::Identifier& key)
+        {
+            return (child == nullptr ? tree : tree.getChildWithName (child)).getProperty (key);
+        }
+
+        static NodeList nodeListIn (const juce::ValueTree& tree)
+        {
+            NodeList list;
+            list.count = (int) valueIn (tree, nodesKey, numNodesKey);
+
+            for (int slot = 0; slot < savedNodeSlots; ++slot)
+                list.nodes[(size_t) slot] = { (float) valueIn (tree, nodesKey, nodeKey ("x", slot)),
+                                              (float) valueIn (tree, nodesKey, nodeKey ("y", slot)) };
+
+            return list;
+        }
+
+        template <typename T>
+        T value (const char* child, const juce::Identifier& key, Accepts accepts)
+        {
+            return screened ((T) valueIn (preset, child, key), child, key, accepts);
+        }
+
+        template <typename T>
+        T screened (T read, const char* child, const juce::Identifier& key, Accepts accepts)
+        {
+            if (accepts ((double) read))
+                return read;
+
+            const auto replacement = (T) valueIn (initial, child, key);
+            const auto name = child == nullptr ? key.toString() : child + juce::String (" ") + key.toString();
+            report (name, read, replacement);
+            return replacement;
+        }
+
+        template <typename Read, typename Replacement>
+        void report (const juce::String& name, Read read, Replacement replacement)
+        {
+            std::cout << "preset value out of range: " << name << " = " << read << ", reset to " << replacement << std::endl;
+            ++valuesReset;
+        }
+
+        const juce::ValueTree preset;
+        const juce::ValueTree initial;
+    };
+
+    void readLayoutTables (ScreenedReader& read, const LayoutKeys& keys, LayoutEditor::PadTable& notes, LayoutEditor& layout)
+    {
+        read.table (keys.notes, notes, notes.size, layoutNote);   // notes outside 0..127 are legal here
+        read.table (keys.padLeds, layout.padLedArray, layout.padLedArray.size, ledCode);
+        read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
+        read.table (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes, ledCode);
+    }
+}
+
+//==================================================================================================
+juce::String PresetSaveResult::describe() const
+{
+    if (outcome != Outcome::failed)
+        return {};
+
+    return "Could not save the preset to " + file.getFullPathName();
+}
+
+juce::String PresetLoadResult::describe() const
+{
+    const auto name = file.getFileName();
+
+    switch (outcome)
+    {
+        case Outcome::unreadable:   return "Could not read " + name + "; nothing was loaded";
+        case Outcome::notXml:       return name + " is not an XML file; nothing was loaded";
+        case Outcome::notPreset:    return name + " is not a Padloom preset; nothing was loaded";
+        case Outcome::cancelled:    return {};
+        case Outcome::loaded:       break;
+    }
+
+    if (valuesReset == 0)
+        return {};
+
+    return "Preset loaded; " + juce::String (valuesReset) + (valuesReset == 1 ? " value was" : " values were")
+         + " out of range and reset to the default";
+}
+
+//==================================================================================================
+// The free layout's two settings come after the isomorphic tables, where files have always had
+// them, because the writer keeps the order in which the root's properties were set.
+juce::ValueTree PresetFile::fromModel (const MantaData& model)
+{
+    const auto& iso = model.isoEditor;
+    const auto& arb = model.arbEditor;
+    juce::ValueTree root (rootType);
+
+    const auto set = [&root] (const char* key, const juce::var& value)
+    {
+        root.setProperty (key, value, nullptr);
+    };
+
+    set ("fastVel", model.fastVel.load());
+    set ("channel", model.channel.load());
+    set ("pollInterval", model.pollInterval.load());
+    set ("editMode", model.editMode);
+    set ("thin", savedForm (model.thin.load()));
+    set ("slider0CC", model.slider0CC.load());
+    set ("slider1CC", model.slider1CC.load());
+    set ("numMultiChannels", model.numMultiChannels.load());
+    set ("expressionMode", model.expressionMode.load());
+    set ("ccToUse", model.ccToUse.load());
+    set ("hirescc", model.hirescc.load());
+    set ("exprOut", model.exprOut);
+    set (isoKeys.ledMantaMode, iso.ledMantaMode.load());
+    set ("upLeft", iso.upLeft);
+    set ("upRight", iso.upRight);
+    set (isoKeys.settingMode, iso.settingMode.load());
+    appendLayoutTables (root, isoKeys, iso.isoNote, iso);
+    set (arbKeys.ledMantaMode, arb.ledMantaMode.load());
+    set (arbKeys.settingMode, arb.settingMode.load());
+    appendLayoutTables (root, arbKeys, arb.arbNote, arb);
+    root.appendChild (tableTree (mapGraphKey, model.mapperGraph.graphMap, savedMapperEntries), nullptr);
+    root.appendChild (nodesTree (model.lineGraph), nullptr);
+    return root;
+}
+
+bool PresetFile::write (const juce::ValueTree& preset, const juce::File& file)
+{
+    const auto xml = preset.createXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+// The framework's XML parser never returns from a processing instruction followed by text inside
+// an element. Nothing in a preset uses processing instructions, so they are removed before parsing
+// (the XML declaration with them); an unterminated one is left for the parser to refuse.
+static juce::String withoutProcessingInstructions (juce::String text)
+{
+    for (int start = text.indexOf ("<?"); start >= 0; start = text.indexOf (start, "<?"))
+    {
+        const int end = text.indexOf (start + 2, "?>");
+
+        if (end < 0)
+            break;
+
+        text = text.replaceSection (start, end + 2 - start, {});
+    }
+
+    return text;
+}
+
+std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, PresetLoadResult& result)
+{
+    using Outcome = PresetLoadResult::Outcome;
+    result.file = file;
+    juce::FileInputStream stream (file);
+
+    if (! file.existsAsFile() || ! stream.openedOk())
+    {
+        result.outcome = Outcome::unreadable;
+        return {};
+    }
+
+    auto root = juce::XmlDocument::parse (withoutProcessingInstructions (stream.readEntireStreamAsString()));
+
+    if (root == nullptr)
+    {
+        result.outcome = Outcome::notXml;
+        return {};
+    }
+
+    if (! root->getTagName().equalsIgnoreCase (rootType))
+    {
+        result.outcome = Outcome::notPreset;
+        return {};
+    }
+
+    result.outcome = Outcome::loaded;
+    return root;
+}
+
+// In the order of the format, each value screened before it is stored.
+int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, MantaData& model)
+{
+    ScreenedReader read (preset, initial);
+    auto& iso = model.isoEditor;
+    auto& arb = model.arbEditor;
+
+    model.fastVel = read.boolean ("fastVel");
+    model.channel = read.integer ("channel", within<1, 16>);
+    model.pollInterval = read.integer ("pollInterval", within<1, 6>);
+    model.editMode = read.integer ("editMode", within<MantaData::lineGraphEditor, MantaData::freeLayoutEditor>);
+    model.thin = read.real ("thin", isThinStep);
+    model.slider0CC = read.integer ("slider0CC", isSliderController);
+    model.slider1CC = read.integer ("slider1CC", isSliderController);
+    model.numMultiChannels = read.integer ("numMultiChannels", within<2, 16>);
+    model.expressionMode = read.integer ("expressionMode", within<MantaData::polyAftertouch, MantaData::expressionOff>);
+    model.ccToUse = read.integer ("ccToUse", isPadController);
+    model.hirescc = read.boolean ("hirescc");
+    model.exprOut = read.boolean ("exprOut");
+    iso.ledMantaMode = read.integer (isoKeys.ledMantaMode, ledMantaMode);
+    iso.upLeft = read.integer ("upLeft", interval);
+    iso.upRight = read.integer ("upRight", interval);
+    iso.settingMode = read.integer (isoKeys.settingMode, settingMode);
+    arb.ledMantaMode = read.integer (arbKeys.ledMantaMode, ledMantaMode);
+    arb.settingMode = read.integer (arbKeys.settingMode, settingMode);
+    readLayoutTables (read, isoKeys, iso.isoNote, iso);
+    readLayoutTables (read, arbKeys, arb.arbNote, arb);
+    read.table (mapGraphKey, model.mapperGraph.graphMap, savedMapperEntries, dragMapperValue);
+
+    const auto nodes = read.nodeList();
+    model.lineGraph.numNodes = nodes.count;
+    std::copy (nodes.nodes.begin(), nodes.nodes.end(), model.lineGraph.nodeArray.begin());
+
+    return read.valuesReset;
+}
+
+int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, MantaData& model)
+{
+    ScreenedReader read (juce::ValueTree::fromXml (root), initial);
+    auto& iso = model.isoEditor;
+    iso.upLeft = read.integer ("upLeft", interval);
+
+    if (const auto* notes = root.getChildByName ("isoNoteTree"))
+    {
+        for (int pad = 0; pad < iso.isoNote.size; ++pad)
+        {
+            const auto& text = notes->getAttributeValue (pad);   // empty past the last attribute
+            std::cout << "isoNoteEl = " << text << std::endl;
+            iso.isoNote.set (pad, read.integer (text.getIntValue(), isoKeys.notes, entryKey (pad), layoutNote));
+        }
+    }
+
+    return read.valuesReset;
+}

@@ -1,0 +1,64 @@
+#include "ui/ArbEditor.h"
+
+#include "model/MantaData.h"
+
+ArbEditor::ArbEditor()
+    : LayoutEditor ({ juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
+                    "LEDs by Midi Note")
+{
+    helpLabel.setText ("Left click to change LEDs. Use upper or lower half of each pad to raise / lower pitch. "
+                       "Right Click for semitones, middle or shift click for 8ves",
+                       juce::dontSendNotification);
+    addAndMakeVisible (helpLabel);
+
+    loadBoxesFromModel();
+}
+
+int ArbEditor::transposeOneValue (int value, int step) noexcept
+{
+    const int moved = value + step;
+    return moved >= 0 && moved <= 127 ? moved : value;
+}
+
+// Shift or a button other than the left one edits notes; the left button alone edits LEDs.
+void ArbEditor::mouseDown (const juce::MouseEvent& event)
+{
+    const auto& mods = event.mods;
+
+    if (mods.isShiftDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown())
+        mouseDownNotes (event);
+    else if (mods.isLeftButtonDown())
+        mouseDownLeds (event);
+}
+
+// Screen y grows downwards: above the centre raises, on or below it lowers. An octave step obeys
+// the same rule as a semitone: a note that would leave 0..127 keeps its value.
+void ArbEditor::mouseDownNotes (const juce::MouseEvent& event)
+{
+    clickedPad = pads.padAt (event.getPosition());
+
+    if (clickedPad < 0)
+        return;
+
+    const bool up = (float) event.y < pads.centre (clickedPad).y;
+    const bool octave = event.mods.isShiftDown() || event.mods.isMiddleButtonDown();
+    const int step = (octave ? 12 : 1) * (up ? 1 : -1);
+
+    arbNote.set (clickedPad, transposeOneValue (arbNote[clickedPad], step));
+    refresh();
+}
+
+// One control per row and the help text over five rows. Every layout asks the engine for a full
+// LED refresh, which brings the device up to date whenever the panel shows this editor.
+void ArbEditor::resized()
+{
+    const auto column = layOutPads();
+    const int fullWidth = (int) column.cw;
+
+    settingModeBox.setBounds (column.x0, column.rowY (0), fullWidth, column.ctrlH);
+    ledModeBox.setBounds (column.x0, column.rowY (1), fullWidth, column.ctrlH);
+    clearButton.setBounds (column.x0, column.rowY (2), fullWidth, column.ctrlH);
+    helpLabel.setBounds (column.x0, column.rowY (4), fullWidth, (int) (((float) column.rowH - column.gap * 0.5f) * 5.0f));
+
+    postLedRefresh (MantaData::refreshAllPads);
+}

@@ -1,0 +1,78 @@
+#include "ui/CurveEditor.h"
+
+CurveEditor::CurveEditor (float fullScaleValue, int lastLiveEntry)
+    : graphMap (fullScaleValue, lastLiveEntry), fullScale (fullScaleValue)
+{
+    invertButton.setTooltip ("Invert graph");
+    flipButton.setTooltip ("Mirror left to right");
+    resetButton.setTooltip ("Reset Graph to X=Y");
+
+    for (auto* button : { &invertButton, &flipButton, &resetButton })
+    {
+        addAndMakeVisible (*button);
+        button->addListener (this);
+    }
+}
+
+void CurveEditor::resized()
+{
+    graphWidth = (int) (getWidth() * 0.8);
+    xScale = (float) graphWidth / (float) CurveTable::lastPadValue;
+    yScale = (float) getHeight() / fullScale;
+
+    invertButton.setBounds (stripSlot (0));
+    flipButton.setBounds (stripSlot (1));
+    resetButton.setBounds (stripSlot (2));
+}
+
+void CurveEditor::buttonClicked (juce::Button* button)
+{
+    if (button == &invertButton)
+        invert();
+    else if (button == &flipButton)
+        flip();
+    else if (button == &resetButton)
+        reset();
+}
+
+// Slots 80% of the strip wide, a tenth of the height high, centred across the strip, with the
+// same space between them as at the strip's sides.
+juce::Rectangle<int> CurveEditor::stripSlot (int index) const
+{
+    const int strip = getWidth() - graphWidth;
+    const int slotWidth = (int) (strip * 0.8);
+    const int space = (strip - slotWidth) / 2;
+    const int slotHeight = getHeight() / 10;
+
+    return { graphWidth + space, (index + 1) * space + index * slotHeight, slotWidth, slotHeight };
+}
+
+void CurveEditor::paintBackground (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::white);
+    g.setColour (juce::Colours::lightgrey);
+    g.fillRect (graphWidth, 0, getWidth() - graphWidth, getHeight());
+    g.setColour (juce::Colours::grey);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void CurveEditor::paintCross (juce::Graphics& g, juce::Colour colour)
+{
+    const int height = getHeight();
+
+    g.setColour (colour);
+    g.drawLine (0.0f, (float) (height / 2), (float) graphWidth, (float) (height / 2));
+    g.drawLine ((float) (graphWidth / 2), 0.0f, (float) (graphWidth / 2), (float) height);
+}
+
+void CurveEditor::paintBars (juce::Graphics& g, juce::Colour colour)
+{
+    const int height = getHeight();
+    g.setColour (colour);
+
+    for (int i = 0; i < CurveTable::lastPadValue; ++i)
+    {
+        const float barHeight = graphMap[i] * yScale;
+        g.fillRect ((int) ((float) i * xScale), (int) ((float) height - barHeight), 2, (int) barHeight);
+    }
+}

@@ -1,0 +1,756 @@
+#include "ui/MainComponent.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "device/MantaAccess.h"
+#include "device/MantaExceptions.h"
+
+namespace
+{
+    // Each diagnostic goes out whole and at once, so it still shows when the process is ended.
+    template <typename... Parts>
+    void print (const Parts&... parts)
+    {
+        (std::cout << ... << parts) << std::endl;
+    }
+
+    constexpr auto quietly = juce::dontSendNotification;
+    constexpr int editModeRadioGroup = 1;
+
+    // A thread that was asked to end finishes its wait of at most the poll interval and its exit
+    // steps well within this.
+    constexpr int previousRunWaitMs = 500;
+
+    // The two-item boxes (hirescc, exprOut) offer off, then on.
+    constexpr int offItemId = 1;
+    constexpr int onItemId = 2;
+
+    // The command boxes return to their title item after each use.
+    constexpr int titleItemId = 1;
+    enum FileChoice { saveChoice = 1, loadChoice = 2 };
+    enum CopyChoice { copyNothing, copyPitchClassLeds, copyPadLeds, copyMidiNoteLeds, copyAllLeds };
+
+    // The status line's help text of each editor, in the order of editMode.
+    const char* const editorHelp[] = {
+        "double click to add or remove points",
+        "drag to draw",
+        "click to set LEDs. Use upleft & upright to specify isomorphic layout",
+        "left click for leds, right click for semis, middle or shift click for 8ves"
+    };
+
+    // The controls that apply in each expressionMode. Hi-res also needs a controller: channel
+    // pressure has no 14-bit form.
+    struct ExpressionControls
+    {
+        bool numMultiChannels, ccToUse, hires, exprOut, expChan;
+    };
+
+    constexpr ExpressionControls enabledInMode[] = {
+        { false, false, false, false, false },   // poly aftertouch
+        { false, true,  true,  true,  true  },   // one controller on one channel
+        { true,  true,  true,  false, false },   // a controller per note on rotating channels
+        { false, false, false, false, false },   // off
+    };
+
+    juce::String velocityModeText (bool fastVel)
+    {
+        return fastVel ? "Fast Vel Mode" : "Manta Vel Mode";
+    }
+
+    juce::StringArray numberedItems (const juce::String& prefix, int first, int last, const juce::String& suffix)
+    {
+        juce::StringArray items;
+
+        for (int n = first; n <= last; ++n)
+            items.add (prefix + juce::String (n) + suffix);
+
+        return items;
+    }
+
+    juce::StringArray copyItems (const char* title)
+    {
+        return { title, "by Pitch Class", "by Pad", "by Midi Note number", "All 3 setting types" };
+    }
+
+    // The item ID of a value in a box that offers the values in this order from ID 1; 0 when it
+    // offers no such value.
+    template <typename T, size_t N>
+    int itemIdOf (const std::array<T, N>& values, T value)
+    {
+        const auto found = std::find (values.begin(), values.end(), value);
+        return found == values.end() ? 0 : (int) (found - values.begin()) + 1;
+    }
+
+    // Layout coordinates are truncated toward zero.
+    juce::Rectangle<int> truncated (double x, double y, double width, double height)
+    {
+        return { (int) x, (int) y, (int) width, (int) height };
+    }
+}
+
+//==================================================================================================
+MainContentComponent::MainContentComponent()
+{
+    tooltipWindow.setMillisecondsBeforeTipAppears (650);
+
+    // The default look-and-feel is shared by every component of the application.
+    if (auto* lookAndFeel = dynamic_cast<juce::LookAndFeel_V4*> (&getLookAndFeel()))
+        lookAndFeel->setColourScheme (juce::LookAndFeel_V4::getLightColourScheme());
+
+    setUpControls();
+    showSettings();
+    print ("main component constructed");
+
+    manta.mainComponent = this;
+    connectButton.setToggleState (connectToManta(), quietly);
+    setSize (600, 600);
+}
+
+// The LEDs go dark first; the thread, woken from its wait, clears them again on its way out and
+// closes the device, which takes it one pass. Should it not have ended within 200 ms (a machine
+// short of CPU), it is not killed: a killed thread's unwinding ends in JUCE's catch-all, which
+// aborts the whole process. The engine, declared last and destroyed first, waits for it instead.
+MainContentComponent::~MainContentComponent()
+{
+    fileAsker = nullptr;   // an open file dialog closes with the window
+    manta.clearLedsForClose();
+    manta.signalThreadShouldExit();   // which also wakes it
+    manta.waitForThreadToExit (200);
+}
+
+void MainContentComponent::setUpControls()
+{
+    struct BoxSetup
+    {
+        juce::ComboBox& box;
+        const char* tooltip;
+        juce::StringArray items;
+        int firstItemId;
+        int initialId;
+        bool enabled;
+    };
+
+    const juce::StringArray channels = numberedItems ("ch ", 1, 16, {});
+
+    const BoxSetup boxes[] = {
+        { channelBox, "Sets base midi channel", channels, 1, 1, true },
+        { expChanBox, "Sets expression midi channel", channels, 1, 1, false },
+        { thinBox, "Amount change for a new message to be sent. based on 0-127 msb",
+          { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true },
+        { pollIntervalBox, "How often to check the manta for new events. Shorter times = more cpu.",
+          numberedItems ({}, 1, 6, "ms"), 1, 1, true },
+        { slider0Box, "Which CC number to attribute to top slider",
+          { "Sli1 CC1 Modwh", "Sli1 CC2 Breath", "Sli1 CC3 Undef", "Sli1 CC4 Foot", "Sli1 CC7 Vol", "Sli1 CC10 Pan", "Sli1 CC11 Exp", "Sli1 CC5 Porta" },
+          1, 2, true },
+        { slider1Box, "Which CC number to attribute to lower slider",
+          { "Sli2 CC1 Mod", "Sli2 CC2 Breath", "Sli2 CC3 Undef", "Sli2 CC4 Foot", "Sli2 CC7 Vol", "Sli2 CC10 Pan", "Sli2 CC11 Exp", "Sli2 CC5 Porta" },
+          1, 8, true },
+        { numMultiChannelsBox, "How many channels to use in multi channel expression mode",
+          numberedItems ({}, 2, 16, " channel multi"), 2, 8, false },
+        { expressionModeBox, "send pad coverage data as",
+          { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off" }, 1, 1, true },
+        { polyMonoBox, "poly/monophonic mode", { "Polyphonic", "Mono Legato", "Mono Retrig" }, 1, 1, true },
+        { ccToUseBox, "Which CC number to send pad coverage data as",
+          { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol", "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" },
+          1, 8, false },
+        { hiresBox, "hi res controllers?", { "7bit CC", "14bit CC" }, 1, 1, false },
+        { exprOutBox, "Exp Out sends expression messages to alternate midi output for separate processing.  Doesn't apply to PolyAfter",
+          { "Normal", "Exp Out" }, 1, 1, false },
+        { fileBox, "save and load settings", { "file", "save", "load" }, 1, titleItemId, true },
+        { copyLedsIsoToFreeBox, "copy LED settings from iso layout to free layout",
+          copyItems ("Copy LEDs iso->free"), 1, titleItemId, true },
+        { copyLedsFreeToIsoBox, "copy LED settings from free layout to iso layout",
+          copyItems ("Copy LEDs free->iso"), 1, titleItemId, true },
+    };
+
+    for (const auto& setup : boxes)
+    {
+        setup.box.setTooltip (setup.tooltip);
+        setup.box.addItemList (setup.items, setup.firstItemId);
+        setup.box.addListener (this);
+        setup.box.setSelectedId (setup.initialId, quietly);
+        setup.box.setEnabled (setup.enabled);
+    }
+
+    enum class Kind { plain, editMode, velocityMode, connect };
+
+    struct ButtonSetup
+    {
+        juce::TextButton& button;
+        const char* text;
+        const char* tooltip;
+        Kind kind;
+    };
+
+    const ButtonSetup buttons[] = {
+        { lineGraphButton, "Exp Graph", "edit expression mapping on a line graph", Kind::editMode },
+        { dragMapperButton, "Exp Graph 2", "edit expression mapping on a drag mapper", Kind::editMode },
+        { isoLayoutButton, "Isomorphic Layout", "activate and set the iso note layout and attached led settings", Kind::editMode },
+        { freeLayoutButton, "Free Layout", "activate and set the free note layout and attached led settings", Kind::editMode },
+        { fastVelButton, "Fast Vel Mode",
+          "Fast Vel mode uses first pad touch value as velocity. Manta Vel mode calculates a velocity based on first 2 pad values, so adds 6ms latency.",
+          Kind::velocityMode },
+        { semitoneDownButton, "-1", "transpose down a semitone", Kind::plain },
+        { semitoneUpButton, "+1", "transpose up a semitone", Kind::plain },
+        { octaveDownButton, "-12", "transpose down an octave", Kind::plain },
+        { octaveUpButton, "+12", "transpose up an octave", Kind::plain },
+        { allNotesOffButton, "Panic", "send allnotesoff", Kind::plain },
+        { connectButton, "Connect", "connect to manta", Kind::connect },
+        { copyNotesButton, "Copy notes Iso->Free", "copy the current iso note layout to the arbitrary note layout", Kind::plain },
+    };
+
+    for (const auto& setup : buttons)
+    {
+        auto& button = setup.button;
+        button.setButtonText (setup.text);
+        button.setTooltip (setup.tooltip);
+        button.addListener (this);
+
+        switch (setup.kind)
+        {
+            case Kind::editMode:
+                button.setRadioGroupId (editModeRadioGroup);
+                button.setConnectedEdges (juce::Button::ConnectedOnBottom);
+                button.setClickingTogglesState (true);
+                button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::lightblue);
+                break;
+
+            case Kind::velocityMode:
+                button.setClickingTogglesState (true);
+                button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::lightblue);
+                button.setColour (juce::TextButton::buttonColourId, juce::Colours::lightgoldenrodyellow);
+                button.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
+                button.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+                break;
+
+            // Its toggle state shows the connection, so only connectToManta and mantaDisconnected set it.
+            case Kind::connect:
+                button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::lightgreen);
+                button.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
+                button.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+                break;
+
+            case Kind::plain:
+                break;
+        }
+    }
+
+    lineGraphButton.setToggleState (true, quietly);
+    connectButton.setToggleState (false, quietly);
+    statusLabel.setJustificationType (juce::Justification::centred);
+    expressionSettingsLabel.setText ("Expression Settings", quietly);
+    layoutSettingsLabel.setText ("Layout and LED Settings", quietly);
+
+    const std::initializer_list<juce::Component*> zOrder {
+        &channelBox, &expChanBox, &thinBox, &pollIntervalBox, &slider0Box, &slider1Box, &numMultiChannelsBox,
+        &expressionModeBox, &polyMonoBox, &ccToUseBox, &hiresBox, &exprOutBox, &fileBox,
+        &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton, &fastVelButton,
+        &semitoneDownButton, &semitoneUpButton, &octaveDownButton, &octaveUpButton, &allNotesOffButton,
+        &connectButton, &copyNotesButton, &copyLedsIsoToFreeBox, &copyLedsFreeToIsoBox,
+        &statusLabel, &expressionSettingsLabel, &layoutSettingsLabel
+    };
+
+    for (auto* control : zOrder)
+        addAndMakeVisible (control);
+}
+
+//==================================================================================================
+void MainContentComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::palegoldenrod);
+    g.setColour (juce::Colours::lightgrey);
+    g.fillRect (topPanel);
+    g.setColour (juce::Colours::lightblue);
+    g.fillRect (layoutPanel);
+    g.setColour (juce::Colours::lightsteelblue);
+    g.fillRect (expressionPanel);
+}
+
+// Units: m and h are whole fractions of the size, c is the column; every control is rowH high.
+// Intermediate values are single precision except wide, x2 and w2, as the layout has always been
+// computed, so that each truncation lands on the same pixel.
+void MainContentComponent::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const int m = width / 40;
+    const int h = height / 20;
+    const auto c = (float) (width / 8.4);
+    const float half = (float) m * 0.5f;
+    const float rowH = (float) h - half;
+    const float narrow = c - half;
+    const double wide = narrow * 2.6;
+    const float two = 2.0f * c - half;
+    const float three = 3.0f * c - half;
+    const float xR = (float) m + 0.55f * (float) width;
+    const double x2 = wide + 1.5 * m;
+    const double w2 = 1.5 * narrow;
+    const auto row = [m, h] (int k) { return 1.5f * (float) m + (float) (k * h); };
+
+    const auto place = [rowH] (juce::Component& control, double x, double y, double w)
+    {
+        control.setBounds (truncated (x, y, w, rowH));
+    };
+
+    place (channelBox, m, m, narrow);
+    place (fileBox, c + (float) m, m, narrow);
+    place (pollIntervalBox, 2.0f * c + (float) m, m, narrow);
+    place (fastVelButton, 3.0f * c + (float) m, m, two);
+    place (allNotesOffButton, 5.0f * c + (float) m, m, narrow);
+    place (connectButton, 6.0f * c + (float) m, m, two);
+    place (polyMonoBox, m, h + m, two);
+    place (expressionSettingsLabel, m, 2.0f * (float) h + 1.5f * (float) m, 3.0f * c);
+    place (slider0Box, m, row (3), wide);
+    place (slider1Box, m, row (4), wide);
+    place (expressionModeBox, m, row (5), wide);
+    place (ccToUseBox, m, row (6), wide);
+    place (numMultiChannelsBox, m, row (7), wide);
+    place (thinBox, m, row (8), wide);
+    place (expChanBox, x2, row (5), w2);
+    place (hiresBox, x2, row (6), w2);
+    place (exprOutBox, x2, row (8), w2);
+    place (semitoneDownButton, xR, row (3), narrow);
+    place (semitoneUpButton, c + xR, row (3), narrow);
+    place (octaveDownButton, xR, row (4), narrow);
+    place (octaveUpButton, c + xR, row (4), narrow);
+    place (copyNotesButton, xR, row (5), three);
+    place (copyLedsFreeToIsoBox, xR, row (6), three);
+    place (copyLedsIsoToFreeBox, xR, row (7), three);
+
+    topPanel = truncated (half, half, (float) (width - m), 2.0f * (float) h + half);
+    expressionPanel = truncated (half, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.55f, 7.0f * (float) h + half);
+    layoutPanel = truncated ((float) (m / 4) + 0.55f * (float) width, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.45f, 7.0f * (float) h + half);
+    editorArea = truncated (half, (float) height * 0.54f, width - m, (float) height * 0.4f);
+
+    // The layout title reaches to its panel's right edge, so it reads whole at every size.
+    place (layoutSettingsLabel, xR, 2.0f * (float) h + 1.5f * (float) m, (float) layoutPanel.getRight() - xR);
+
+    // The edit-mode buttons sit directly above the editor area.
+    const int e = (int) half;
+    const float buttonsY = (float) (int) ((float) height * 0.54f) - rowH;
+    place (lineGraphButton, e, buttonsY, 2.0f * narrow);
+    place (dragMapperButton, 2.0f * narrow + (float) e, buttonsY, 2.0f * narrow);
+    place (isoLayoutButton, (float) e + 4.0f * narrow, buttonsY, 2.0f * narrow);
+    place (freeLayoutButton, (float) e + 6.0f * narrow, buttonsY, 2.0f * narrow);
+
+    statusLabel.setBounds (truncated (m, (float) height * 0.95f, width - 2 * m, (float) height * 0.05f));
+    statusLabel.setFont (juce::Font ((float) height * 0.03f, juce::Font::plain));
+
+    showEditor();
+}
+
+//==================================================================================================
+void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    auto& model = manta.mantaData;
+    const int index = box->getSelectedItemIndex();
+
+    if (index < 0)   // emptied by code: nothing was chosen
+        return;
+
+    if (box == &channelBox)
+    {
+        model.channel = index + 1;
+        print ("channel= ", model.channel.load());
+    }
+    else if (box == &expChanBox)
+    {
+        model.expChan = index + 1;
+        print ("expChan= ", model.expChan);
+    }
+    else if (box == &polyMonoBox)
+    {
+        model.polyMono = index + 1;
+        manta.resetExpression();
+        manta.clearHeldPads();
+        print ("polyMono= ", model.polyMono.load());
+    }
+    else if (box == &thinBox)
+    {
+        model.thin = MantaData::thinSteps[(size_t) index];
+        manta.resetExpression();
+        print ("thin= ", model.thin.load());
+    }
+    else if (box == &pollIntervalBox)
+    {
+        model.pollInterval = index + 1;
+        print ("pollInterval= ", model.pollInterval.load());
+    }
+    else if (box == &slider0Box)
+    {
+        model.slider0CC = MantaData::sliderControllers[(size_t) index];
+    }
+    else if (box == &slider1Box)
+    {
+        model.slider1CC = MantaData::sliderControllers[(size_t) index];
+    }
+    else if (box == &ccToUseBox)
+    {
+        model.ccToUse = MantaData::padControllers[(size_t) index];
+        showExpressionControlsThatApply();
+    }
+    else if (box == &hiresBox)
+    {
+        model.hirescc = box->getSelectedId() == onItemId;
+        manta.resetExpression();
+        print ("hires set to ", model.hirescc.load());
+    }
+    else if (box == &exprOutBox)
+    {
+        model.exprOut = box->getSelectedId() == onItemId;
+        manta.routeExpression (model.exprOut);
+        print ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
+    }
+    else if (box == &expressionModeBox)
+    {
+        expressionModeChosen (index + 1);
+    }
+    else if (box == &numMultiChannelsBox)
+    {
+        model.numMultiChannels = index + 2;
+        print ("nummultichans = ", model.numMultiChannels.load());
+    }
+    else if (box == &fileBox)
+    {
+        fileChosen (index);
+        fileBox.setSelectedId (titleItemId, quietly);
+    }
+    else if (box == &copyLedsFreeToIsoBox)
+    {
+        copyLeds (model.arbEditor, model.isoEditor, index, "arb->iso");
+        copyLedsFreeToIsoBox.setSelectedId (titleItemId, quietly);
+    }
+    else if (box == &copyLedsIsoToFreeBox)
+    {
+        copyLeds (model.isoEditor, model.arbEditor, index, "iso->arb");
+        copyLedsIsoToFreeBox.setSelectedId (titleItemId, quietly);
+    }
+}
+
+void MainContentComponent::expressionModeChosen (int mode)
+{
+    manta.mantaData.expressionMode = mode;
+    print ("expressionMode = ", mode);
+    showExpressionControlsThatApply();
+}
+
+// The panel takes no input until the answer comes, so a second dialog cannot open from inside
+// the first and nothing edited meanwhile is overwritten by the load.
+void MainContentComponent::fileChosen (int choice)
+{
+    if (choice != saveChoice && choice != loadChoice)
+        return;
+
+    const bool saving = choice == saveChoice;
+    print (saving ? "save" : "load");
+    setEnabled (false);
+
+    auto answer = [this, saving] (const juce::File& file)
+    {
+        setEnabled (true);
+
+        if (saving)
+            savePresetTo (file);
+        else
+            loadPresetFrom (file);
+    };
+
+    if (saving)
+        fileAsker->askForFileToSave (std::move (answer));
+    else
+        fileAsker->askForFileToLoad (std::move (answer));
+}
+
+// An empty file is a cancelled dialog: nothing is written, read or shown.
+void MainContentComponent::savePresetTo (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    const bool written = manta.mantaData.writePresetFile (file);
+    presetSaved ({ written ? PresetSaveResult::Outcome::saved : PresetSaveResult::Outcome::failed, file });
+}
+
+void MainContentComponent::loadPresetFrom (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    presetLoaded (manta.mantaData.readPresetFile (file));
+}
+
+// Whole tables, spares included; the target keeps its setting mode. The title item copies
+// nothing but still refreshes the target.
+void MainContentComponent::copyLeds (LayoutEditor& from, LayoutEditor& to, int choice, const char* direction)
+{
+    static const char* const copied[] = { nullptr, "pitch class LEDs", "pad LEDs", "midi note LEDs", "all LED settings" };
+
+    if (choice == copyPitchClassLeds || choice == copyAllLeds)
+        to.pitchClassLedArray.copyFrom (from.pitchClassLedArray);
+
+    if (choice == copyPadLeds || choice == copyAllLeds)
+        to.padLedArray.copyFrom (from.padLedArray);
+
+    if (choice == copyMidiNoteLeds || choice == copyAllLeds)
+        to.midiNoteLedArray.copyFrom (from.midiNoteLedArray);
+
+    if (choice != copyNothing)
+        print ("copy ", copied[choice], " ", direction);
+
+    to.refresh();
+}
+
+void MainContentComponent::buttonClicked (juce::Button* button)
+{
+    auto& model = manta.mantaData;
+    const std::pair<juce::Button*, int> transpositions[] = {
+        { &octaveDownButton, -12 }, { &octaveUpButton, 12 }, { &semitoneDownButton, -1 }, { &semitoneUpButton, 1 }
+    };
+
+    for (const auto& [transposeButton, semitones] : transpositions)
+    {
+        if (button == transposeButton)
+        {
+            manta.transposeFromUi (semitones);
+            return;
+        }
+    }
+
+    const auto modeButtons = editModeButtons();
+
+    // The radio group also reports the button it turns off; only the one turned on (or clicked
+    // again while on) shows its editor.
+    if (const auto found = std::find (modeButtons.begin(), modeButtons.end(), button); found != modeButtons.end())
+    {
+        if (! button->getToggleState())
+            return;
+
+        model.editMode = (int) (found - modeButtons.begin()) + MantaData::lineGraphEditor;
+        print ("editMode = ", model.editMode);
+        showEditor();
+    }
+    else if (button == &allNotesOffButton)
+    {
+        manta.panic();
+    }
+    else if (button == &fastVelButton)
+    {
+        model.fastVel = ! model.fastVel;
+        showVelocityMode();
+        print ("fastVel= ", model.fastVel.load());
+    }
+    else if (button == &connectButton)
+    {
+        connectButton.setToggleState (connectToManta(), quietly);
+    }
+    else if (button == &copyNotesButton)
+    {
+        model.arbEditor.arbNote.copyFrom (model.isoEditor.isoNote);
+        model.arbEditor.refresh();
+    }
+}
+
+//==================================================================================================
+// Connected means an engine thread runs that was not asked to end. One that was asked may still
+// be closing the device; a new connection waits for it, so that there is never a second engine
+// thread, nor an open device without one.
+bool MainContentComponent::connectToManta()
+{
+    if (manta.isThreadRunning() && ! manta.threadShouldExit())
+    {
+        manta.signalThreadShouldExit();
+        connectButton.setButtonText ("Connect");
+        statusLabel.setText ("Disconnected", quietly);
+        return false;
+    }
+
+    if (! manta.waitForPreviousRun (previousRunWaitMs))
+    {
+        statusLabel.setText ("The Manta is still disconnecting; please try again", quietly);
+        return false;
+    }
+
+    try
+    {
+        manta.Connect (0);
+    }
+    catch (const MantaNotFoundException&)
+    {
+        connectButton.setButtonText ("Connect");
+        print ("Could not find an attached Manta.");
+        print (describeMissingManta());
+        statusLabel.setText ("Could not find an attached Manta.", quietly);
+    }
+
+    if (! manta.isDeviceConnected())
+        return false;
+
+    connectedSerial = manta.GetSerialNumber();
+    print ("serial is ", connectedSerial);
+    connectButton.setButtonText ("Connected to " + juce::String (connectedSerial));
+    statusLabel.setText ("Connected successfully to serial " + juce::String (connectedSerial), quietly);
+    manta.startThread();
+    manta.mantaData.postLedRefresh (MantaData::refreshAllPads);
+    return true;
+}
+
+// The engine has already asked its thread to end; the thread closes the device on its way out.
+void MainContentComponent::mantaDisconnected()
+{
+    connectButton.setToggleState (false, quietly);
+    connectButton.setButtonText ("Connect");
+    statusLabel.setText ("The Manta was unexpectedly disconnected", quietly);
+}
+
+// A curve editor changes only the active curve, a layout editor only the active note layout, so
+// the engine keeps the layout last shown while a curve is edited, and the other way round.
+void MainContentComponent::showEditor()
+{
+    auto& model = manta.mantaData;
+    const auto shown = editors();
+
+    for (auto* editor : shown)
+        removeChildComponent (editor);
+
+    const int mode = model.editMode;
+
+    if (mode < MantaData::lineGraphEditor || mode > MantaData::freeLayoutEditor)
+    {
+        print ("edit mode error");
+        statusLabel.setText ("edit mode error", quietly);
+        return;
+    }
+
+    auto* editor = shown[(size_t) (mode - MantaData::lineGraphEditor)];
+    editor->setBounds (editorArea);
+    addAndMakeVisible (editor);
+
+    switch (mode)
+    {
+        case MantaData::lineGraphEditor:
+            model.lineGraph.recalcGraphMap();
+            model.activeGraphMap = &model.lineGraph.graphMap;
+            break;
+
+        case MantaData::dragMapperEditor:
+            model.activeGraphMap = &model.mapperGraph.graphMap;
+            break;
+
+        case MantaData::isoLayoutEditor:
+            model.activeNoteMap = &model.isoEditor.isoNote;
+            model.activeLedMantaMode = &model.isoEditor.ledMantaMode;
+            model.arbActive = false;
+            model.isoEditor.refresh();
+            break;
+
+        case MantaData::freeLayoutEditor:
+            model.activeNoteMap = &model.arbEditor.arbNote;
+            model.arbActive = true;
+            model.activeLedMantaMode = &model.arbEditor.ledMantaMode;
+            model.arbEditor.refresh();
+            break;
+    }
+
+    statusLabel.setText (editorHelp[mode - MantaData::lineGraphEditor], quietly);
+}
+
+void MainContentComponent::loadGuiFromModel()
+{
+    auto& model = manta.mantaData;
+    print ("refreshing gui from model");
+
+    showSettings();
+    model.isoEditor.loadBoxesFromModel();
+    model.arbEditor.loadBoxesFromModel();
+    showEditor();
+}
+
+// Presets are screened at load, so the errors below can only follow a change made in code; each
+// is reported and its control left as it was.
+void MainContentComponent::showSettings()
+{
+    auto& model = manta.mantaData;
+
+    showVelocityMode();
+    channelBox.setSelectedId (model.channel, quietly);
+    pollIntervalBox.setSelectedId (model.pollInterval, quietly);
+
+    const auto modeButtons = editModeButtons();
+
+    for (size_t i = 0; i < modeButtons.size(); ++i)
+        modeButtons[i]->setToggleState ((int) i + MantaData::lineGraphEditor == model.editMode, quietly);
+
+    selectOrReport (thinBox, itemIdOf (MantaData::thinSteps, model.thin.load()), "thin mode error");
+    numMultiChannelsBox.setSelectedId (model.numMultiChannels, quietly);
+    selectOrReport (expressionModeBox, model.expressionMode, "expression mode error");
+    selectOrReport (ccToUseBox, itemIdOf (MantaData::padControllers, model.ccToUse.load()), "CC setting error");
+    hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
+    manta.routeExpression (model.exprOut);
+    exprOutBox.setSelectedId (model.exprOut ? onItemId : offItemId, quietly);
+    selectOrReport (slider1Box, itemIdOf (MantaData::sliderControllers, model.slider1CC.load()), "CC setting error");
+    selectOrReport (slider0Box, itemIdOf (MantaData::sliderControllers, model.slider0CC.load()), "CC setting error");
+    showExpressionControlsThatApply();
+}
+
+// The same rule after a choice, a load and at start, so what is enabled never depends on the
+// order in which the settings arrived. A mode outside 1..4 is treated as off, as the engine does.
+void MainContentComponent::showExpressionControlsThatApply()
+{
+    const auto& model = manta.mantaData;
+    const int mode = model.expressionMode;
+    const bool known = mode >= MantaData::polyAftertouch && mode <= MantaData::expressionOff;
+    const auto& enabled = enabledInMode[(known ? mode : (int) MantaData::expressionOff) - 1];
+
+    numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
+    ccToUseBox.setEnabled (enabled.ccToUse);
+    hiresBox.setEnabled (enabled.hires && model.ccToUse != MantaData::channelPressure);
+    exprOutBox.setEnabled (enabled.exprOut);
+    expChanBox.setEnabled (enabled.expChan);
+}
+
+// Toggled on (light blue) in the two-reading velocity mode, whatever set it.
+void MainContentComponent::showVelocityMode()
+{
+    const bool fastVel = manta.mantaData.fastVel;
+    fastVelButton.setButtonText (velocityModeText (fastVel));
+    fastVelButton.setToggleState (! fastVel, quietly);
+}
+
+void MainContentComponent::selectOrReport (juce::ComboBox& box, int itemId, const char* error)
+{
+    if (box.indexOfItemId (itemId) < 0)
+        print (error);
+    else
+        box.setSelectedId (itemId, quietly);
+}
+
+void MainContentComponent::presetSaved (const PresetSaveResult& result)
+{
+    showStatusIfAny (result.describe());
+}
+
+// The message follows loadGuiFromModel, whose editor would otherwise replace it with its help text.
+void MainContentComponent::presetLoaded (const PresetLoadResult& result)
+{
+    loadGuiFromModel();
+    showStatusIfAny (result.describe());
+}
+
+void MainContentComponent::showStatusIfAny (const juce::String& message)
+{
+    if (message.isNotEmpty())
+        statusLabel.setText (message, quietly);
+}
+
+// In the order of editMode.
+std::array<juce::Button*, 4> MainContentComponent::editModeButtons() noexcept
+{
+    return { &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton };
+}
+
+std::array<juce::Component*, 4> MainContentComponent::editors() noexcept
+{
+    auto& model = manta.mantaData;
+    return { &model.lineGraph, &model.mapperGraph, &model.isoEditor, &model.arbEditor };
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/MyManta.h"
+#include "ui/PresetFileAsker.h"
+
+/*
+    The main panel, the window's only content: every setting of the instrument, the connect
+    button, a status line and an area that shows one of the four editors. It owns the engine, and
+    through it the settings model (with the editors) and the MIDI ports.
+
+    Every control writes the model directly; the engine thread reads each setting afresh at its
+    next event. What touches the engine's own state (panic, the held pads, transposition) goes
+    through the engine's lock-taking methods. The panel always selects items and toggles buttons
+    without notification, so the listener callbacks run only for the user's choices.
+
+    What the controls show follows the model by one rule, whether the settings were chosen, loaded
+    or are those of a new model: the selections, the MIDI ports' routing, which expression controls
+    apply and the velocity button's state.
+
+    While the file dialog of a save or a load is open the panel is disabled, so nothing else can
+    start or change meanwhile; closing the window closes the dialog.
+
+    The controls are public so that tests drive them as the user does.
+*/
+class MainContentComponent : public juce::Component,
+                             public juce::ComboBox::Listener,
+                             public juce::Button::Listener,
+                             public MyManta::Owner
+{
+public:
+    MainContentComponent();
+    ~MainContentComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void buttonClicked (juce::Button* button) override;
+
+    // Sets every control that shows a saved setting from the model, then shows the editor of
+    // editMode.
+    void loadGuiFromModel();
+    // Shows the editor of editMode and points the engine at its layout or curve.
+    void showEditor();
+    // Connects when disconnected, disconnects when connected; true when connected afterwards.
+    bool connectToManta();
+    // From the engine thread, under the message-thread lock.
+    void mantaDisconnected() override;
+
+    // What the file box does with the result of a save or a load.
+    void presetSaved (const PresetSaveResult& result);
+    void presetLoaded (const PresetLoadResult& result);
+
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    int connectedSerial = 0;
+    juce::TextButton connectButton;
+    juce::ComboBox channelBox;
+    juce::ComboBox pollIntervalBox;
+    juce::ComboBox thinBox;
+    juce::ComboBox slider0Box;
+    juce::ComboBox slider1Box;
+    juce::ComboBox numMultiChannelsBox;
+    juce::ComboBox expressionModeBox;
+    juce::ComboBox ccToUseBox;
+    juce::ComboBox hiresBox;
+    juce::ComboBox exprOutBox;
+    juce::ComboBox fileBox;
+    juce::ComboBox copyLedsIsoToFreeBox;
+    juce::ComboBox copyLedsFreeToIsoBox;
+    juce::ComboBox expChanBox;
+    juce::ComboBox polyMonoBox;
+    juce::Label statusLabel;
+    juce::Label expressionSettingsLabel;
+    juce::Label layoutSettingsLabel;
+    juce::Rectangle<int> editorArea;
+    juce::Rectangle<int> topPanel;
+    juce::Rectangle<int> expressionPanel;
+    juce::Rectangle<int> layoutPanel;
+    juce::TextButton fastVelButton;
+    juce::TextButton semitoneUpButton;
+    juce::TextButton semitoneDownButton;
+    juce::TextButton octaveUpButton;
+    juce::TextButton octaveDownButton;
+    juce::TextButton allNotesOffButton;
+    juce::TextButton lineGraphButton;
+    juce::TextButton dragMapperButton;
+    juce::TextButton isoLayoutButton;
+    juce::TextButton freeLayoutButton;
+    juce::TextButton copyNotesButton;
+    // Where the file box asks for a file: the native dialog, unless a test puts another here.
+    std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
+    MyManta manta;   // last: destroyed first, with the model, the editors and the MIDI ports
+
+private:
+    void setUpControls();
+    void showSettings();
+    void showExpressionControlsThatApply();
+    void showVelocityMode();
+    void expressionModeChosen (int mode);
+    void fileChosen (int choice);
+    void savePresetTo (const juce::File& file);
+    void loadPresetFrom (const juce::File& file);
+    void copyLeds (LayoutEditor& from, LayoutEditor& to, int choice, const char* direction);
+    void selectOrReport (juce::ComboBox& box, int itemId, const char* error);
+    void showStatusIfAny (const juce::String& message);
+    std::array<juce::Button*, 4> editModeButtons() noexcept;
+    std::array<juce::Component*, 4> editors() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "device/Manta.h"
+#include "support/HidDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using EventLog = std::vector<std::string>;
+
+/*
+    A client (or device) that writes each event it receives into a shared log as one line, such
+    as "Pad 1 2 10 210", prefixed with its name when it has one, so that tests can compare the
+    order of events across sensors and clients.
+*/
+template <typename Base>
+class Recording : public Base
+{
+public:
+    explicit Recording (EventLog& eventLog, std::string clientName = {})
+        : log (eventLog), name (std::move (clientName)) {}
+
+    void PadEvent (int row, int column, int id, int value) override
+    {
+        record ("Pad " + join ({ row, column, id, value }));
+    }
+
+    void SliderEvent (int id, int value) override
+    {
+        record ("Slider " + join ({ id, value }));
+    }
+
+    void ButtonEvent (int id, int value) override
+    {
+        record ("Button " + join ({ id, value }));
+    }
+
+    void PadVelocityEvent (int row, int column, int id, int velocity) override
+    {
+        record ("PadVelocity " + join ({ row, column, id, velocity }));
+    }
+
+    void ButtonVelocityEvent (int id, int velocity) override
+    {
+        record ("ButtonVelocity " + join ({ id, velocity }));
+    }
+
+    void FrameEvent (uint8_t* frame) override
+    {
+        lastFrame.assign (frame, frame + HidDouble::MantaReport::size);
+        record ("Frame");
+    }
+
+    // The decoded frame of the last FrameEvent.
+    std::vector<uint8_t> lastFrame;
+
+private:
+    static std::string join (std::initializer_list<int> values)
+    {
+        std::string text;
+        for (int value : values)
+            text += (text.empty() ? "" : " ") + std::to_string (value);
+        return text;
+    }
+
+    void record (const std::string& event)
+    {
+        log.push_back (name.empty() ? event : name + " " + event);
+    }
+
+    EventLog& log;
+    std::string name;
+};
+
+using RecordingManta = Recording<Manta>;
+using RecordingClient = Recording<MantaClient>;
+
+// The exception of type Exception that action throws, or nothing (a failure) when it throws none.
+template <typename Exception, typename Action>
+std::optional<Exception> thrownBy (Action&& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Exception& caught)
+    {
+        return caught;
+    }
+
+    ADD_FAILURE() << "no exception thrown";
+    return std::nullopt;
+}
+
+// Shows a case of a parameterised test by its name rather than by its bytes. A test file brings
+// it into the namespace of its case types with "using CaseNames::operator<<;".
+namespace CaseNames
+{
+    template <typename Case>
+    auto operator<< (std::ostream& os, const Case& c) -> decltype (c.name, os)
+    {
+        return os << c.name;
+    }
+}
+
+// Every test starts from an empty virtual bus, and no test may hand a closed handle to hidapi.
+class CoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HidDouble::reset();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
+    }
+
+    // Service passes until the device has nothing left to send; the reports its controller got.
+    static std::vector<HidDouble::Report> drain (MantaUSB& device, HidDouble::Controller controller)
+    {
+        for (int pass = 0; pass < 100 && device.MessageQueued(); ++pass)
+            MantaUSB::HandleEvents();
+
+        return HidDouble::takeWrittenReports (controller);
+    }
+};
+
+// A device connected to controller 0, fed one input report at a time. The fixture that derives
+// from it owns the device and names it in device().
+class ConnectedTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        HidDouble::attach (L"1");
+        device().Connect (0);
+    }
+
+    virtual MantaUSB& device() = 0;
+
+    // The events that one report raises in a pass.
+    EventLog receive (const HidDouble::MantaReport& report)
+    {
+        log.clear();
+        HidDouble::queueInput (0, report);
+        MantaUSB::HandleEvents();
+        return log;
+    }
+
+    EventLog log;
+};

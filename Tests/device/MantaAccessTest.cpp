@@ -1,0 +1,68 @@
+#include "device/MantaAccess.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    // A scratch copy of the sysfs files that the diagnosis reads.
+    class FakeSysfs
+    {
+    public:
+        FakeSysfs() : root (fs::temp_directory_path() / ("padloom-sysfs-" + std::to_string (::getpid())))
+        {
+            fs::remove_all (root);
+            fs::create_directories (root / "class");
+        }
+
+        ~FakeSysfs() { fs::remove_all (root); }
+
+        void addHidraw (const std::string& name, const std::string& hidId)
+        {
+            fs::create_directories (root / "class" / name / "device");
+            std::ofstream (root / "class" / name / "device" / "uevent")
+                << "DRIVER=hid-generic\n" << "HID_ID=" << hidId << "\nHID_NAME=Some device\n";
+        }
+
+        std::string describe (const std::set<std::string>& writableNodes) const
+        {
+            return describeMissingManta ((root / "class").string(), "/dev",
+                                         [&] (const std::string& node) { return writableNodes.count (node) > 0; });
+        }
+
+        const fs::path root;
+    };
+
+    TEST (MantaAccess, NamesTheLikelyCauseOfAMissingController)
+    {
+        struct Case { const char* name; bool withManta; std::set<std::string> writable; const char* expectedStart; };
+        const Case cases[] = {
+            { "nothing attached",          false, {},                "No Manta is attached" },
+            { "attached but not writable", true,  {},                "A Manta is attached at /dev/hidraw3, but this user may not read and write it" },
+            { "attached and writable",     true,  { "/dev/hidraw3" }, "A Manta is attached at /dev/hidraw3 but could not be opened" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            FakeSysfs sysfs;
+            sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B");   // a keyboard receiver
+            sysfs.addHidraw ("hidraw1", "0005:00002424:00002424");   // right ids, but on Bluetooth
+            if (c.withManta)
+                sysfs.addHidraw ("hidraw3", "0003:00002424:00002424");
+
+            EXPECT_EQ (sysfs.describe (c.writable).rfind (c.expectedStart, 0), 0u) << sysfs.describe (c.writable);
+        }
+    }
+
+    TEST (MantaAccess, AMissingSysfsFolderMeansNoController)
+    {
+        EXPECT_EQ (describeMissingManta ("/nonexistent/padloom/hidraw").rfind ("No Manta is attached", 0), 0u);
+    }
+}

@@ -1,0 +1,630 @@
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/MantaData.h"
+
+// The preset file: what is written, what is read back, and how a file from elsewhere is screened.
+namespace
+{
+    using Outcome = PresetLoadResult::Outcome;
+
+    class PresetFileTest : public ::testing::Test
+    {
+    protected:
+        PresetFileTest()    { folder.createDirectory(); }
+        ~PresetFileTest() override  { folder.deleteRecursively(); }
+
+        juce::File file (const char* name) const    { return folder.getChildFile (name); }
+
+        juce::File withText (const char* name, const juce::String& text) const
+        {
+            const auto f = file (name);
+            f.replaceWithText (text);
+            return f;
+        }
+
+        // The preset of a new model, changed as the test needs, written to a file.
+        juce::File presetFile (const std::function<void (juce::ValueTree&)>& change) const
+        {
+            MantaData fresh;
+            auto tree = fresh.buildDataTree();
+            change (tree);
+            const auto f = file ("changed.manta");
+            EXPECT_TRUE (PresetFile::write (tree, f));
+            return f;
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        // A folder of its own: ctest runs tests in parallel processes.
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("padloom-presets-" + juce::Uuid().toString());
+        MantaData data;
+    };
+
+    template <typename Table>
+    std::vector<double> entries (const Table& table, int count = Table::size)
+    {
+        std::vector<double> values;
+
+        for (int i = 0; i < count; ++i)
+            values.push_back (table[i]);
+
+        return values;
+    }
+
+    juce::ValueTree child (juce::ValueTree& tree, const char* name)
+    {
+        return tree.getChildWithName (name);
+    }
+
+    // Every saved member set away from its initial value, each within its range.
+    void changeEverySavedMember (MantaData& m)
+    {
+        m.fastVel = false;
+        m.channel = 7;
+        m.pollInterval = 3;
+        m.editMode = 4;
+        m.thin = 0.2f;
+        m.slider0CC = 10;
+        m.slider1CC = 11;
+        m.numMultiChannels = 5;
+        m.expressionMode = 3;
+        m.ccToUse = 7;
+        m.hirescc = true;
+        m.exprOut = true;
+
+        auto& iso = m.isoEditor;
+        auto& arb = m.arbEditor;
+        iso.ledMantaMode = 2;
+        iso.upLeft = -3;
+        iso.upRight = 12;
+        iso.settingMode = 3;
+        arb.ledMantaMode = 1;
+        arb.settingMode = 2;
+
+        for (auto* layout : { (LayoutEditor*) &iso, (LayoutEditor*) &arb })
+        {
+            for (int i = 0; i < layout->padLedArray.size; ++i)
+                layout->padLedArray.set (i, (i + 1) % 3);
+
+            for (int i = 0; i < layout->pitchClassLedArray.size; ++i)
+                layout->pitchClassLedArray.set (i, (i + 2) % 3);
+
+            for (int i = 0; i < 128; ++i)
+                layout->midiNoteLedArray.set (i, i % 3);
+        }
+
+        for (int i = 0; i < iso.isoNote.size; ++i)
+        {
+            iso.isoNote.set (i, 200 - 3 * i);   // outside 0..127 too: legal in the isomorphic layout
+            arb.arbNote.set (i, 127 - i);
+        }
+
+        for (int i = 0; i <= MapperGraph::lastEntry; ++i)
+            m.mapperGraph.graphMap.set (i, (float) ((i * 7) % 129));
+
+        m.lineGraph.numNodes = 3;
+        m.lineGraph.nodeArray[0] = { 0.0f, 0.25f };
+        m.lineGraph.nodeArray[1] = { 33.3f, 0.9f };
+        m.lineGraph.nodeArray[2] = { 210.0f, 0.1f };
+    }
+
+    //==============================================================================================
+    TEST_F (PresetFileTest, SaveThenLoadRestoresEverySavedMember)
+    {
+        changeEverySavedMember (data);
+        ASSERT_TRUE (data.writePresetFile (file ("all.manta")));
+
+        MantaData loaded;
+        loaded.expChan = 9;
+        loaded.polyMono = 2;
+        const auto result = loaded.readPresetFile (file ("all.manta"));
+
+        EXPECT_EQ (result.outcome, Outcome::loaded);
+        EXPECT_EQ (result.valuesReset, 0);
+        EXPECT_TRUE (loaded.buildDataTree().isEquivalentTo (data.buildDataTree()));
+
+        EXPECT_FALSE (loaded.fastVel.load());
+        EXPECT_EQ (loaded.thin.load(), 0.2f);
+        EXPECT_EQ (loaded.isoEditor.upLeft, -3);
+        EXPECT_EQ (loaded.isoEditor.isoNote[0], 200);
+        EXPECT_EQ (loaded.isoEditor.settingMode.load(), 3);
+        EXPECT_EQ (loaded.arbEditor.ledMantaMode.load(), 1);
+        EXPECT_EQ (entries (loaded.mapperGraph.graphMap, 210), entries (data.mapperGraph.graphMap, 210));
+        EXPECT_EQ (loaded.lineGraph.numNodes, 3);
+        EXPECT_EQ (loaded.lineGraph.nodeArray[1].x, 33.3f);
+
+        // Not saved, so not loaded.
+        EXPECT_EQ (loaded.expChan, 9);
+        EXPECT_EQ (loaded.polyMono.load(), 2);
+    }
+
+    TEST_F (PresetFileTest, ANewModelLoadsBackAsItWas)
+    {
+        ASSERT_TRUE (data.writePresetFile (file ("new.manta")));
+        changeEverySavedMember (data);
+
+        EXPECT_EQ (data.readPresetFile (file ("new.manta")).valuesReset, 0);
+
+        EXPECT_TRUE (data.fastVel.load());
+        EXPECT_FALSE (data.exprOut);
+        EXPECT_EQ (data.ccToUse.load(), -1);
+        EXPECT_EQ (data.thin.load(), 1.0f);
+        EXPECT_TRUE (data.buildDataTree().isEquivalentTo (MantaData().buildDataTree()));
+    }
+
+    // Read back as text, attribute by attribute, in the order of the format.
+    TEST_F (PresetFileTest, TheFileOfANewModel)
+    {
+        ASSERT_TRUE (data.writePresetFile (file ("new.manta")));
+        const auto text = file ("new.manta").loadFileAsString();
+
+        EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<dataTree fastVel=\"1\""));
+
+        const auto root = juce::XmlDocument::parse (text);
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getTagName(), "dataTree");
+
+        const std::vector<std::pair<const char*, const char*>> rootAttributes {
+            { "fastVel", "1" }, { "channel", "1" }, { "pollInterval", "1" }, { "editMode", "1" }, { "thin", "1.0" },
+            { "slider0CC", "2" }, { "slider1CC", "5" }, { "numMultiChannels", "8" }, { "expressionMode", "1" },
+            { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "0" }, { "ledMantaModeIso", "0" }, { "upLeft", "5" },
+            { "upRight", "7" }, { "settingModeIso", "1" }, { "ledMantaModeArb", "0" }, { "settingModeArb", "1" },
+        };
+
+        ASSERT_EQ ((size_t) root->getNumAttributes(), rootAttributes.size());
+
+        for (int i = 0; i < root->getNumAttributes(); ++i)
+        {
+            EXPECT_EQ (root->getAttributeName (i), rootAttributes[(size_t) i].first);
+            EXPECT_EQ (root->getAttributeValue (i), rootAttributes[(size_t) i].second) << rootAttributes[(size_t) i].first;
+        }
+
+        struct Table { const char* name; int entries; };
+        const std::vector<Table> tables {
+            { "isoNote", 50 }, { "padLedArrayIso", 50 }, { "pitchClassLedArrayIso", 14 }, { "midiNoteLedArrayIso", 128 },
+            { "arbNote", 50 }, { "padLedArrayArb", 50 }, { "pitchClassLedArrayArb", 14 }, { "midiNoteLedArrayArb", 128 },
+            { "mapGraph", 210 },
+        };
+
+        ASSERT_EQ (root->getNumChildElements(), 10);
+
+        for (size_t c = 0; c < tables.size(); ++c)
+        {
+            const auto* table = root->getChildElement ((int) c);
+            ASSERT_EQ (table->getTagName(), tables[c].name);
+            ASSERT_EQ (table->getNumAttributes(), tables[c].entries) << tables[c].name;
+
+            for (int i = 0; i < table->getNumAttributes(); ++i)
+                EXPECT_EQ (table->getAttributeName (i), "i" + juce::String (i)) << tables[c].name;
+        }
+
+        const auto* nodes = root->getChildElement (9);
+        ASSERT_EQ (nodes->getTagName(), "lineGraphNodes");
+        ASSERT_EQ (nodes->getNumAttributes(), 21);
+        EXPECT_EQ (nodes->getAttributeName (0), "numNodes");
+
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            EXPECT_EQ (nodes->getAttributeName (1 + 2 * slot), "x" + juce::String (slot));
+            EXPECT_EQ (nodes->getAttributeName (2 + 2 * slot), "y" + juce::String (slot));
+        }
+
+        const std::vector<std::tuple<const char*, const char*, const char*>> values {
+            { "isoNote", "i0", "30" }, { "isoNote", "i7", "44" }, { "isoNote", "i49", "0" },
+            { "arbNote", "i0", "42" }, { "arbNote", "i47", "71" },
+            { "pitchClassLedArrayIso", "i0", "2" }, { "pitchClassLedArrayIso", "i6", "1" }, { "pitchClassLedArrayArb", "i13", "0" },
+            { "padLedArrayArb", "i49", "0" }, { "midiNoteLedArrayIso", "i127", "0" },
+            { "mapGraph", "i0", "0.0" }, { "mapGraph", "i105", "64.0" }, { "mapGraph", "i209", "127.0" },
+            { "lineGraphNodes", "numNodes", "5" }, { "lineGraphNodes", "x0", "0.0" }, { "lineGraphNodes", "y0", "0.0" },
+            { "lineGraphNodes", "x1", "52.5" }, { "lineGraphNodes", "y1", "0.25" },
+            { "lineGraphNodes", "x4", "210.0" }, { "lineGraphNodes", "y4", "1.0" }, { "lineGraphNodes", "x9", "0.0" },
+        };
+
+        for (const auto& [table, key, value] : values)
+            EXPECT_EQ (root->getChildByName (table)->getStringAttribute (key), value) << table << " " << key;
+    }
+
+    TEST_F (PresetFileTest, ALineGraphOfThreeNodesStillCarriesAllTenSlots)
+    {
+        data.lineGraph.numNodes = 3;
+        auto tree = data.buildDataTree();
+        auto nodes = child (tree, "lineGraphNodes");
+
+        EXPECT_EQ ((int) nodes["numNodes"], 3);
+        EXPECT_TRUE (nodes.hasProperty ("x9"));
+        EXPECT_TRUE (nodes.hasProperty ("y9"));
+        EXPECT_FALSE (nodes.hasProperty ("x10"));
+    }
+
+    //==============================================================================================
+    TEST_F (PresetFileTest, TheRootNameIsMatchedInAnyLetterCase)
+    {
+        MantaData source;
+        source.channel = 11;
+        ASSERT_TRUE (source.writePresetFile (file ("lower.manta")));
+        const auto text = file ("lower.manta").loadFileAsString().replace ("dataTree", "DATATREE");
+
+        const auto result = data.readPresetFile (withText ("upper.manta", text));
+
+        EXPECT_EQ (result.outcome, Outcome::loaded);
+        EXPECT_EQ (data.channel.load(), 11);
+    }
+
+    TEST_F (PresetFileTest, AFileThatIsNoPresetChangesNothing)
+    {
+        struct Case { const char* what; juce::File file; Outcome outcome; const char* told; };
+        const std::vector<Case> cases {
+            { "missing file", file ("missing.manta"), Outcome::unreadable, "Could not read missing.manta; nothing was loaded" },
+            { "a folder", folder, Outcome::unreadable, nullptr },
+            { "not XML", withText ("text.manta", "channel=3\n"), Outcome::notXml, "text.manta is not an XML file; nothing was loaded" },
+            { "empty", withText ("empty.manta", {}), Outcome::notXml, nullptr },
+            { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
+              "other.manta is not a Padloom preset; nothing was loaded" },
+        };
+
+        changeEverySavedMember (data);
+        const auto before = data.buildDataTree();
+
+        for (const auto& c : cases)
+        {
+            const auto result = data.readPresetFile (c.file);
+            SCOPED_TRACE (c.what);
+
+            EXPECT_EQ (result.outcome, c.outcome);
+            EXPECT_TRUE (data.buildDataTree().isEquivalentTo (before));
+            EXPECT_FALSE (result.describe().isEmpty());
+
+            if (c.told != nullptr)
+            {
+                EXPECT_EQ (result.describe(), c.told);
+            }
+        }
+    }
+
+    // The framework's parser never returned from a processing instruction followed by text inside
+    // an element; a file like this one froze the window at load.
+    TEST_F (PresetFileTest, AProcessingInstructionInsideTheRootDoesNotStopTheLoad)
+    {
+        const auto result = data.readPresetFile (withText ("instruction.manta", "<dataTree><?p?>x</dataTree>"));
+
+        EXPECT_EQ (result.outcome, Outcome::loaded);
+        EXPECT_GT (result.valuesReset, 0);
+    }
+
+    TEST_F (PresetFileTest, AFailedWriteIsReported)
+    {
+        const auto notAFolder = withText ("plain.txt", "x");
+        const auto target = notAFolder.getChildFile ("preset.manta");
+
+        EXPECT_FALSE (data.writePresetFile (target));
+        EXPECT_EQ ((PresetSaveResult { PresetSaveResult::Outcome::failed, target }).describe(),
+                   "Could not save the preset to " + target.getFullPathName());
+        EXPECT_TRUE ((PresetSaveResult { PresetSaveResult::Outcome::saved, target }).describe().isEmpty());
+        EXPECT_TRUE (PresetSaveResult().describe().isEmpty());
+    }
+
+    //==============================================================================================
+    TEST_F (PresetFileTest, AMissingChildReadsAsZerosAndIsThenScreened)
+    {
+        const auto withoutPitchClasses = presetFile ([] (juce::ValueTree& t) { t.removeChild (child (t, "pitchClassLedArrayArb"), nullptr); });
+        auto result = data.readPresetFile (withoutPitchClasses);
+
+        EXPECT_EQ (result.valuesReset, 0);
+        EXPECT_EQ (entries (data.arbEditor.pitchClassLedArray), std::vector<double> (14, 0.0));
+        EXPECT_EQ (data.isoEditor.pitchClassLedArray[0], 2);
+
+        data.lineGraph.numNodes = 4;
+        const auto withoutNodes = presetFile ([] (juce::ValueTree& t) { t.removeChild (child (t, "lineGraphNodes"), nullptr); });
+        result = data.readPresetFile (withoutNodes);
+
+        EXPECT_EQ (result.valuesReset, 1);
+        EXPECT_EQ (data.lineGraph.numNodes, 5);
+        EXPECT_EQ (data.lineGraph.nodeArray[4].x, 210.0f);
+        EXPECT_EQ (data.lineGraph.nodeArray[4].y, 1.0f);
+
+        const auto withoutChannel = presetFile ([] (juce::ValueTree& t) { t.removeProperty ("channel", nullptr); });
+        data.channel = 9;
+        result = data.readPresetFile (withoutChannel);
+
+        EXPECT_EQ (result.valuesReset, 1);
+        EXPECT_EQ (data.channel.load(), 1);
+    }
+
+    struct OutOfRange
+    {
+        const char* table;   // nullptr: the root
+        const char* key;
+        const char* text;
+        std::function<double (const MantaData&)> member;
+        double initial;
+    };
+
+    // Each value outside its member's range is replaced by the member's initial value, not by
+    // what the model held before the load.
+    TEST_F (PresetFileTest, EachValueOutOfRangeIsResetToItsInitialValueAndCounted)
+    {
+        const std::vector<OutOfRange> cases {
+            { nullptr, "editMode", "0", [] (auto& m) { return m.editMode; }, 1 },
+            { nullptr, "editMode", "5", [] (auto& m) { return m.editMode; }, 1 },
+            { nullptr, "channel", "17", [] (auto& m) { return m.channel.load(); }, 1 },
+            { nullptr, "pollInterval", "7", [] (auto& m) { return m.pollInterval.load(); }, 1 },
+            { nullptr, "pollInterval", "0", [] (auto& m) { return m.pollInterval.load(); }, 1 },
+            { nullptr, "thin", "0.3", [] (auto& m) { return m.thin.load(); }, 1 },
+            { nullptr, "thin", "16", [] (auto& m) { return m.thin.load(); }, 1 },
+            { nullptr, "slider0CC", "6", [] (auto& m) { return m.slider0CC.load(); }, 2 },
+            { nullptr, "slider1CC", "0", [] (auto& m) { return m.slider1CC.load(); }, 5 },
+            { nullptr, "numMultiChannels", "1", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
+            { nullptr, "numMultiChannels", "17", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
+            { nullptr, "expressionMode", "5", [] (auto& m) { return m.expressionMode.load(); }, 1 },
+            { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
+            { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
+            { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return m.isoEditor.ledMantaMode.load(); }, 0 },
+            { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return m.arbEditor.ledMantaMode.load(); }, 0 },
+            { nullptr, "settingModeIso", "4", [] (auto& m) { return m.isoEditor.settingMode.load(); }, 1 },
+            { nullptr, "settingModeArb", "0", [] (auto& m) { return m.arbEditor.settingMode.load(); }, 1 },
+            { nullptr, "upLeft", "13", [] (auto& m) { return m.isoEditor.upLeft; }, 5 },
+            { nullptr, "upRight", "-13", [] (auto& m) { return m.isoEditor.upRight; }, 7 },
+            { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoEditor.padLedArray[7]; }, 0 },
+            { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.arbEditor.pitchClassLedArray[0]; }, 2 },
+            { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoEditor.midiNoteLedArray[60]; }, 0 },
+            { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperGraph.graphMap[105]; }, 64 },
+            { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperGraph.graphMap[0]; }, 0 },
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto preset = presetFile ([&c] (juce::ValueTree& t)
+            {
+                (c.table == nullptr ? t : child (t, c.table)).setProperty (c.key, c.text, nullptr);
+            });
+            changeEverySavedMember (data);
+            SCOPED_TRACE (juce::String (c.table) + " " + c.key + " = " + c.text);
+
+            testing::internal::CaptureStdout();
+            const auto result = data.readPresetFile (preset);
+            const auto printed = testing::internal::GetCapturedStdout();
+
+            EXPECT_EQ (result.outcome, Outcome::loaded);
+            EXPECT_EQ (result.valuesReset, 1);
+            EXPECT_EQ (c.member (data), c.initial);
+            EXPECT_NE (printed.find (c.key), std::string::npos) << printed;
+        }
+    }
+
+    TEST_F (PresetFileTest, ANodeListTheLineGraphCannotUseIsResetAsAWhole)
+    {
+        struct Case { const char* what; std::function<void (juce::ValueTree&)> spoil; };
+        const std::vector<Case> cases {
+            { "eleven nodes", [] (juce::ValueTree& n) { n.setProperty ("numNodes", 11, nullptr); } },
+            { "one node", [] (juce::ValueTree& n) { n.setProperty ("numNodes", 1, nullptr); } },
+            { "first node away from 0", [] (juce::ValueTree& n) { n.setProperty ("x0", 1.0, nullptr); } },
+            { "last node away from 210", [] (juce::ValueTree& n) { n.setProperty ("x4", 200.0, nullptr); } },
+            { "last node past 210 by more than rounding", [] (juce::ValueTree& n) { n.setProperty ("x4", 210.01, nullptr); } },
+            { "an interior input past the last", [] (juce::ValueTree& n) { n.setProperty ("x2", 300.0, nullptr); } },
+            { "an interior input below the first", [] (juce::ValueTree& n) { n.setProperty ("x1", -1.0, nullptr); } },
+            { "an input that is no number", [] (juce::ValueTree& n) { n.setProperty ("x2", "nan", nullptr); } },
+            { "a level above 1", [] (juce::ValueTree& n) { n.setProperty ("y3", 1.5, nullptr); } },
+            { "a level that is no number", [] (juce::ValueTree& n) { n.setProperty ("y1", "nan", nullptr); } },
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto preset = presetFile ([&c] (juce::ValueTree& t) { auto nodes = child (t, "lineGraphNodes"); c.spoil (nodes); });
+            changeEverySavedMember (data);
+            SCOPED_TRACE (c.what);
+
+            const auto result = data.readPresetFile (preset);
+
+            EXPECT_EQ (result.valuesReset, 1);
+            ASSERT_EQ (data.lineGraph.numNodes, 5);
+
+            for (int k = 0; k < 5; ++k)
+            {
+                EXPECT_FLOAT_EQ (data.lineGraph.nodeArray[(size_t) k].x, 52.5f * (float) k);
+                EXPECT_FLOAT_EQ (data.lineGraph.nodeArray[(size_t) k].y, 0.25f * (float) k);
+            }
+        }
+    }
+
+    // A curve dragged to the right edge is saved as pixel x / xScale, which in single precision
+    // misses 210 by a rounding at some widths; such a list, or one whose interior inputs are out
+    // of order, is repaired rather than replaced.
+    TEST_F (PresetFileTest, ANodeListOffByRoundingOrOutOfOrderIsRepairedNotReset)
+    {
+        struct Case
+        {
+            const char* what;
+            std::vector<std::pair<const char*, const char*>> inputs;   // as the file's text has them
+            std::vector<float> repaired;                               // the inputs of the four nodes
+            float lastEntry;                                           // the rebuilt table's entry 210
+        };
+
+        const std::vector<Case> cases {
+            { "last node at 209.99998", { { "x3", "209.99998" } }, { 0.0f, 60.0f, 150.0f, 210.0f }, 0.4f },
+            { "last node at 210.00002", { { "x3", "210.00002" } }, { 0.0f, 60.0f, 150.0f, 210.0f }, 0.4f },
+            { "first node a rounding below 0", { { "x0", "-0.00001" } }, { 0.0f, 60.0f, 150.0f, 210.0f }, 0.4f },
+            { "an interior node a rounding past 210", { { "x2", "210.00002" } }, { 0.0f, 60.0f, 210.0f, 210.0f }, 0.6f },
+            { "an interior input before its left neighbour", { { "x2", "20.0" } }, { 0.0f, 60.0f, 60.0f, 210.0f }, 0.4f },
+            { "two interior inputs swapped", { { "x1", "150.0" }, { "x2", "60.0" } }, { 0.0f, 150.0f, 150.0f, 210.0f }, 0.4f },
+        };
+
+        const float levels[] = { 0.2f, 0.9f, 0.6f, 0.4f };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const auto preset = presetFile ([&c, &levels] (juce::ValueTree& t)
+            {
+                auto nodes = child (t, "lineGraphNodes");
+                nodes.setProperty ("numNodes", 4, nullptr);
+                const float inputs[] = { 0.0f, 60.0f, 150.0f, 210.0f };
+
+                for (int k = 0; k < 4; ++k)
+                {
+                    nodes.setProperty ("x" + juce::String (k), inputs[k], nullptr);
+                    nodes.setProperty ("y" + juce::String (k), levels[k], nullptr);
+                }
+
+                for (const auto& [key, text] : c.inputs)
+                    nodes.setProperty (key, text, nullptr);
+            });
+
+            const auto result = data.readPresetFile (preset);
+
+            EXPECT_EQ (result.valuesReset, 0);
+            ASSERT_EQ (data.lineGraph.numNodes, 4);
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ (data.lineGraph.nodeArray[k].x, c.repaired[k]) << "node " << k;
+                EXPECT_EQ (data.lineGraph.nodeArray[k].y, levels[k]) << "node " << k;
+            }
+
+            // The rebuilt curve reaches the last pad value (a vertical step keeps its first level).
+            data.lineGraph.recalcGraphMap();
+            EXPECT_NEAR (data.lineGraph.graphMap[210], c.lastEntry, 1e-4f);
+        }
+    }
+
+    TEST_F (PresetFileTest, SeveralBadValuesAreCountedTogether)
+    {
+        const auto preset = presetFile ([] (juce::ValueTree& t)
+        {
+            t.setProperty ("channel", 0, nullptr);
+            t.setProperty ("editMode", "free", nullptr);
+            child (t, "padLedArrayArb").setProperty ("i3", 7, nullptr);
+        });
+
+        const auto result = data.readPresetFile (preset);
+
+        EXPECT_EQ (result.valuesReset, 3);
+        EXPECT_EQ (result.describe(), "Preset loaded; 3 values were out of range and reset to the default");
+        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1 }).describe(),
+                   "Preset loaded; 1 value was out of range and reset to the default");
+        EXPECT_TRUE ((PresetLoadResult { Outcome::loaded, preset, 0 }).describe().isEmpty());
+        EXPECT_TRUE (PresetLoadResult().describe().isEmpty());
+    }
+
+    // Notes outside 0..127 are legal in the isomorphic layout (-150..210), and a note table may
+    // be copied to the free layout; anything further out would overflow in the note arithmetic.
+    TEST_F (PresetFileTest, NotesAreStoredAsTheFileHasThemWithinTheRangeALayoutCanHold)
+    {
+        struct Case { const char* table; int entry; const char* text; int expected; int reset; };
+        const std::vector<Case> cases {
+            { "isoNote", 0, "200", 200, 0 },
+            { "isoNote", 1, "-40", -40, 0 },
+            { "isoNote", 7, "-150", -150, 0 },
+            { "isoNote", 47, "210", 210, 0 },
+            { "arbNote", 5, "131", 131, 0 },
+            { "isoNote", 0, "2147483647", 30, 1 },
+            { "isoNote", 1, "-2147483647", 32, 1 },
+            { "isoNote", 7, "-151", 44, 1 },
+            { "isoNote", 47, "211", 75, 1 },
+            { "arbNote", 5, "2147483647", 52, 1 },
+            { "arbNote", 49, "-1000", 0, 1 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.table) + " i" + juce::String (c.entry) + " = " + c.text);
+            const auto preset = presetFile ([&c] (juce::ValueTree& t)
+            {
+                t.setProperty ("upLeft", -2, nullptr);
+                child (t, c.table).setProperty ("i" + juce::String (c.entry), c.text, nullptr);
+            });
+            changeEverySavedMember (data);
+
+            testing::internal::CaptureStdout();
+            const auto result = data.readPresetFile (preset);
+            const auto printed = testing::internal::GetCapturedStdout();
+
+            EXPECT_EQ (result.valuesReset, c.reset);
+            const auto& notes = juce::String (c.table) == "isoNote" ? data.isoEditor.isoNote : data.arbEditor.arbNote;
+            EXPECT_EQ (notes[c.entry], c.expected);
+            EXPECT_EQ (printed.find (c.table) != std::string::npos, c.reset == 1) << printed;
+
+            // As saved by a new model, not recomputed from the intervals.
+            EXPECT_EQ (data.isoEditor.upLeft, -2);
+            EXPECT_EQ (data.isoEditor.isoNote[2], 34);
+        }
+    }
+
+    TEST_F (PresetFileTest, OlderFormNotesAreBoundedToo)
+    {
+        const auto preset = withText ("older.manta", "<dataTree><isoNoteTree a=\"2147483647\" b=\"-151\" c=\"210\"/></dataTree>");
+
+        const auto result = data.readOlderPresetFile (preset);
+
+        EXPECT_EQ (result.valuesReset, 2);
+        EXPECT_EQ (data.isoEditor.isoNote[0], 30);
+        EXPECT_EQ (data.isoEditor.isoNote[1], 32);
+        EXPECT_EQ (data.isoEditor.isoNote[2], 210);
+    }
+
+    TEST_F (PresetFileTest, TextIsReadAsJuceVarConvertsIt)
+    {
+        const auto preset = withText ("text.manta", "<dataTree fastVel=\"yes\" hirescc=\"TRUE\" exprOut=\"0\" channel=\"3abc\" "
+                                                    "pollInterval=\" 2\" editMode=\"1\" thin=\"0.5\" slider0CC=\"2\" slider1CC=\"5\" "
+                                                    "numMultiChannels=\"8\" expressionMode=\"1\" ccToUse=\"-1\" upLeft=\"5\" "
+                                                    "upRight=\"7\" settingModeIso=\"1\" settingModeArb=\"1\"><lineGraphNodes "
+                                                    "numNodes=\"2\" x0=\"0\" y0=\"0\" x1=\"210\" y1=\"1\"/></dataTree>");
+
+        const auto result = data.readPresetFile (preset);
+
+        EXPECT_EQ (result.valuesReset, 0);
+        EXPECT_TRUE (data.fastVel.load());
+        EXPECT_TRUE (data.hirescc.load());
+        EXPECT_FALSE (data.exprOut);
+        EXPECT_EQ (data.channel.load(), 3);
+        EXPECT_EQ (data.pollInterval.load(), 2);
+        EXPECT_EQ (data.thin.load(), 0.5f);
+        EXPECT_EQ (data.lineGraph.numNodes, 2);
+    }
+
+    //==============================================================================================
+    TEST_F (PresetFileTest, OlderFormReadsTheUpLeftIntervalAndTheNotesInDocumentOrder)
+    {
+        const auto preset = withText ("older.manta", "<dataTree upLeft=\"3\" channel=\"9\">"
+                                                     "<isoNoteTree z=\"10\" a=\"11\" m=\"-4\"/></dataTree>");
+        const auto arbBefore = entries (data.arbEditor.arbNote);
+
+        testing::internal::CaptureStdout();
+        const auto result = data.readOlderPresetFile (preset);
+        const auto printed = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ (result.outcome, Outcome::loaded);
+        EXPECT_EQ (data.isoEditor.upLeft, 3);
+        EXPECT_EQ (data.isoEditor.upRight, 7);
+        EXPECT_EQ (data.channel.load(), 1);
+        EXPECT_EQ (data.isoEditor.isoNote[0], 10);
+        EXPECT_EQ (data.isoEditor.isoNote[1], 11);
+        EXPECT_EQ (data.isoEditor.isoNote[2], -4);
+
+        for (int pad = 3; pad < 50; ++pad)
+            EXPECT_EQ (data.isoEditor.isoNote[pad], 0);
+
+        EXPECT_EQ (entries (data.arbEditor.arbNote), arbBefore);
+        EXPECT_NE (printed.find ("isoNoteEl = 11"), std::string::npos);
+    }
+
+    TEST_F (PresetFileTest, OlderFormWithoutNotesOrWithABadIntervalOrRoot)
+    {
+        const auto isoBefore = entries (data.isoEditor.isoNote);
+
+        auto result = data.readOlderPresetFile (withText ("no-notes.manta", "<DataTree upLeft=\"20\"/>"));
+        EXPECT_EQ (result.outcome, Outcome::loaded);
+        EXPECT_EQ (result.valuesReset, 1);
+        EXPECT_EQ (data.isoEditor.upLeft, 5);
+        EXPECT_EQ (entries (data.isoEditor.isoNote), isoBefore);
+
+        data.isoEditor.upLeft = -6;
+        result = data.readOlderPresetFile (withText ("other.manta", "<isoNoteTree upLeft=\"2\"/>"));
+        EXPECT_EQ (result.outcome, Outcome::notPreset);
+        EXPECT_EQ (data.isoEditor.upLeft, -6);
+    }
+}

@@ -1,0 +1,236 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "model/MantaData.h"
+
+namespace
+{
+    using namespace editortest;
+
+    constexpr int notePad = 29;   // row 3, column 5: note 60 in the default free layout
+
+    int pitchClassOf (int note)   { return (note + 3) % 12; }
+
+    class FreeEditorViewTest : public ::testing::Test
+    {
+    protected:
+        FreeEditorViewTest()
+        {
+            arb.setSize (editorWidth, editorHeight);
+            arb.refresh();
+            data.ledRefreshRequest = MantaData::noRefresh;
+        }
+
+        // Half: -1 the pad's upper half, 0 its centre line, 1 its lower half.
+        void press (int pad, int half, juce::ModifierKeys mods)
+        {
+            const auto centre = arb.pads.centre (pad).toInt();
+            arb.mouseDown (mouseEvent (arb, centre + juce::Point<int> (0, 8 * half), mods));
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        MantaData data;
+        ArbEditor& arb = data.arbEditor;
+    };
+
+    // ---- layout
+
+    TEST_F (FreeEditorViewTest, ControlsSitInTheColumnRightOfTheGrid)
+    {
+        EXPECT_EQ (arb.getBounds(), juce::Rectangle<int> (0, 0, 585, 240));
+        EXPECT_EQ (arb.pads.padSize(), 41);
+
+        expectPlacedAndVisible (arb, {
+            { &arb.settingModeBox, { 356, 8, 219, 21 } },
+            { &arb.ledModeBox,     { 356, 34, 219, 21 } },
+            { &arb.clearButton,    { 356, 60, 219, 21 } },
+            { &arb.helpLabel,      { 356, 112, 219, 108 } },   // five control heights
+        });
+    }
+
+    TEST_F (FreeEditorViewTest, EveryLayoutAsksForAFullLedRefresh)
+    {
+        arb.setSize (500, 200);
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+    }
+
+    TEST_F (FreeEditorViewTest, ControlsCarryTheirTexts)
+    {
+        EXPECT_EQ (arb.helpLabel.getText(), "Left click to change LEDs. Use upper or lower half of each pad to raise / lower pitch. "
+                                            "Right Click for semitones, middle or shift click for 8ves");
+        EXPECT_EQ (arb.settingModeBox.getItemText (2), "LEDs by Midi Note");
+        EXPECT_EQ (arb.settingModeBox.getItemId (2), 3);
+        EXPECT_EQ (arb.ledModeBox.getItemText (1), "Red Only (yellow on touch)");
+        EXPECT_EQ (arb.clearButton.getButtonText(), "Clear");
+        EXPECT_EQ (arb.settingModeBox.getSelectedId(), 1);
+        EXPECT_EQ (arb.ledModeBox.getSelectedId(), 1);
+    }
+
+    // ---- the press table
+
+    TEST_F (FreeEditorViewTest, PressesStepTheNoteByButtonKeyAndHalf)
+    {
+        struct Case { const char* name; juce::ModifierKeys mods; int half; int note; int expected; };
+
+        const std::vector<Case> cases {
+            { "right, upper",                 rightButton, -1, 60, 61 },
+            { "right, lower",                 rightButton, 1, 60, 59 },
+            { "right, on the centre line",    rightButton, 0, 60, 59 },
+            { "right with ctrl, upper",       rightButton.withFlags (juce::ModifierKeys::ctrlModifier), -1, 60, 61 },
+            { "middle, upper",                middleButton, -1, 60, 72 },
+            { "middle, lower",                middleButton, 1, 60, 48 },
+            { "middle with right, upper",     middleButton.withFlags (juce::ModifierKeys::rightButtonModifier), -1, 60, 72 },
+            { "shift left, upper",            shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 60, 72 },
+            { "shift left, lower",            shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), 1, 60, 48 },
+            { "shift right, lower",           shiftKey.withFlags (juce::ModifierKeys::rightButtonModifier), 1, 60, 48 },
+            { "shift left, upper, to 127",    shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 115, 127 },
+            { "right, upper, 127 refused",    rightButton, -1, 127, 127 },
+            { "right, lower, 0 refused",      rightButton, 1, 0, 0 },
+            { "shift, upper, 120 refused",    shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 120, 120 },
+            { "middle, lower, 5 refused",     middleButton, 1, 5, 5 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            arb.arbNote.set (notePad, c.note);
+            data.ledRefreshRequest = MantaData::noRefresh;
+
+            press (notePad, c.half, c.mods);
+
+            EXPECT_EQ (arb.clickedPad, notePad);
+            EXPECT_EQ (arb.arbNote[notePad], c.expected);
+            // A refused step still refreshes.
+            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+            EXPECT_EQ (arb.resolvedLedArray[notePad], arb.pitchClassLedArray[pitchClassOf (c.expected)]);
+        }
+
+        for (int pad = 0; pad < 48; ++pad)
+        {
+            if (pad != notePad)
+            {
+                EXPECT_EQ (arb.padLedArray[pad], 0);
+            }
+        }
+    }
+
+    TEST_F (FreeEditorViewTest, TheLeftButtonAloneChangesOnlyLeds)
+    {
+        for (const int half : { -1, 1 })
+        {
+            arb.pitchClassLedArray.set (3, 2);
+            arb.refresh();
+
+            press (notePad, half, leftButton);   // C
+
+            EXPECT_EQ (arb.arbNote[notePad], 60);
+            EXPECT_EQ (arb.pitchClassLedArray[3], 0);
+            EXPECT_EQ (arb.resolvedLedArray[notePad], 0);
+        }
+
+        arb.settingMode = LayoutEditor::byPad;
+        data.ledRefreshRequest = MantaData::noRefresh;
+        press (notePad, 0, leftButton);
+        EXPECT_EQ (arb.padLedArray[notePad], 1);
+        EXPECT_EQ (arb.resolvedLedArray[notePad], 1);
+        EXPECT_EQ (data.ledRefreshRequest.load(), notePad);
+    }
+
+    TEST_F (FreeEditorViewTest, APressBesideEveryPadChangesNothing)
+    {
+        const ArbEditor defaults;
+
+        for (const auto mods : { rightButton, middleButton, leftButton, shiftKey.withFlags (juce::ModifierKeys::rightButtonModifier) })
+        {
+            arb.mouseDown (mouseEvent (arb, { 43, 217 }, mods));   // between pads 0 and 1
+            EXPECT_EQ (arb.clickedPad, -1);
+        }
+
+        for (int pad = 0; pad < 50; ++pad)
+        {
+            EXPECT_EQ (arb.arbNote[pad], defaults.arbNote[pad]) << pad;
+            EXPECT_EQ (arb.padLedArray[pad], 0) << pad;
+        }
+
+        EXPECT_EQ (arb.pitchClassLedArray[3], 2);
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+    }
+
+    TEST_F (FreeEditorViewTest, ANewNoteTakesTheLedOfItsPitchClass)
+    {
+        ASSERT_EQ (arb.resolvedLedArray[notePad], 2);   // C, red
+
+        press (notePad, 1, rightButton);                // B
+        EXPECT_EQ (arb.resolvedLedArray[notePad], 0);
+
+        arb.arbNote.set (notePad, 62);
+        press (notePad, 1, middleButton);               // D -> D an octave down, still off
+        press (notePad, -1, rightButton);               // Eb, yellow
+        EXPECT_EQ (arb.arbNote[notePad], 51);
+        EXPECT_EQ (arb.resolvedLedArray[notePad], 1);
+
+        arb.settingMode = LayoutEditor::byMidiNote;
+        arb.midiNoteLedArray.set (52, 2);
+        press (notePad, -1, rightButton);               // 52, by MIDI note
+        EXPECT_EQ (arb.resolvedLedArray[notePad], 2);
+    }
+
+    // ---- boxes and the button
+
+    TEST_F (FreeEditorViewTest, BoxesAndClearWorkAsInEveryLayoutEditor)
+    {
+        arb.settingModeBox.setSelectedId (3, juce::sendNotificationSync);
+        EXPECT_EQ (arb.settingMode.load(), LayoutEditor::byMidiNote);
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+
+        data.ledRefreshRequest = MantaData::noRefresh;
+        arb.ledModeBox.setSelectedId (2, juce::sendNotificationSync);
+        EXPECT_EQ (arb.ledMantaMode.load(), 1);
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+
+        arb.midiNoteLedArray.set (60, 1);
+        arb.midiNoteLedArray.set (129, 2);
+        arb.pitchClassLedArray.set (5, 1);
+        arb.buttonClicked (&arb.clearButton);
+
+        for (int note = 0; note < 130; ++note)
+            EXPECT_EQ (arb.midiNoteLedArray[note], 0);
+
+        EXPECT_EQ (arb.pitchClassLedArray[5], 1);
+    }
+
+    TEST_F (FreeEditorViewTest, LoadBoxesFromModelSelectsWithoutNotifying)
+    {
+        arb.settingMode = LayoutEditor::byPad;
+        arb.ledMantaMode = 1;
+        arb.loadBoxesFromModel();
+
+        EXPECT_EQ (arb.settingModeBox.getSelectedId(), 2);
+        EXPECT_EQ (arb.ledModeBox.getSelectedId(), 2);
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (arb.resolvedLedArray[notePad], 2);   // not refreshed: still by pitch class
+    }
+
+    // ---- drawing
+
+    TEST_F (FreeEditorViewTest, PadsAreDrawnInTheFreeEditorsColours)
+    {
+        const auto image = render (arb, "free-editor");
+        auto padColour = [&] (int pad) { return colourAt (image, arb.pads.centre (pad).toInt() + juce::Point<int> (0, 13)); };
+
+        EXPECT_EQ (padColour (3), juce::Colour (0xffcd5c5c));    // 48, C: indian red
+        EXPECT_EQ (padColour (12), juce::Colour (0xffdaa520));   // 51, Eb: goldenrod
+        EXPECT_EQ (padColour (0), juce::Colour (0xff808080));    // 42, F#: off
+
+        int textPixels = 0;
+
+        for (int y = 217 - 9; y <= 217 + 9; ++y)
+            for (int x = 23 - 15; x <= 23 + 15; ++x)
+                if (colourAt (image, { x, y }) == juce::Colours::white)
+                    ++textPixels;
+
+        EXPECT_GT (textPixels, 10);
+    }
+}

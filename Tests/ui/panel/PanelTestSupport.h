@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "ui/MainComponent.h"
+#include "support/HidDouble.h"
+
+// Runs the message loop until the condition holds or the time is up, and tells whether it holds.
+// The engine thread reports a lost controller through the message loop, and a triggered click
+// arrives as a posted message.
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+// The main panel built as the window builds it, on a virtual bus that is empty or holds one
+// controller with the serial number 12345, so that its constructor finds what the test wants.
+class PanelFixture : public ::testing::Test
+{
+protected:
+    enum class Bus { empty, withController };
+
+    static constexpr int serial = 12345;
+
+    void build (Bus bus)
+    {
+        panel.reset();
+        HidDouble::reset();
+        controller = -1;
+
+        if (bus == Bus::withController)
+            controller = HidDouble::attach (juce::String (serial).toWideCharPointer());
+
+        panel = std::make_unique<MainContentComponent>();
+    }
+
+    MantaData& model()      { return panel->manta.mantaData; }
+
+    // As the user clicks: the click arrives as a message.
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    // As the user picks an item: the listener runs at once.
+    void choose (juce::ComboBox& box, int itemId)
+    {
+        box.setSelectedId (itemId, juce::sendNotificationSync);
+    }
+
+    bool isShown (juce::Component& editor) const
+    {
+        return editor.getParentComponent() == panel.get() && editor.isVisible();
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    HidDouble::Controller controller = -1;
+    std::unique_ptr<MainContentComponent> panel;
+};
