@@ -91,7 +91,7 @@ public:
     PadloomApplication() = default;
 
     const juce::String getApplicationName() override       { return "Padloom"; }
-    const juce::String getApplicationVersion() override    { return "0.62"; }
+    const juce::String getApplicationVersion() override    { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override             { return true; }
 
     // The command line is ignored.

@@ -1,9 +1,10 @@
 #include "engine/MidiIO.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include <unistd.h>
+
+#include "device/Log.h"
 
 // The messages are built from raw bytes: JUCE's factories give the same bytes but assert on the
 // out-of-range values that the byte rules below deliberately accept.
@@ -50,12 +51,12 @@ void MidiIO::makeMainOut()
 
     if (mainOut == nullptr)
     {
-        std::cout << "failed to create main out \n" << std::flush;
+        padloom::log ("failed to create main out ");
         return;
     }
 
     deviceManager.setDefaultMidiOutputDevice (mainOut->getIdentifier());
-    std::cout << "created MantaOut main out \n" << std::flush;
+    padloom::log ("created MantaOut main out ");
 }
 
 void MidiIO::makeExpOut()
@@ -63,7 +64,7 @@ void MidiIO::makeExpOut()
     const std::lock_guard<std::mutex> lock (expLock);
     expOut = createVirtualPort ("MantaExpOut");
 
-    std::cout << (expOut != nullptr ? "created MantaOut exp out \n" : "failed to create exp out \n") << std::flush;
+    padloom::log (expOut != nullptr ? "created MantaOut exp out " : "failed to create exp out ");
 }
 
 // The velocity is first cut to 8 bits and then limited to 127.

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include <juce_events/juce_events.h>
+
+#include "device/Log.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -24,12 +25,6 @@ namespace
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
 
-    // Each diagnostic goes out whole and at once, so it still shows when the process is ended.
-    template <typename... Parts>
-    void print (const Parts&... parts)
-    {
-        (std::cout << ... << parts) << std::flush;
-    }
 }
 
 MyManta::MyManta()
@@ -38,7 +33,7 @@ MyManta::MyManta()
     addListener (this);
     mantaData.ledRefreshPosted = [this] { notify(); };
     channelOwner.fill (freeChannel);
-    print ("themanta constructed  \n");
+    padloom::log ("themanta constructed  ");
 }
 
 // The owner stops the thread first. Should it not have, the thread must still end before the
@@ -113,15 +108,15 @@ void MyManta::takeRealtimePriority()
         return;
 
     if (granted)
-        print ("engine thread: real-time priority ", priority, "\n");
+        padloom::log ("engine thread: real-time priority ", priority);
     else
-        print ("engine thread: normal priority (no real-time scheduling granted)\n");
+        padloom::log ("engine thread: normal priority (no real-time scheduling granted)");
 }
 
 void MyManta::onRun()
 {
     acceptingNotes = true;
-    print ("running  \n");
+    padloom::log ("running  ");
 }
 
 void MyManta::servicePass()
@@ -154,12 +149,12 @@ bool MyManta::passSurvivingErrors()
             silence();
         }
 
-        print ("MantaCommunicationException\n");
+        padloom::log ("MantaCommunicationException");
         return false;
     }
     catch (const std::exception& e)
     {
-        print (e.what(), "\n");
+        padloom::log (e.what());
     }
 
     return true;
@@ -225,7 +220,7 @@ int MyManta::checkedLedMode()
     if (mode >= redAndYellow && mode <= yellowOnTouchOnly)
         return mode;
 
-    print ("invalid ledsetting Mode\n");
+    padloom::log ("invalid ledsetting Mode");
     return redAndYellow;
 }
 
@@ -251,7 +246,7 @@ void MyManta::SetPadLED (int code, int pad)
 {
     if (code < Off || code > Red)
     {
-        print ("invalid led value = ", code, " pad = ", pad, " \n");
+        padloom::log ("invalid led value = ", code, " pad = ", pad, " ");
         return;
     }
 
@@ -260,7 +255,7 @@ void MyManta::SetPadLED (int code, int pad)
 
 void MyManta::onExit()
 {
-    print ("exiting thread  \n");
+    padloom::log ("exiting thread  ");
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
@@ -272,7 +267,7 @@ void MyManta::onExit()
     acceptingNotes = false;
 
     if (passSurvivingErrors())
-        print ("should have cleared leds \n");
+        padloom::log ("should have cleared leds ");
 
     const std::lock_guard<std::mutex> lock (engineLock);
     silence();
@@ -328,7 +323,7 @@ void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
     handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, velocity > 0);
 
     if (velocity <= 0)
-        print ("NOTEOFF from Vel padnum = ", pad, " \n");
+        padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
 }
 
 // A pad starts only without a sounding note of its own, so it never sounds, or is held, twice.
@@ -521,7 +516,7 @@ int MyManta::checkedExpressionMode()
     if (mode >= MantaData::polyAftertouch && mode <= MantaData::expressionOff)
         return mode;
 
-    print ("Invalid expressionmode\n");
+    padloom::log ("Invalid expressionmode");
     return MantaData::expressionOff;
 }
 
@@ -619,7 +614,7 @@ void MyManta::SliderEvent (int slider, int value)
 
     if (mantaData.slider1CC == portamentoController)
     {
-        print ("porta change", 64, " ", value, " \n");
+        padloom::log ("porta change", 64, " ", value, " ");
         divisor = 64;
     }
 

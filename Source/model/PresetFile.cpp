@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <iostream>
 
+#include "device/Log.h"
 #include "model/MantaData.h"
 
 namespace
@@ -156,7 +156,7 @@ namespace
             const float held = juce::jlimit ((node - 1)->x, last->x, node->x);
 
             if (std::abs (held - node->x) > endInputTolerance)
-                std::cout << "preset line graph node " << node - first << " at input " << node->x << " held at " << held << std::endl;
+                padloom::log ("preset line graph node ", node - first, " at input ", node->x, " held at ", held);
 
             node->x = held;
         }
@@ -260,7 +260,7 @@ namespace
         template <typename Read, typename Replacement>
         void report (const juce::String& name, Read read, Replacement replacement)
         {
-            std::cout << "preset value out of range: " << name << " = " << read << ", reset to " << replacement << std::endl;
+            padloom::log ("preset value out of range: ", name, " = ", read, ", reset to ", replacement);
             ++valuesReset;
         }
 
@@ -446,7 +446,7 @@ int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueT
         for (int pad = 0; pad < iso.isoNote.size; ++pad)
         {
             const auto& text = notes->getAttributeValue (pad);   // empty past the last attribute
-            std::cout << "isoNoteEl = " << text << std::endl;
+            padloom::log ("isoNoteEl = ", text);
             iso.isoNote.set (pad, read.integer (text.getIntValue(), isoKeys.notes, entryKey (pad), layoutNote));
         }
     }

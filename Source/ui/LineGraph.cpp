@@ -1,7 +1,8 @@
 #include "ui/LineGraph.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "device/Log.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ LineGraph::LineGraph()
     positionLabel.setText ("pos", juce::dontSendNotification);
     addAndMakeVisible (positionLabel);
 
-    std::cout << "LineGraph constructed" << std::endl;
+    padloom::log ("LineGraph constructed");
 }
 
 // The level is accumulated step by step rather than recomputed from the index, and entry 0 is
@@ -70,7 +71,7 @@ void LineGraph::reset()
     for (int k = 0; k < numNodes; ++k)
         nodeArray[(size_t) k] = { (float) k * xStep, (float) k * yStep };
 
-    std::cout << "initialised nodeArray " << std::endl;
+    padloom::log ("initialised nodeArray ");
     recalcGraphMap();
     repaint();
 }
@@ -86,7 +87,7 @@ void LineGraph::flip()
         nodeArray[(size_t) j] = { maxInput - mirrored.x, mirrored.y };
     }
 
-    std::cout << "flipped nodeArray " << std::endl;
+    padloom::log ("flipped nodeArray ");
     recalcGraphMap();
     repaint();
 }
@@ -98,7 +99,7 @@ void LineGraph::invert()
     for (int k = 0; k < count; ++k)
         nodeArray[(size_t) k].y = 1.0f - nodeArray[(size_t) k].y;
 
-    std::cout << "inverted nodeArray " << std::endl;
+    padloom::log ("inverted nodeArray ");
     recalcGraphMap();
     repaint();
 }
@@ -173,12 +174,12 @@ void LineGraph::mouseDoubleClick (const juce::MouseEvent& event)
 
     if (hit > 0 && hit < nodesInUse() - 1)
     {
-        std::cout << "doubleclick in node = " << hit << std::endl;
+        padloom::log ("doubleclick in node = ", hit);
         removeNode (hit);
     }
     else if (event.x < graphWidth && nodesInUse() < maxNodes)
     {
-        std::cout << "doubleclick outside node = " << hit << std::endl;
+        padloom::log ("doubleclick outside node = ", hit);
         insertNodeAt (event.x, event.y);
     }
 

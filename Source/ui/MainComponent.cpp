@@ -1,19 +1,13 @@
 #include "ui/MainComponent.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "device/Log.h"
 #include "device/MantaAccess.h"
 #include "device/MantaExceptions.h"
 
 namespace
 {
-    // Each diagnostic goes out whole and at once, so it still shows when the process is ended.
-    template <typename... Parts>
-    void print (const Parts&... parts)
-    {
-        (std::cout << ... << parts) << std::endl;
-    }
 
     constexpr auto quietly = juce::dontSendNotification;
     constexpr int editModeRadioGroup = 1;
@@ -100,7 +94,7 @@ MainContentComponent::MainContentComponent()
 
     setUpControls();
     showSettings();
-    print ("main component constructed");
+    padloom::log ("main component constructed");
 
     manta.mainComponent = this;
     connectButton.setToggleState (connectToManta(), quietly);
@@ -352,30 +346,30 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     if (box == &channelBox)
     {
         model.channel = index + 1;
-        print ("channel= ", model.channel.load());
+        padloom::log ("channel= ", model.channel.load());
     }
     else if (box == &expChanBox)
     {
         model.expChan = index + 1;
-        print ("expChan= ", model.expChan);
+        padloom::log ("expChan= ", model.expChan);
     }
     else if (box == &polyMonoBox)
     {
         model.polyMono = index + 1;
         manta.resetExpression();
         manta.clearHeldPads();
-        print ("polyMono= ", model.polyMono.load());
+        padloom::log ("polyMono= ", model.polyMono.load());
     }
     else if (box == &thinBox)
     {
         model.thin = MantaData::thinSteps[(size_t) index];
         manta.resetExpression();
-        print ("thin= ", model.thin.load());
+        padloom::log ("thin= ", model.thin.load());
     }
     else if (box == &pollIntervalBox)
     {
         model.pollInterval = index + 1;
-        print ("pollInterval= ", model.pollInterval.load());
+        padloom::log ("pollInterval= ", model.pollInterval.load());
     }
     else if (box == &slider0Box)
     {
@@ -394,13 +388,13 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     {
         model.hirescc = box->getSelectedId() == onItemId;
         manta.resetExpression();
-        print ("hires set to ", model.hirescc.load());
+        padloom::log ("hires set to ", model.hirescc.load());
     }
     else if (box == &exprOutBox)
     {
         model.exprOut = box->getSelectedId() == onItemId;
         manta.routeExpression (model.exprOut);
-        print ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
+        padloom::log ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
     }
     else if (box == &expressionModeBox)
     {
@@ -409,7 +403,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     else if (box == &numMultiChannelsBox)
     {
         model.numMultiChannels = index + 2;
-        print ("nummultichans = ", model.numMultiChannels.load());
+        padloom::log ("nummultichans = ", model.numMultiChannels.load());
     }
     else if (box == &fileBox)
     {
@@ -431,7 +425,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
 void MainContentComponent::expressionModeChosen (int mode)
 {
     manta.mantaData.expressionMode = mode;
-    print ("expressionMode = ", mode);
+    padloom::log ("expressionMode = ", mode);
     showExpressionControlsThatApply();
 }
 
@@ -443,7 +437,7 @@ void MainContentComponent::fileChosen (int choice)
         return;
 
     const bool saving = choice == saveChoice;
-    print (saving ? "save" : "load");
+    padloom::log (saving ? "save" : "load");
     setEnabled (false);
 
     auto answer = [this, saving] (const juce::File& file)
@@ -496,7 +490,7 @@ void MainContentComponent::copyLeds (LayoutEditor& from, LayoutEditor& to, int c
         to.midiNoteLedArray.copyFrom (from.midiNoteLedArray);
 
     if (choice != copyNothing)
-        print ("copy ", copied[choice], " ", direction);
+        padloom::log ("copy ", copied[choice], " ", direction);
 
     to.refresh();
 }
@@ -527,7 +521,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
             return;
 
         model.editMode = (int) (found - modeButtons.begin()) + MantaData::lineGraphEditor;
-        print ("editMode = ", model.editMode);
+        padloom::log ("editMode = ", model.editMode);
         showEditor();
     }
     else if (button == &allNotesOffButton)
@@ -538,7 +532,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     {
         model.fastVel = ! model.fastVel;
         showVelocityMode();
-        print ("fastVel= ", model.fastVel.load());
+        padloom::log ("fastVel= ", model.fastVel.load());
     }
     else if (button == &connectButton)
     {
@@ -578,8 +572,8 @@ bool MainContentComponent::connectToManta()
     catch (const MantaNotFoundException&)
     {
         connectButton.setButtonText ("Connect");
-        print ("Could not find an attached Manta.");
-        print (describeMissingManta());
+        padloom::log ("Could not find an attached Manta.");
+        padloom::log (describeMissingManta());
         statusLabel.setText ("Could not find an attached Manta.", quietly);
     }
 
@@ -587,7 +581,7 @@ bool MainContentComponent::connectToManta()
         return false;
 
     connectedSerial = manta.GetSerialNumber();
-    print ("serial is ", connectedSerial);
+    padloom::log ("serial is ", connectedSerial);
     connectButton.setButtonText ("Connected to " + juce::String (connectedSerial));
     statusLabel.setText ("Connected successfully to serial " + juce::String (connectedSerial), quietly);
     manta.startThread();
@@ -617,7 +611,7 @@ void MainContentComponent::showEditor()
 
     if (mode < MantaData::lineGraphEditor || mode > MantaData::freeLayoutEditor)
     {
-        print ("edit mode error");
+        padloom::log ("edit mode error");
         statusLabel.setText ("edit mode error", quietly);
         return;
     }
@@ -658,7 +652,7 @@ void MainContentComponent::showEditor()
 void MainContentComponent::loadGuiFromModel()
 {
     auto& model = manta.mantaData;
-    print ("refreshing gui from model");
+    padloom::log ("refreshing gui from model");
 
     showSettings();
     model.isoEditor.loadBoxesFromModel();
@@ -720,7 +714,7 @@ void MainContentComponent::showVelocityMode()
 void MainContentComponent::selectOrReport (juce::ComboBox& box, int itemId, const char* error)
 {
     if (box.indexOfItemId (itemId) < 0)
-        print (error);
+        padloom::log (error);
     else
         box.setSelectedId (itemId, quietly);
 }

@@ -1,13 +1,14 @@
 #include "ui/MapperGraph.h"
 
 #include <cmath>
-#include <iostream>
+
+#include "device/Log.h"
 
 MapperGraph::MapperGraph()
     : CurveEditor (fullScale, lastEntry)
 {
     reset();
-    std::cout << "MapperGraph constructed" << std::endl;
+    padloom::log ("MapperGraph constructed");
 }
 
 // The X = Y line in whole drag-mapper units.

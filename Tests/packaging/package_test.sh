@@ -56,4 +56,14 @@ for file in "${expected[@]}"; do
     [ -f "$scratch/root/usr/$file" ] || fail "the package does not hold /usr/$file"
 done
 
+# One version everywhere: the package's, the man page's, the metainfo's newest release and the
+# changelog's, all configured from the project's.
+version=$(dpkg-deb -f "$deb" Version)
+man_version=$(zcat "$scratch/root/usr/share/man/man1/Padloom.1.gz" | sed -n '1s/.*"Padloom \([^"]*\)".*/\1/p')
+meta_version=$(grep -o '<release version="[^"]*"' "$scratch/root/usr/share/metainfo/$id.metainfo.xml" | head -n 1 | cut -d'"' -f2)
+log_version=$(zcat "$scratch/root/usr/share/doc/padloom/changelog.gz" | sed -n '1s/^padloom (\([^)]*\)).*/\1/p')
+for found in "man page:$man_version" "metainfo:$meta_version" "changelog:$log_version"; do
+    [ "${found#*:}" = "$version" ] || fail "the ${found%%:*} says version '${found#*:}', the package $version"
+done
+
 echo "installed tree, validators and package are in order: $(basename "$deb")"
