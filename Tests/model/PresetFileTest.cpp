@@ -627,4 +627,57 @@ namespace
         EXPECT_EQ (result.outcome, Outcome::notPreset);
         EXPECT_EQ (data.isoEditor.upLeft, -6);
     }
+
+    //==============================================================================================
+    // Files written by an earlier Padloom, kept byte for byte: a model written today must give the
+    // same bytes, and each file must load into the model that wrote it.
+    struct GoldenCase
+    {
+        const char* file;
+        std::function<void (MantaData&)> makeModel;
+    };
+
+    const GoldenCase goldenCases[] {
+        { "new-model.manta",     [] (MantaData&) {} },
+        { "every-member.manta",  changeEverySavedMember },
+    };
+
+    juce::File goldenFile (const char* name)
+    {
+        return juce::File (PADLOOM_GOLDEN_PRESETS_DIR).getChildFile (name);
+    }
+
+    TEST_F (PresetFileTest, AModelIsWrittenByteForByteAsTheGoldenFile)
+    {
+        for (const auto& golden : goldenCases)
+        {
+            SCOPED_TRACE (golden.file);
+            MantaData model;
+            golden.makeModel (model);
+            ASSERT_TRUE (model.writePresetFile (file ("written.manta")));
+
+            juce::MemoryBlock written, expected;
+            ASSERT_TRUE (file ("written.manta").loadFileAsData (written));
+            ASSERT_TRUE (goldenFile (golden.file).loadFileAsData (expected));
+            EXPECT_TRUE (written == expected) << "compare " << file ("written.manta").getFullPathName()
+                                              << " with " << goldenFile (golden.file).getFullPathName();
+        }
+    }
+
+    TEST_F (PresetFileTest, AGoldenFileLoadsIntoTheModelThatWroteIt)
+    {
+        for (const auto& golden : goldenCases)
+        {
+            SCOPED_TRACE (golden.file);
+            MantaData expected;
+            golden.makeModel (expected);
+
+            MantaData loaded;
+            const auto result = loaded.readPresetFile (goldenFile (golden.file));
+
+            EXPECT_EQ (result.outcome, Outcome::loaded);
+            EXPECT_EQ (result.valuesReset, 0);
+            EXPECT_TRUE (loaded.buildDataTree().isEquivalentTo (expected.buildDataTree()));
+        }
+    }
 }
