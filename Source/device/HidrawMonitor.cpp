@@ -29,9 +29,10 @@ namespace
         return std::nullopt;   // bind, unbind, move, online, offline: the node stays as it was
     }
 
+    // libudev does not always set errno; what it cannot make is most often for want of memory.
     std::string failure (const char* what, int errorNumber)
     {
-        return std::string (what) + ": " + std::strerror (errorNumber);
+        return std::string (what) + ": " + std::strerror (errorNumber != 0 ? errorNumber : ENOMEM);
     }
 }
 
@@ -47,6 +48,7 @@ HidrawMonitor::Source HidrawMonitor::sourceForThisMachine (const std::string& ud
 
 std::unique_ptr<HidrawMonitor> HidrawMonitor::open (Source source, std::string& error)
 {
+    errno = 0;
     udev* context = udev_new();
 
     if (context == nullptr)
@@ -60,7 +62,7 @@ std::unique_ptr<HidrawMonitor> HidrawMonitor::open (Source source, std::string& 
 
     if (monitor == nullptr)
     {
-        error = failure ("cannot open a netlink socket for device events", errno != 0 ? errno : ENOMEM);
+        error = failure ("cannot open a netlink socket for device events", errno);
         udev_unref (context);
         return nullptr;
     }

@@ -37,7 +37,6 @@ AutoConnector::AutoConnector (Link& linkToUse, ControllerEvents& eventsToUse)
 AutoConnector::~AutoConnector()
 {
     events.setListener (nullptr);
-    stopTimer();
 }
 
 ConnectOutcome AutoConnector::start()

@@ -39,13 +39,17 @@ public:
         // Connects the engine to the first attached controller and posts the full LED refresh of
         // the current layout, as a Connect click does, without ever starting a second engine thread.
         virtual ConnectOutcome connect() = 0;
-        // True while an engine thread runs that was not asked to end.
+        // True while an engine thread runs that was not asked to end, as the Connect button shows
+        // it; false from the moment the thread is told to end (a click or a lost controller), even
+        // while it is still closing the device. A loss that arrives while this is true is taken
+        // for an old one, from before the engine was connected again.
         virtual bool isConnected() = 0;
     };
 
     static constexpr int retryIntervalMs = 150;
     static constexpr int retryCount = 13;   // about two seconds of retries
 
+    // Both must outlive this object.
     AutoConnector (Link& link, ControllerEvents& events);
     ~AutoConnector() override;
 
