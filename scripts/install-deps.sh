@@ -9,12 +9,12 @@
 #          to the same version, as Multi-Arch requires.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev)
+build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio lintian)
 # JUCE itself is not among them: juce-modules-source:armhf would remove the amd64 one, whose CMake
 # config and juceaide serve the cross build (cmake/arm-linux-gnueabihf.cmake).
 armhf_packages=(crossbuild-essential-armhf qemu-user
-    libhidapi-dev:armhf libgtest-dev:armhf libgmock-dev:armhf libbenchmark-dev:armhf
+    libhidapi-dev:armhf libudev-dev:armhf libgtest-dev:armhf libgmock-dev:armhf libbenchmark-dev:armhf
     libx11-dev:armhf libxext-dev:armhf libxinerama-dev:armhf libxrandr-dev:armhf libxcursor-dev:armhf
     libxcomposite-dev:armhf libxrender-dev:armhf libfreetype-dev:armhf libasound2-dev:armhf
     libpng-dev:armhf libjpeg-dev:armhf)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -61,8 +62,25 @@ namespace
         }
     }
 
+    // The hidraw monitor marks its events with the same matching, so the two never disagree.
+    TEST (MantaAccess, ListsTheNodesOfTheAttachedControllersInOrder)
+    {
+        FakeSysfs sysfs;
+        sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B");   // a keyboard receiver
+        sysfs.addHidraw ("hidraw1", "0005:00002424:00002424");   // right ids, but on Bluetooth
+        sysfs.addHidraw ("hidraw3", "0003:00002424:00002424");
+        sysfs.addHidraw ("hidraw10", "0003:00002424:00002424");
+
+        EXPECT_EQ (attachedMantaNodes ((sysfs.root / "class").string(), "/dev"),
+                   (std::vector<std::string> { "/dev/hidraw10", "/dev/hidraw3" }));
+        EXPECT_TRUE (isMantaHidraw ((sysfs.root / "class" / "hidraw3").string()));
+        EXPECT_FALSE (isMantaHidraw ((sysfs.root / "class" / "hidraw1").string()));
+        EXPECT_FALSE (isMantaHidraw ((sysfs.root / "class" / "hidraw7").string())) << "gone, as at its removal";
+    }
+
     TEST (MantaAccess, AMissingSysfsFolderMeansNoController)
     {
         EXPECT_EQ (describeMissingManta ("/nonexistent/padloom/hidraw").rfind ("No Manta is attached", 0), 0u);
+        EXPECT_TRUE (attachedMantaNodes ("/nonexistent/padloom/hidraw").empty());
     }
 }
