@@ -52,8 +52,7 @@ namespace
         model.arbActive = (d & 0x01) != 0;
         model.activeNoteMap = &layout.noteTable();
         model.activeLedMantaMode = &layout.ledMantaMode;
-        model.activeGraphMap = (d & 0x80) != 0 ? static_cast<const CurveTable*> (&model.mapperGraph.graphMap)
-                                               : static_cast<const CurveTable*> (&model.lineGraph.graphMap);
+        model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
 
         model.slider0CC = MantaData::sliderControllers[(size_t) e % 8];
         model.slider1CC = MantaData::sliderControllers[(size_t) (e >> 3) % 8];

@@ -55,19 +55,22 @@ namespace
             requireCodes (layout->resolvedLedArray, "resolvedLedArray");
         }
 
-        const auto& graph = m.lineGraph;
-        require (graph.numNodes >= 2 && graph.numNodes <= 10, "numNodes", graph.numNodes);
+        const auto& curve = m.lineCurve;
+        const auto& nodes = curve.nodeArray();
+        require (curve.numNodes() >= 2 && curve.numNodes() <= 10, "numNodes", curve.numNodes());
 
-        for (int i = 0; i < graph.numNodes; ++i)
+        for (int i = 0; i < curve.numNodes(); ++i)
         {
-            const auto& node = graph.nodeArray[(size_t) i];
+            const auto& node = nodes[(size_t) i];
             require (node.x >= 0.0f && node.x <= 210.0f, "node input", i);
             require (node.y >= 0.0f && node.y <= 1.0f, "node level", i);
-            require (i == 0 || node.x >= graph.nodeArray[(size_t) i - 1].x, "node order", i);
+            require (i == 0 || node.x >= nodes[(size_t) i - 1].x, "node order", i);
         }
 
+        const auto& drawn = m.mapperCurve.table();
+
         for (int i = 0; i < CurveTable::size; ++i)
-            require (m.mapperGraph.graphMap[i] >= 0.0f && m.mapperGraph.graphMap[i] <= 128.0f, "drag-mapper value", i);
+            require (drawn[i] >= 0.0f && drawn[i] <= 128.0f, "drag-mapper value", i);
     }
 
     // One panel for the whole run, as one window loads preset after preset; each input starts

@@ -7,8 +7,8 @@
 
 #include "ui/ArbEditor.h"
 #include "ui/IsoEditor.h"
-#include "ui/LineGraph.h"
-#include "ui/MapperGraph.h"
+#include "model/LineCurve.h"
+#include "model/MapperCurve.h"
 #include "model/PresetFile.h"
 #include "model/SharedValue.h"
 
@@ -82,8 +82,8 @@ public:
     SharedValue<bool> arbActive { false };
     IsoEditor isoEditor;
     ArbEditor arbEditor;
-    MapperGraph mapperGraph;
-    LineGraph lineGraph;
+    MapperCurve mapperCurve;
+    LineCurve lineCurve;
     // Pads held in the mono modes, oldest first. Guarded by the engine lock: the engine thread
     // uses it in its handlers, and the message thread empties it only while holding that lock.
     juce::Array<int> heldPads;

@@ -623,12 +623,12 @@ void MainContentComponent::showEditor()
     switch (mode)
     {
         case MantaData::lineGraphEditor:
-            model.lineGraph.recalcGraphMap();
-            model.activeGraphMap = &model.lineGraph.graphMap;
+            model.lineCurve.recalcGraphMap();
+            model.activeGraphMap = &model.lineCurve.table();
             break;
 
         case MantaData::dragMapperEditor:
-            model.activeGraphMap = &model.mapperGraph.graphMap;
+            model.activeGraphMap = &model.mapperCurve.table();
             break;
 
         case MantaData::isoLayoutEditor:
@@ -746,5 +746,5 @@ std::array<juce::Button*, 4> MainContentComponent::editModeButtons() noexcept
 std::array<juce::Component*, 4> MainContentComponent::editors() noexcept
 {
     auto& model = manta.mantaData;
-    return { &model.lineGraph, &model.mapperGraph, &model.isoEditor, &model.arbEditor };
+    return { &lineGraph, &mapperGraph, &model.isoEditor, &model.arbEditor };
 }

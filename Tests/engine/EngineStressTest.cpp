@@ -108,13 +108,13 @@ namespace
             case 12:
                 if (random.chance (50))
                 {
-                    data.lineGraph.invert();
-                    data.activeGraphMap = &data.lineGraph.graphMap;
+                    data.lineCurve.invert();
+                    data.activeGraphMap = &data.lineCurve.table();
                 }
                 else
                 {
-                    data.mapperGraph.flip();
-                    data.activeGraphMap = &data.mapperGraph.graphMap;
+                    data.mapperCurve.flip();
+                    data.activeGraphMap = &data.mapperCurve.table();
                 }
                 break;
 

@@ -47,6 +47,22 @@ namespace
         return report;
     }
 
+    // The curve the tests speak in: the straight line from level 0 at pad value 0 to level 1 at
+    // 210, every level exact, with the exceptions a test names.
+    class StraightLine : public CurveTable
+    {
+    public:
+        explicit StraightLine (std::initializer_list<std::pair<int, float>> exceptions = {})
+            : CurveTable (1.0f, lastPadValue)
+        {
+            for (int value = 0; value <= lastPadValue; ++value)
+                set (value, (float) value / 210.0f);
+
+            for (const auto& [value, level] : exceptions)
+                set (value, level);
+        }
+    };
+
     // An empty virtual bus with one controller, made before the engine that connects to it.
     struct VirtualBus
     {
@@ -80,9 +96,7 @@ namespace
             maxima.fill (210);
             engine.SetMaxSensorValues (maxima.data());
 
-            // The straight line from level 0 at pad value 0 to level 1 at 210.
-            for (int value = 0; value <= CurveTable::lastPadValue; ++value)
-                engine.mantaData.lineGraph.graphMap.set (value, (float) value / 210.0f);
+            engine.mantaData.activeGraphMap = &straightLine;
 
             // A new model holds a full LED refresh; the tests post their own.
             engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
@@ -164,6 +178,7 @@ namespace
         }
 
         juce::ScopedJuceInitialiser_GUI gui;
+        const StraightLine straightLine;
         VirtualBus bus;
         MyManta engine;
         MidiCapture capture { engine.midiIO };
@@ -428,7 +443,12 @@ namespace
                          { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
         // Pad value 120 is given level 64.5 of 127 here.
         ExpressionCase { "FourteenBitPairCoarseFirst",
-                         oneController (1, 1.0f, [] (MantaData& d) { d.hirescc = true; d.lineGraph.graphMap.set (120, 64.5f / 127.0f); }),
+                         oneController (1, 1.0f, [] (MantaData& d)
+                         {
+                             static const StraightLine curve { { 120, 64.5f / 127.0f } };
+                             d.hirescc = true;
+                             d.activeGraphMap = &curve;
+                         }),
                          { { 4, 120 } },
                          { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
         ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (MantaData& d) { d.channel = 3; }),

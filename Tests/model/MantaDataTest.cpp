@@ -37,7 +37,7 @@ namespace
     {
         EXPECT_EQ (data.activeNoteMap.load(), &data.isoEditor.isoNote);
         EXPECT_EQ (data.activeLedMantaMode.load(), &data.isoEditor.ledMantaMode);
-        EXPECT_EQ (data.activeGraphMap.load(), &data.lineGraph.graphMap);
+        EXPECT_EQ (data.activeGraphMap.load(), &data.lineCurve.table());
         EXPECT_EQ (data.isoEditor.mantaData, &data);
         EXPECT_EQ (data.arbEditor.mantaData, &data);
 
@@ -65,7 +65,7 @@ namespace
         data.activeNoteMap = &data.arbEditor.arbNote;
         data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
         data.arbActive = true;
-        data.activeGraphMap = &data.mapperGraph.graphMap;
+        data.activeGraphMap = &data.mapperCurve.table();
         data.arbEditor.ledMantaMode = 2;
 
         EXPECT_EQ (data.activeNote (0), 42);

@@ -104,13 +104,14 @@ namespace
             arb.arbNote.set (i, 127 - i);
         }
 
-        for (int i = 0; i <= MapperGraph::lastEntry; ++i)
-            m.mapperGraph.graphMap.set (i, (float) ((i * 7) % 129));
+        for (int i = 0; i <= MapperCurve::lastEntry; ++i)
+            m.mapperCurve.set (i, (float) ((i * 7) % 129));
 
-        m.lineGraph.numNodes = 3;
-        m.lineGraph.nodeArray[0] = { 0.0f, 0.25f };
-        m.lineGraph.nodeArray[1] = { 33.3f, 0.9f };
-        m.lineGraph.nodeArray[2] = { 210.0f, 0.1f };
+        auto nodes = m.lineCurve.nodeArray();
+        nodes[0] = { 0.0f, 0.25f };
+        nodes[1] = { 33.3f, 0.9f };
+        nodes[2] = { 210.0f, 0.1f };
+        m.lineCurve.setNodes (3, nodes);
     }
 
     //==============================================================================================
@@ -134,9 +135,9 @@ namespace
         EXPECT_EQ (loaded.isoEditor.isoNote[0], 200);
         EXPECT_EQ (loaded.isoEditor.settingMode.load(), 3);
         EXPECT_EQ (loaded.arbEditor.ledMantaMode.load(), 1);
-        EXPECT_EQ (entries (loaded.mapperGraph.graphMap, 210), entries (data.mapperGraph.graphMap, 210));
-        EXPECT_EQ (loaded.lineGraph.numNodes, 3);
-        EXPECT_EQ (loaded.lineGraph.nodeArray[1].x, 33.3f);
+        EXPECT_EQ (entries (loaded.mapperCurve.table(), 210), entries (data.mapperCurve.table(), 210));
+        EXPECT_EQ (loaded.lineCurve.numNodes(), 3);
+        EXPECT_EQ (loaded.lineCurve.nodeArray()[1].x, 33.3f);
 
         // Not saved, so not loaded.
         EXPECT_EQ (loaded.expChan, 9);
@@ -231,7 +232,7 @@ namespace
 
     TEST_F (PresetFileTest, ALineGraphOfThreeNodesStillCarriesAllTenSlots)
     {
-        data.lineGraph.numNodes = 3;
+        data.lineCurve.setNodes (3, data.lineCurve.nodeArray());
         auto tree = data.buildDataTree();
         auto nodes = child (tree, "lineGraphNodes");
 
@@ -318,14 +319,14 @@ namespace
         EXPECT_EQ (entries (data.arbEditor.pitchClassLedArray), std::vector<double> (14, 0.0));
         EXPECT_EQ (data.isoEditor.pitchClassLedArray[0], 2);
 
-        data.lineGraph.numNodes = 4;
+        data.lineCurve.setNodes (4, data.lineCurve.nodeArray());
         const auto withoutNodes = presetFile ([] (juce::ValueTree& t) { t.removeChild (child (t, "lineGraphNodes"), nullptr); });
         result = data.readPresetFile (withoutNodes);
 
         EXPECT_EQ (result.valuesReset, 1);
-        EXPECT_EQ (data.lineGraph.numNodes, 5);
-        EXPECT_EQ (data.lineGraph.nodeArray[4].x, 210.0f);
-        EXPECT_EQ (data.lineGraph.nodeArray[4].y, 1.0f);
+        EXPECT_EQ (data.lineCurve.numNodes(), 5);
+        EXPECT_EQ (data.lineCurve.nodeArray()[4].x, 210.0f);
+        EXPECT_EQ (data.lineCurve.nodeArray()[4].y, 1.0f);
 
         const auto withoutChannel = presetFile ([] (juce::ValueTree& t) { t.removeProperty ("channel", nullptr); });
         data.channel = 9;
@@ -372,8 +373,8 @@ namespace
             { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoEditor.padLedArray[7]; }, 0 },
             { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.arbEditor.pitchClassLedArray[0]; }, 2 },
             { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoEditor.midiNoteLedArray[60]; }, 0 },
-            { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperGraph.graphMap[105]; }, 64 },
-            { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperGraph.graphMap[0]; }, 0 },
+            { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperCurve[105]; }, 64 },
+            { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperCurve[0]; }, 0 },
         };
 
         for (const auto& c : cases)
@@ -421,12 +422,12 @@ namespace
             const auto result = data.readPresetFile (preset);
 
             EXPECT_EQ (result.valuesReset, 1);
-            ASSERT_EQ (data.lineGraph.numNodes, 5);
+            ASSERT_EQ (data.lineCurve.numNodes(), 5);
 
             for (int k = 0; k < 5; ++k)
             {
-                EXPECT_FLOAT_EQ (data.lineGraph.nodeArray[(size_t) k].x, 52.5f * (float) k);
-                EXPECT_FLOAT_EQ (data.lineGraph.nodeArray[(size_t) k].y, 0.25f * (float) k);
+                EXPECT_FLOAT_EQ (data.lineCurve.nodeArray()[(size_t) k].x, 52.5f * (float) k);
+                EXPECT_FLOAT_EQ (data.lineCurve.nodeArray()[(size_t) k].y, 0.25f * (float) k);
             }
         }
     }
@@ -477,17 +478,17 @@ namespace
             const auto result = data.readPresetFile (preset);
 
             EXPECT_EQ (result.valuesReset, 0);
-            ASSERT_EQ (data.lineGraph.numNodes, 4);
+            ASSERT_EQ (data.lineCurve.numNodes(), 4);
 
             for (size_t k = 0; k < 4; ++k)
             {
-                EXPECT_EQ (data.lineGraph.nodeArray[k].x, c.repaired[k]) << "node " << k;
-                EXPECT_EQ (data.lineGraph.nodeArray[k].y, levels[k]) << "node " << k;
+                EXPECT_EQ (data.lineCurve.nodeArray()[k].x, c.repaired[k]) << "node " << k;
+                EXPECT_EQ (data.lineCurve.nodeArray()[k].y, levels[k]) << "node " << k;
             }
 
             // The rebuilt curve reaches the last pad value (a vertical step keeps its first level).
-            data.lineGraph.recalcGraphMap();
-            EXPECT_NEAR (data.lineGraph.graphMap[210], c.lastEntry, 1e-4f);
+            data.lineCurve.recalcGraphMap();
+            EXPECT_NEAR (data.lineCurve.table()[210], c.lastEntry, 1e-4f);
         }
     }
 
@@ -583,7 +584,7 @@ namespace
         EXPECT_EQ (data.channel.load(), 3);
         EXPECT_EQ (data.pollInterval.load(), 2);
         EXPECT_EQ (data.thin.load(), 0.5f);
-        EXPECT_EQ (data.lineGraph.numNodes, 2);
+        EXPECT_EQ (data.lineCurve.numNodes(), 2);
     }
 
     //==============================================================================================

@@ -76,4 +76,26 @@ namespace editortest
     {
         return image.getPixelAt (p.x, p.y);
     }
+
+    // Counts the repaints a visible component asks for: each one invalidates the component's
+    // cached image, which this stands in for. The component owns it; it draws nothing, so take
+    // it away (setCachedComponentImage (nullptr)) before rendering.
+    class RepaintCounter : public juce::CachedComponentImage
+    {
+    public:
+        static RepaintCounter& watch (juce::Component& component)
+        {
+            auto* counter = new RepaintCounter();
+            component.setVisible (true);
+            component.setCachedComponentImage (counter);
+            return *counter;
+        }
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                           { ++repaints; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override  { ++repaints; return false; }
+        void releaseResources() override {}
+
+        int repaints = 0;
+    };
 }

@@ -351,7 +351,7 @@ namespace
             { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
             { &Panel::lineGraphButton, "double click to add or remove points" },
         };
-        const std::vector<juce::Component*> components { &m.lineGraph, &m.mapperGraph, &m.isoEditor, &m.arbEditor };
+        const std::vector<juce::Component*> components { &panel->lineGraph, &panel->mapperGraph, &m.isoEditor, &m.arbEditor };
         const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton,
                                                        &panel->isoLayoutButton, &panel->freeLayoutButton };
 
@@ -380,17 +380,17 @@ namespace
         auto& m = model();
 
         click (panel->dragMapperButton);
-        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
         EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
 
         click (panel->freeLayoutButton);
         EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
         EXPECT_EQ (m.activeLedMantaMode.load(), &m.arbEditor.ledMantaMode);
         EXPECT_TRUE (m.arbActive.load());
-        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
 
         click (panel->lineGraphButton);
-        EXPECT_EQ (m.activeGraphMap.load(), &m.lineGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
         EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
         EXPECT_TRUE (m.arbActive.load());
 
@@ -398,7 +398,7 @@ namespace
         EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
         EXPECT_EQ (m.activeLedMantaMode.load(), &m.isoEditor.ledMantaMode);
         EXPECT_FALSE (m.arbActive.load());
-        EXPECT_EQ (m.activeGraphMap.load(), &m.lineGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
     }
 
     TEST_F (PanelActionsTest, ShowingALayoutRefreshesItAndShowingTheLineGraphRebuildsItsCurve)
@@ -412,10 +412,11 @@ namespace
         EXPECT_EQ (m.arbEditor.resolvedLedArray[3], 2);
         EXPECT_EQ (m.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
-        m.lineGraph.numNodes = 2;
-        m.lineGraph.nodeArray[1] = { 210.0f, 0.5f };
+        auto nodes = m.lineCurve.nodeArray();
+        nodes[1] = { 210.0f, 0.5f };
+        m.lineCurve.setNodes (2, nodes);
         click (panel->lineGraphButton);
-        EXPECT_NEAR (m.lineGraph.graphMap[210], 0.5f, 1e-4f);
+        EXPECT_NEAR (m.lineCurve.table()[210], 0.5f, 1e-4f);
     }
 
     TEST_F (PanelActionsTest, ClickingTheShownEditorsButtonShowsItAgain)
@@ -463,7 +464,7 @@ namespace
 
         panel->showEditor();
 
-        for (juce::Component* editor : { (juce::Component*) &m.lineGraph, (juce::Component*) &m.mapperGraph,
+        for (juce::Component* editor : { (juce::Component*) &panel->lineGraph, (juce::Component*) &panel->mapperGraph,
                                          (juce::Component*) &m.isoEditor, (juce::Component*) &m.arbEditor })
             EXPECT_FALSE (isShown (*editor));
 

@@ -233,7 +233,7 @@ namespace
             EXPECT_FALSE (panel->isEnabled());
 
             for (auto* control : std::initializer_list<juce::Component*> { &panel->fileBox, &panel->channelBox, &panel->dragMapperButton,
-                                                                           &panel->connectButton, &panel->semitoneUpButton, &model().lineGraph })
+                                                                           &panel->connectButton, &panel->semitoneUpButton, &panel->lineGraph })
                 EXPECT_FALSE (control->isEnabled()) << control->getName();
 
             click (panel->dragMapperButton);

@@ -96,7 +96,7 @@ namespace
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
         EXPECT_FALSE (panel->lineGraphButton.getToggleState());
         EXPECT_TRUE (isShown (model().arbEditor));
-        EXPECT_FALSE (isShown (model().lineGraph));
+        EXPECT_FALSE (isShown (panel->lineGraph));
         EXPECT_TRUE (model().arbActive.load());
         EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
     }
@@ -219,16 +219,17 @@ namespace
         load (savedPreset ([] (MantaData& m)
         {
             m.editMode = MantaData::lineGraphEditor;
-            m.lineGraph.numNodes = 2;
-            m.lineGraph.nodeArray[1] = { 210.0f, 0.5f };
+            auto nodes = m.lineCurve.nodeArray();
+            nodes[1] = { 210.0f, 0.5f };
+            m.lineCurve.setNodes (2, nodes);
         }));
 
-        EXPECT_EQ (model().activeGraphMap.load(), &model().lineGraph.graphMap);
-        EXPECT_NEAR (model().lineGraph.graphMap[210], 0.5f, 1e-4f);
+        EXPECT_EQ (model().activeGraphMap.load(), &model().lineCurve.table());
+        EXPECT_NEAR (model().lineCurve.table()[210], 0.5f, 1e-4f);
 
         load (savedPreset ([] (MantaData& m) { m.editMode = MantaData::dragMapperEditor; }));
 
-        EXPECT_EQ (model().activeGraphMap.load(), &model().mapperGraph.graphMap);
+        EXPECT_EQ (model().activeGraphMap.load(), &model().mapperCurve.table());
         EXPECT_TRUE (panel->dragMapperButton.getToggleState());
     }
 
