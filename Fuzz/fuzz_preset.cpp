@@ -32,11 +32,11 @@ namespace
 
     void requireInRange (const MantaData& m)
     {
-        require (m.editMode >= 1 && m.editMode <= 4, "editMode", m.editMode);
+        require (isOneOf (MantaData::editModes, m.editMode), "editMode", (int) m.editMode);
         require (m.pollInterval >= 1 && m.pollInterval <= 6, "pollInterval", m.pollInterval);
         require (m.channel >= 1 && m.channel <= 16, "channel", m.channel);
         require (m.numMultiChannels >= 2 && m.numMultiChannels <= 16, "numMultiChannels", m.numMultiChannels);
-        require (m.expressionMode >= 1 && m.expressionMode <= 4, "expressionMode", m.expressionMode);
+        require (isOneOf (MantaData::expressionModes, m.expressionMode.load()), "expressionMode", (int) m.expressionMode.load());
         require (isOneOf (MantaData::sliderControllers, m.slider0CC.load()), "slider0CC", m.slider0CC);
         require (isOneOf (MantaData::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
         require (isOneOf (MantaData::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);

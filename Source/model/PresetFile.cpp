@@ -106,6 +106,9 @@ namespace
     constexpr Accepts settingMode = within<LayoutEditor::byPitchClass, LayoutEditor::byMidiNote>;
     constexpr Accepts interval = within<-12, 12>;
     constexpr Accepts dragMapperValue = within<0, 128>;
+    // The settings that take one of a set, numbered in the file as their enums are.
+    constexpr Accepts editMode = within<(int) MantaData::EditMode::lineGraphEditor, (int) MantaData::EditMode::freeLayoutEditor>;
+    constexpr Accepts expressionMode = within<(int) MantaData::ExpressionMode::polyAftertouch, (int) MantaData::ExpressionMode::expressionOff>;
     constexpr Accepts layoutNote = within<LayoutEditor::lowestNote, LayoutEditor::highestNote>;
 
     struct NodeList
@@ -322,12 +325,12 @@ juce::ValueTree PresetFile::fromModel (const MantaData& model)
     set ("fastVel", model.fastVel.load());
     set ("channel", model.channel.load());
     set ("pollInterval", model.pollInterval.load());
-    set ("editMode", model.editMode);
+    set ("editMode", (int) model.editMode);
     set ("thin", savedForm (model.thin.load()));
     set ("slider0CC", model.slider0CC.load());
     set ("slider1CC", model.slider1CC.load());
     set ("numMultiChannels", model.numMultiChannels.load());
-    set ("expressionMode", model.expressionMode.load());
+    set ("expressionMode", (int) model.expressionMode.load());
     set ("ccToUse", model.ccToUse.load());
     set ("hirescc", model.hirescc.load());
     set ("exprOut", model.exprOut);
@@ -408,12 +411,12 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     model.fastVel = read.boolean ("fastVel");
     model.channel = read.integer ("channel", within<1, 16>);
     model.pollInterval = read.integer ("pollInterval", within<1, 6>);
-    model.editMode = read.integer ("editMode", within<MantaData::lineGraphEditor, MantaData::freeLayoutEditor>);
+    model.editMode = static_cast<MantaData::EditMode> (read.integer ("editMode", editMode));
     model.thin = read.real ("thin", isThinStep);
     model.slider0CC = read.integer ("slider0CC", isSliderController);
     model.slider1CC = read.integer ("slider1CC", isSliderController);
     model.numMultiChannels = read.integer ("numMultiChannels", within<2, 16>);
-    model.expressionMode = read.integer ("expressionMode", within<MantaData::polyAftertouch, MantaData::expressionOff>);
+    model.expressionMode = static_cast<MantaData::ExpressionMode> (read.integer ("expressionMode", expressionMode));
     model.ccToUse = read.integer ("ccToUse", isPadController);
     model.hirescc = read.boolean ("hirescc");
     model.exprOut = read.boolean ("exprOut");

@@ -104,7 +104,7 @@ private:
     void showSettings();
     void showExpressionControlsThatApply();
     void showVelocityMode();
-    void expressionModeChosen (int mode);
+    void expressionModeChosen (MantaData::ExpressionMode mode);
     void fileChosen (int choice);
     void savePresetTo (const juce::File& file);
     void loadPresetFrom (const juce::File& file);

@@ -15,17 +15,17 @@ namespace
 
     TEST_F (MantaDataTest, NewModelHoldsTheDefaultSettings)
     {
-        EXPECT_EQ (data.editMode, 1);
+        EXPECT_EQ (data.editMode, MantaData::EditMode::lineGraphEditor);
         EXPECT_EQ (data.channel.load(), 1);
         EXPECT_EQ (data.expChan, 1);
-        EXPECT_EQ (data.polyMono.load(), 1);
+        EXPECT_EQ (data.polyMono.load(), MantaData::PolyMono::polyphonic);
         EXPECT_EQ (data.thin.load(), 1.0f);
         EXPECT_EQ (data.pollInterval.load(), 1);
         EXPECT_TRUE (data.fastVel.load());
         EXPECT_EQ (data.slider0CC.load(), 2);
         EXPECT_EQ (data.slider1CC.load(), 5);
         EXPECT_EQ (data.numMultiChannels.load(), 8);
-        EXPECT_EQ (data.expressionMode.load(), 1);
+        EXPECT_EQ (data.expressionMode.load(), MantaData::ExpressionMode::polyAftertouch);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_FALSE (data.hirescc.load());
         EXPECT_FALSE (data.arbActive.load());

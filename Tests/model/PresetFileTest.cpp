@@ -67,12 +67,12 @@ namespace
         m.fastVel = false;
         m.channel = 7;
         m.pollInterval = 3;
-        m.editMode = 4;
+        m.editMode = MantaData::EditMode::freeLayoutEditor;
         m.thin = 0.2f;
         m.slider0CC = 10;
         m.slider1CC = 11;
         m.numMultiChannels = 5;
-        m.expressionMode = 3;
+        m.expressionMode = MantaData::ExpressionMode::controllerPerNote;
         m.ccToUse = 7;
         m.hirescc = true;
         m.exprOut = true;
@@ -122,7 +122,7 @@ namespace
 
         MantaData loaded;
         loaded.expChan = 9;
-        loaded.polyMono = 2;
+        loaded.polyMono = MantaData::PolyMono::monoLegato;
         const auto result = loaded.readPresetFile (file ("all.manta"));
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
@@ -141,7 +141,7 @@ namespace
 
         // Not saved, so not loaded.
         EXPECT_EQ (loaded.expChan, 9);
-        EXPECT_EQ (loaded.polyMono.load(), 2);
+        EXPECT_EQ (loaded.polyMono.load(), MantaData::PolyMono::monoLegato);
     }
 
     TEST_F (PresetFileTest, ANewModelLoadsBackAsItWas)
@@ -350,8 +350,8 @@ namespace
     TEST_F (PresetFileTest, EachValueOutOfRangeIsResetToItsInitialValueAndCounted)
     {
         const std::vector<OutOfRange> cases {
-            { nullptr, "editMode", "0", [] (auto& m) { return m.editMode; }, 1 },
-            { nullptr, "editMode", "5", [] (auto& m) { return m.editMode; }, 1 },
+            { nullptr, "editMode", "0", [] (auto& m) { return (int) m.editMode; }, 1 },
+            { nullptr, "editMode", "5", [] (auto& m) { return (int) m.editMode; }, 1 },
             { nullptr, "channel", "17", [] (auto& m) { return m.channel.load(); }, 1 },
             { nullptr, "pollInterval", "7", [] (auto& m) { return m.pollInterval.load(); }, 1 },
             { nullptr, "pollInterval", "0", [] (auto& m) { return m.pollInterval.load(); }, 1 },
@@ -361,7 +361,8 @@ namespace
             { nullptr, "slider1CC", "0", [] (auto& m) { return m.slider1CC.load(); }, 5 },
             { nullptr, "numMultiChannels", "1", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
             { nullptr, "numMultiChannels", "17", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
-            { nullptr, "expressionMode", "5", [] (auto& m) { return m.expressionMode.load(); }, 1 },
+            { nullptr, "expressionMode", "5", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
+            { nullptr, "expressionMode", "0", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
             { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return m.isoEditor.ledMantaMode.load(); }, 0 },

@@ -239,7 +239,7 @@ namespace
             click (panel->dragMapperButton);
             click (panel->semitoneUpButton);
 
-            EXPECT_EQ (model().editMode, MantaData::lineGraphEditor);
+            EXPECT_EQ (model().editMode, MantaData::EditMode::lineGraphEditor);
             EXPECT_EQ (model().isoEditor.isoNote[0], 30);
             EXPECT_EQ (asker->questionsAsked, item == saveItem ? 1 : 2);
 
