@@ -232,15 +232,18 @@ namespace
     {
         struct Case { const char* name; int count; int index; Node node; Nodes expected; };
 
-        const Nodes nineEven = [] {
-            Nodes n;
-            for (int k = 0; k < 9; ++k)
-                n.push_back ({ (float) k * 210.0f / 8.0f, (float) k / 8.0f });
-            return n;
-        }();
+        LineCurve nine;
+        setNodeCount (nine, 9);
+        nine.reset();
+        Nodes tenAfterInsert;
 
-        Nodes tenAfterInsert = nineEven;
-        tenAfterInsert.insert (tenAfterInsert.begin() + 1, { 13.0f, 0.6f });
+        for (const auto& node : nodesInUse (nine))
+        {
+            tenAfterInsert.push_back (node);
+
+            if (tenAfterInsert.size() == 1)
+                tenAfterInsert.push_back ({ 13.0f, 0.6f });
+        }
 
         const std::vector<Case> cases {
             { "between two nodes",      5, 3, { 130, 0.8f },  { { 0, 0 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 130, 0.8f }, { 157.5f, 0.75f }, { 210, 1 } } },

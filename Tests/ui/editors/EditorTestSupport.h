@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -78,19 +79,10 @@ namespace editortest
     }
 
     // Counts the repaints a visible component asks for: each one invalidates the component's
-    // cached image, which this stands in for. The component owns it; it draws nothing, so take
-    // it away (setCachedComponentImage (nullptr)) before rendering.
+    // cached image, which this stands in for. The component owns it; it draws nothing.
     class RepaintCounter : public juce::CachedComponentImage
     {
     public:
-        static RepaintCounter& watch (juce::Component& component)
-        {
-            auto* counter = new RepaintCounter();
-            component.setVisible (true);
-            component.setCachedComponentImage (counter);
-            return *counter;
-        }
-
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override                           { ++repaints; return false; }
         bool invalidate (const juce::Rectangle<int>&) override  { ++repaints; return false; }
@@ -98,4 +90,26 @@ namespace editortest
 
         int repaints = 0;
     };
+
+    using Changes = std::vector<std::pair<const char*, std::function<void()>>>;
+
+    // After each change, once the model's change messages are delivered as the message loop
+    // would deliver them, the editor has asked to be repainted. Leaves the editor unable to render.
+    inline void expectARepaintAfterEach (juce::Component& editor, juce::ChangeBroadcaster& model, const Changes& changes)
+    {
+        auto* counter = new RepaintCounter();
+        editor.setVisible (true);
+        editor.setCachedComponentImage (counter);
+
+        for (const auto& [what, change] : changes)
+        {
+            model.dispatchPendingMessages();
+            counter->repaints = 0;
+
+            change();
+            model.dispatchPendingMessages();
+
+            EXPECT_GT (counter->repaints, 0) << what;
+        }
+    }
 }

@@ -1,4 +1,3 @@
-#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -277,10 +276,9 @@ namespace
     // the editor shows every change.
     TEST_F (LineGraphViewTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
     {
-        auto& counter = RepaintCounter::watch (graph);
         const auto moved = [this] { auto slots = curve.nodeArray(); slots[2].y = 0.9f; return slots; };
 
-        const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        expectARepaintAfterEach (graph, curve, {
             { "reset", [this] { curve.reset(); } },
             { "flip", [this] { curve.flip(); } },
             { "invert", [this] { curve.invert(); } },
@@ -289,18 +287,7 @@ namespace
             { "node moved", [this] { curve.moveNode (2, 100.0f, 0.1f); } },
             { "node inserted", [this] { curve.insertNode (1, { 20.0f, 0.5f }); } },
             { "node removed", [this] { curve.removeNode (1); } },
-        };
-
-        for (const auto& [what, change] : changes)
-        {
-            curve.dispatchPendingMessages();
-            counter.repaints = 0;
-
-            change();
-            curve.dispatchPendingMessages();
-
-            EXPECT_GT (counter.repaints, 0) << what;
-        }
+        });
     }
 
     TEST_F (LineGraphViewTest, AnEditorThatIsGoneNoLongerListens)

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -188,27 +187,14 @@ namespace
     // shows every change.
     TEST_F (DragMapperViewTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
     {
-        auto& counter = RepaintCounter::watch (mapper);
-
-        const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        expectARepaintAfterEach (mapper, curve, {
             { "reset", [this] { curve.reset(); } },
             { "flip", [this] { curve.flip(); } },
             { "invert", [this] { curve.invert(); } },
             { "one entry", [this] { curve.set (40, 12.0f); } },
             { "a line", [this] { curve.drawLine (40, 60, 100.0f); } },
             { "a stroke", [this] { press (pointOf (20, 127)); drag (pointOf (20, 127)); drag (pointOf (40, 127)); } },
-        };
-
-        for (const auto& [what, change] : changes)
-        {
-            curve.dispatchPendingMessages();
-            counter.repaints = 0;
-
-            change();
-            curve.dispatchPendingMessages();
-
-            EXPECT_GT (counter.repaints, 0) << what;
-        }
+        });
     }
 
     TEST_F (DragMapperViewTest, TheCurveIsDrawnAsGreyBars)
