@@ -90,11 +90,12 @@ namespace
     }
 
     // One report through the engine's pass with all 48 pads held and changing, in the expression
-    // mode given by the argument; the reports alternate, so every pad raises an event each time.
+    // mode given by the argument (as presets number them); the reports alternate, so every pad
+    // raises an event each time.
     void engineReportWithEveryPadChanging (benchmark::State& state)
     {
         ConnectedEngine connected;
-        connected.engine.mantaData.expressionMode = (int) state.range (0);
+        connected.engine.mantaData.expressionMode = MantaData::expressionModes[(size_t) state.range (0) - 1];
         const HidDouble::MantaReport reports[] = { everyPadAt (0), everyPadAt (40) };
         size_t next = 0;
 

@@ -33,12 +33,12 @@ namespace
         auto& model = engine.mantaData;
         const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
 
-        model.polyMono = 1 + a % 3;
+        model.polyMono = MantaData::polyMonoModes[(size_t) a % MantaData::polyMonoModes.size()];
         model.fastVel = (a & 0x10) != 0;
         model.hirescc = (a & 0x20) != 0;
         engine.midiIO.useExpOut = (a & 0x40) != 0;
 
-        model.expressionMode = 1 + b % 4;
+        model.expressionMode = MantaData::expressionModes[(size_t) b % MantaData::expressionModes.size()];
         model.ccToUse = MantaData::padControllers[(size_t) (b >> 2) % MantaData::padControllers.size()];
         model.thin = MantaData::thinSteps[(size_t) (b >> 5) % MantaData::thinSteps.size()];
 
@@ -52,8 +52,7 @@ namespace
         model.arbActive = (d & 0x01) != 0;
         model.activeNoteMap = &layout.noteTable();
         model.activeLedMantaMode = &layout.ledMantaMode;
-        model.activeGraphMap = (d & 0x80) != 0 ? static_cast<const CurveTable*> (&model.mapperGraph.graphMap)
-                                               : static_cast<const CurveTable*> (&model.lineGraph.graphMap);
+        model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
 
         model.slider0CC = MantaData::sliderControllers[(size_t) e % 8];
         model.slider1CC = MantaData::sliderControllers[(size_t) (e >> 3) % 8];

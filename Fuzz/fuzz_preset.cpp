@@ -32,11 +32,11 @@ namespace
 
     void requireInRange (const MantaData& m)
     {
-        require (m.editMode >= 1 && m.editMode <= 4, "editMode", m.editMode);
+        require (isOneOf (MantaData::editModes, m.editMode), "editMode", (int) m.editMode);
         require (m.pollInterval >= 1 && m.pollInterval <= 6, "pollInterval", m.pollInterval);
         require (m.channel >= 1 && m.channel <= 16, "channel", m.channel);
         require (m.numMultiChannels >= 2 && m.numMultiChannels <= 16, "numMultiChannels", m.numMultiChannels);
-        require (m.expressionMode >= 1 && m.expressionMode <= 4, "expressionMode", m.expressionMode);
+        require (isOneOf (MantaData::expressionModes, m.expressionMode.load()), "expressionMode", (int) m.expressionMode.load());
         require (isOneOf (MantaData::sliderControllers, m.slider0CC.load()), "slider0CC", m.slider0CC);
         require (isOneOf (MantaData::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
         require (isOneOf (MantaData::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);
@@ -55,19 +55,22 @@ namespace
             requireCodes (layout->resolvedLedArray, "resolvedLedArray");
         }
 
-        const auto& graph = m.lineGraph;
-        require (graph.numNodes >= 2 && graph.numNodes <= 10, "numNodes", graph.numNodes);
+        const auto& curve = m.lineCurve;
+        const auto& nodes = curve.nodeArray();
+        require (curve.numNodes() >= 2 && curve.numNodes() <= 10, "numNodes", curve.numNodes());
 
-        for (int i = 0; i < graph.numNodes; ++i)
+        for (int i = 0; i < curve.numNodes(); ++i)
         {
-            const auto& node = graph.nodeArray[(size_t) i];
+            const auto& node = nodes[(size_t) i];
             require (node.x >= 0.0f && node.x <= 210.0f, "node input", i);
             require (node.y >= 0.0f && node.y <= 1.0f, "node level", i);
-            require (i == 0 || node.x >= graph.nodeArray[(size_t) i - 1].x, "node order", i);
+            require (i == 0 || node.x >= nodes[(size_t) i - 1].x, "node order", i);
         }
 
+        const auto& drawn = m.mapperCurve.table();
+
         for (int i = 0; i < CurveTable::size; ++i)
-            require (m.mapperGraph.graphMap[i] >= 0.0f && m.mapperGraph.graphMap[i] <= 128.0f, "drag-mapper value", i);
+            require (drawn[i] >= 0.0f && drawn[i] <= 128.0f, "drag-mapper value", i);
     }
 
     // One panel for the whole run, as one window loads preset after preset; each input starts

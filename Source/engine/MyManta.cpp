@@ -18,7 +18,8 @@
 
 namespace
 {
-    enum PolyMono { polyphonic = 1, monoLegato = 2, monoRetrigger = 3 };
+    using PolyMono = MantaData::PolyMono;
+    using ExpressionMode = MantaData::ExpressionMode;
     enum LedMantaMode { redAndYellow = 0, redOnly = 1, yellowOnTouchOnly = 2 };
 
     constexpr int numPads = LayoutEditor::numPads;
@@ -332,12 +333,11 @@ void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
     if (on && (! acceptingNotes || isSounding (pad)))
         return;
 
-    switch (mantaData.polyMono)
+    switch (mantaData.polyMono.load())
     {
-        case polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (pad); break;
-        case monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (pad); break;
-        case monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (pad); break;
-        default:             throw std::logic_error ("Invalid polyMono");
+        case PolyMono::polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (pad); break;
+        case PolyMono::monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (pad); break;
+        case PolyMono::monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (pad); break;
     }
 
     if (on)
@@ -350,7 +350,7 @@ void MyManta::noteOn (int note, int pad, int velocity)
 {
     auto& record = soundingNotes[(size_t) pad];
 
-    if (mantaData.expressionMode != MantaData::controllerPerNote)
+    if (mantaData.expressionMode.load() != ExpressionMode::controllerPerNote)
     {
         record = { note, mantaData.channel, false };
         midiIO.sendNoteOn (record.channel, note, velocity);
@@ -379,7 +379,7 @@ void MyManta::noteOff (int pad)
 
     channelOwner[(size_t) record.channel] = freeChannel;
 
-    if (mantaData.expressionMode == MantaData::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
+    if (mantaData.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
         lastSent[(size_t) pad] = sendLevel (record.channel, mantaData.activeLevel (0));
 }
 
@@ -473,9 +473,9 @@ int MyManta::getNextChannel()
 // maximum: the largest pad reading with this event's value in place.
 void MyManta::sendExpression (int pad, int value, float level, int maximum)
 {
-    switch (checkedExpressionMode())
+    switch (mantaData.expressionMode.load())
     {
-        case MantaData::polyAftertouch:
+        case ExpressionMode::polyAftertouch:
         {
             const int sent = (int) level;
             midiIO.sendPolyAfter (mantaData.channel, mantaData.activeNote (pad), sent);
@@ -483,11 +483,9 @@ void MyManta::sendExpression (int pad, int value, float level, int maximum)
             break;
         }
 
-        case MantaData::oneController:
+        case ExpressionMode::oneController:
         {
-            const int polyMono = mantaData.polyMono;
-
-            if (polyMono == monoLegato || polyMono == monoRetrigger)
+            if (mantaData.polyMono.load() != PolyMono::polyphonic)
             {
                 sendCC (lastPad, lastPad == pad ? value : padValue[(size_t) lastPad], mantaData.channel);
                 break;
@@ -499,25 +497,14 @@ void MyManta::sendExpression (int pad, int value, float level, int maximum)
             break;
         }
 
-        case MantaData::controllerPerNote:
+        case ExpressionMode::controllerPerNote:
             if (const auto& record = soundingNotes[(size_t) pad]; record.ownsChannel)
                 sendCC (pad, value, record.channel);
             break;
 
-        default:
+        case ExpressionMode::expressionOff:
             break;
     }
-}
-
-int MyManta::checkedExpressionMode()
-{
-    const int mode = mantaData.expressionMode;
-
-    if (mode >= MantaData::polyAftertouch && mode <= MantaData::expressionOff)
-        return mode;
-
-    padloom::log ("Invalid expressionmode");
-    return MantaData::expressionOff;
 }
 
 void MyManta::sendCC (int pad, int value, int channel)

@@ -144,7 +144,6 @@ private:
     bool isSounding (int pad) const noexcept    { return soundingNotes[(size_t) pad].channel != 0; }
 
     void sendExpression (int pad, int value, float level, int maximum);
-    int checkedExpressionMode();
     void sendCC (int pad, int value, int channel);
     int sendLevel (int channel, float level);
     void returnControllersToRest();

@@ -9,12 +9,14 @@ class CurveTable : public SharedTable<float, 211>
 public:
     static constexpr int lastPadValue = size - 1;
 
-    // fullScale: the entry value that means level 1. lastLiveEntry: the highest entry that the
-    // curve's editor keeps; larger pad values read that entry.
+    // fullScale: the entry value that means level 1, drawn at the top of a graph. lastLiveEntry:
+    // the highest entry that the curve keeps; larger pad values read that entry.
     CurveTable (float fullScale, int lastLiveEntry) noexcept
-        : levelPerUnit (1.0f / fullScale), lastLiveEntry (lastLiveEntry)
+        : unitsAtFullScale (fullScale), levelPerUnit (1.0f / fullScale), lastLiveEntry (lastLiveEntry)
     {
     }
+
+    float fullScale() const noexcept    { return unitsAtFullScale; }
 
     // A pad value outside the table reads its nearest live entry (pad values reach 255), and a
     // level is held within 0..1 so that no stored value can make the 7-bit output wrap.
@@ -30,6 +32,7 @@ public:
     }
 
 private:
+    const float unitsAtFullScale;
     const float levelPerUnit;
     const int lastLiveEntry;
 };

@@ -6,7 +6,7 @@ MantaData::MantaData()
     arbEditor.mantaData = this;
     activeNoteMap = &isoEditor.isoNote;
     activeLedMantaMode = &isoEditor.ledMantaMode;
-    activeGraphMap = &lineGraph.graphMap;
+    activeGraphMap = &lineCurve.table();
 
     // Also resolves the isomorphic LEDs, so a new model holds a pending full LED refresh.
     isoEditor.fillIsoNoteMap();

@@ -7,8 +7,8 @@
 
 #include "ui/ArbEditor.h"
 #include "ui/IsoEditor.h"
-#include "ui/LineGraph.h"
-#include "ui/MapperGraph.h"
+#include "model/LineCurve.h"
+#include "model/MapperCurve.h"
 #include "model/PresetFile.h"
 #include "model/SharedValue.h"
 
@@ -22,10 +22,18 @@ public:
     static constexpr int noRefresh = -1;
     static constexpr int refreshAllPads = 50;
 
-    enum EditMode { lineGraphEditor = 1, dragMapperEditor, isoLayoutEditor, freeLayoutEditor };
-    enum ExpressionMode { polyAftertouch = 1, oneController, controllerPerNote, expressionOff };
+    // Settings that take one of a set of modes. The numbers are those presets store editMode and
+    // expressionMode by, and the diagnostics print; only PresetFile turns a number into a mode.
+    enum class EditMode { lineGraphEditor = 1, dragMapperEditor, isoLayoutEditor, freeLayoutEditor };
+    enum class ExpressionMode { polyAftertouch = 1, oneController, controllerPerNote, expressionOff };
+    enum class PolyMono { polyphonic = 1, monoLegato, monoRetrigger };
 
     // The values of the settings that take one of a set, in the order the main panel offers them.
+    static constexpr std::array<EditMode, 4> editModes { EditMode::lineGraphEditor, EditMode::dragMapperEditor,
+                                                         EditMode::isoLayoutEditor, EditMode::freeLayoutEditor };
+    static constexpr std::array<ExpressionMode, 4> expressionModes { ExpressionMode::polyAftertouch, ExpressionMode::oneController,
+                                                                     ExpressionMode::controllerPerNote, ExpressionMode::expressionOff };
+    static constexpr std::array<PolyMono, 3> polyMonoModes { PolyMono::polyphonic, PolyMono::monoLegato, PolyMono::monoRetrigger };
     static constexpr int channelPressure = -1;
     static constexpr std::array<int, 8> sliderControllers { 1, 2, 3, 4, 7, 10, 11, 5 };
     static constexpr std::array<int, 8> padControllers { 1, 2, 3, 4, 7, 10, 11, channelPressure };
@@ -64,17 +72,17 @@ public:
     int activeLedMode() const noexcept                                   { return *activeLedMantaMode.load(); }
     const LayoutEditor::PadTable& activeResolvedLeds() const noexcept    { return arbActive ? arbEditor.resolvedLedArray : isoEditor.resolvedLedArray; }
 
-    int editMode = lineGraphEditor;             // the editor the main panel shows
+    EditMode editMode = EditMode::lineGraphEditor;   // the editor the main panel shows
     SharedValue<int> channel { 1 };             // base MIDI channel 1..16
     int expChan = 1;                            // stored for the panel; nothing sends on it
-    SharedValue<int> polyMono { 1 };            // 1 poly, 2 mono legato, 3 mono retrigger
+    SharedValue<PolyMono> polyMono { PolyMono::polyphonic };
     SharedValue<float> thin { 1.0f };           // thinning threshold, in steps of 0..127
     SharedValue<int> pollInterval { 1 };        // milliseconds between device polls, 1..6
     SharedValue<bool> fastVel { true };
     SharedValue<int> slider0CC { 2 };
     SharedValue<int> slider1CC { 5 };
     SharedValue<int> numMultiChannels { 8 };    // 2..16
-    SharedValue<int> expressionMode { polyAftertouch };
+    SharedValue<ExpressionMode> expressionMode { ExpressionMode::polyAftertouch };
     SharedValue<int> ccToUse { channelPressure };
     SharedValue<bool> hirescc { false };
     SharedValue<int> ledRefreshRequest { noRefresh };   // -1 none, 0..47 one pad, 50 all pads
@@ -82,8 +90,8 @@ public:
     SharedValue<bool> arbActive { false };
     IsoEditor isoEditor;
     ArbEditor arbEditor;
-    MapperGraph mapperGraph;
-    LineGraph lineGraph;
+    MapperCurve mapperCurve;
+    LineCurve lineCurve;
     // Pads held in the mono modes, oldest first. Guarded by the engine lock: the engine thread
     // uses it in its handlers, and the message thread empties it only while holding that lock.
     juce::Array<int> heldPads;

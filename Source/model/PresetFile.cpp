@@ -28,11 +28,10 @@ namespace
     constexpr const char* nodesKey = "lineGraphNodes";
     constexpr const char* numNodesKey = "numNodes";
 
-    // What a file holds of each table: the spare MIDI-note entries, the drag mapper's last entry
-    // and the line graph's last node slot are not saved.
+    // What a file holds of each table: the spare MIDI-note entries and the drag mapper's last
+    // entry are not saved. Every node slot of the line graph is, in use or not.
     constexpr int savedMidiNotes = 128;
-    constexpr int savedMapperEntries = MapperGraph::lastEntry + 1;
-    constexpr int savedNodeSlots = LineGraph::maxNodes;
+    constexpr int savedMapperEntries = MapperCurve::lastEntry + 1;
 
     juce::Identifier entryKey (int index)
     {
@@ -67,14 +66,14 @@ namespace
         root.appendChild (tableTree (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes), nullptr);
     }
 
-    juce::ValueTree nodesTree (const LineGraph& lineGraph)
+    juce::ValueTree nodesTree (const LineCurve& curve)
     {
         juce::ValueTree child (nodesKey);
-        child.setProperty (numNodesKey, lineGraph.numNodes, nullptr);
+        child.setProperty (numNodesKey, curve.numNodes(), nullptr);
 
-        for (int slot = 0; slot < savedNodeSlots; ++slot)
+        for (int slot = 0; slot < LineCurve::maxNodes; ++slot)
         {
-            const auto& node = lineGraph.nodeArray[(size_t) slot];
+            const auto& node = curve.nodeArray()[(size_t) slot];
             child.setProperty (nodeKey ("x", slot), savedForm (node.x), nullptr);
             child.setProperty (nodeKey ("y", slot), savedForm (node.y), nullptr);
         }
@@ -107,12 +106,15 @@ namespace
     constexpr Accepts settingMode = within<LayoutEditor::byPitchClass, LayoutEditor::byMidiNote>;
     constexpr Accepts interval = within<-12, 12>;
     constexpr Accepts dragMapperValue = within<0, 128>;
+    // The settings that take one of a set, numbered in the file as their enums are.
+    constexpr Accepts editMode = within<(int) MantaData::EditMode::lineGraphEditor, (int) MantaData::EditMode::freeLayoutEditor>;
+    constexpr Accepts expressionMode = within<(int) MantaData::ExpressionMode::polyAftertouch, (int) MantaData::ExpressionMode::expressionOff>;
     constexpr Accepts layoutNote = within<LayoutEditor::lowestNote, LayoutEditor::highestNote>;
 
     struct NodeList
     {
         int count = 0;
-        std::array<LineGraph::Node, savedNodeSlots> nodes {};
+        LineCurve::NodeSlots nodes {};
     };
 
     // An end input written as pixel x / xScale lands a single-precision rounding away from 0 or
@@ -131,25 +133,25 @@ namespace
     // the last node. False when the count, a level or an input beyond the ends rules that out.
     bool repair (NodeList& list)
     {
-        if (list.count < LineGraph::minNodes || list.count > LineGraph::maxNodes)
+        if (list.count < LineCurve::minNodes || list.count > LineCurve::maxNodes)
             return false;
 
         auto* first = list.nodes.data();
         auto* last = first + list.count - 1;
 
-        if (! isNear (first->x, 0.0f) || ! isNear (last->x, LineGraph::maxInput))
+        if (! isNear (first->x, 0.0f) || ! isNear (last->x, LineCurve::maxInput))
             return false;
 
         for (const auto* node = first; node <= last; ++node)
         {
-            const bool inputWithinEnds = node->x >= -endInputTolerance && node->x <= LineGraph::maxInput + endInputTolerance;
+            const bool inputWithinEnds = node->x >= -endInputTolerance && node->x <= LineCurve::maxInput + endInputTolerance;
 
             if (! inputWithinEnds || ! (node->y >= 0.0f && node->y <= 1.0f))
                 return false;
         }
 
         first->x = 0.0f;
-        last->x = LineGraph::maxInput;
+        last->x = LineCurve::maxInput;
 
         for (auto* node = first + 1; node != last; ++node)
         {
@@ -232,7 +234,7 @@ namespace
             NodeList list;
             list.count = (int) valueIn (tree, nodesKey, numNodesKey);
 
-            for (int slot = 0; slot < savedNodeSlots; ++slot)
+            for (int slot = 0; slot < LineCurve::maxNodes; ++slot)
                 list.nodes[(size_t) slot] = { (float) valueIn (tree, nodesKey, nodeKey ("x", slot)),
                                               (float) valueIn (tree, nodesKey, nodeKey ("y", slot)) };
 
@@ -323,12 +325,12 @@ juce::ValueTree PresetFile::fromModel (const MantaData& model)
     set ("fastVel", model.fastVel.load());
     set ("channel", model.channel.load());
     set ("pollInterval", model.pollInterval.load());
-    set ("editMode", model.editMode);
+    set ("editMode", (int) model.editMode);
     set ("thin", savedForm (model.thin.load()));
     set ("slider0CC", model.slider0CC.load());
     set ("slider1CC", model.slider1CC.load());
     set ("numMultiChannels", model.numMultiChannels.load());
-    set ("expressionMode", model.expressionMode.load());
+    set ("expressionMode", (int) model.expressionMode.load());
     set ("ccToUse", model.ccToUse.load());
     set ("hirescc", model.hirescc.load());
     set ("exprOut", model.exprOut);
@@ -340,8 +342,8 @@ juce::ValueTree PresetFile::fromModel (const MantaData& model)
     set (arbKeys.ledMantaMode, arb.ledMantaMode.load());
     set (arbKeys.settingMode, arb.settingMode.load());
     appendLayoutTables (root, arbKeys, arb.arbNote, arb);
-    root.appendChild (tableTree (mapGraphKey, model.mapperGraph.graphMap, savedMapperEntries), nullptr);
-    root.appendChild (nodesTree (model.lineGraph), nullptr);
+    root.appendChild (tableTree (mapGraphKey, model.mapperCurve, savedMapperEntries), nullptr);
+    root.appendChild (nodesTree (model.lineCurve), nullptr);
     return root;
 }
 
@@ -409,12 +411,12 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     model.fastVel = read.boolean ("fastVel");
     model.channel = read.integer ("channel", within<1, 16>);
     model.pollInterval = read.integer ("pollInterval", within<1, 6>);
-    model.editMode = read.integer ("editMode", within<MantaData::lineGraphEditor, MantaData::freeLayoutEditor>);
+    model.editMode = static_cast<MantaData::EditMode> (read.integer ("editMode", editMode));
     model.thin = read.real ("thin", isThinStep);
     model.slider0CC = read.integer ("slider0CC", isSliderController);
     model.slider1CC = read.integer ("slider1CC", isSliderController);
     model.numMultiChannels = read.integer ("numMultiChannels", within<2, 16>);
-    model.expressionMode = read.integer ("expressionMode", within<MantaData::polyAftertouch, MantaData::expressionOff>);
+    model.expressionMode = static_cast<MantaData::ExpressionMode> (read.integer ("expressionMode", expressionMode));
     model.ccToUse = read.integer ("ccToUse", isPadController);
     model.hirescc = read.boolean ("hirescc");
     model.exprOut = read.boolean ("exprOut");
@@ -426,11 +428,10 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     arb.settingMode = read.integer (arbKeys.settingMode, settingMode);
     readLayoutTables (read, isoKeys, iso.isoNote, iso);
     readLayoutTables (read, arbKeys, arb.arbNote, arb);
-    read.table (mapGraphKey, model.mapperGraph.graphMap, savedMapperEntries, dragMapperValue);
+    read.table (mapGraphKey, model.mapperCurve, savedMapperEntries, dragMapperValue);
 
     const auto nodes = read.nodeList();
-    model.lineGraph.numNodes = nodes.count;
-    std::copy (nodes.nodes.begin(), nodes.nodes.end(), model.lineGraph.nodeArray.begin());
+    model.lineCurve.setNodes (nodes.count, nodes.nodes);
 
     return read.valuesReset;
 }

@@ -1,7 +1,7 @@
 #include "ui/CurveEditor.h"
 
-CurveEditor::CurveEditor (float fullScaleValue, int lastLiveEntry)
-    : graphMap (fullScaleValue, lastLiveEntry), fullScale (fullScaleValue)
+CurveEditor::CurveEditor (ExpressionCurve& curveToShow)
+    : curve (curveToShow)
 {
     invertButton.setTooltip ("Invert graph");
     flipButton.setTooltip ("Mirror left to right");
@@ -12,13 +12,20 @@ CurveEditor::CurveEditor (float fullScaleValue, int lastLiveEntry)
         addAndMakeVisible (*button);
         button->addListener (this);
     }
+
+    curve.addChangeListener (this);
+}
+
+CurveEditor::~CurveEditor()
+{
+    curve.removeChangeListener (this);
 }
 
 void CurveEditor::resized()
 {
     graphWidth = (int) (getWidth() * 0.8);
     xScale = (float) graphWidth / (float) CurveTable::lastPadValue;
-    yScale = (float) getHeight() / fullScale;
+    yScale = (float) getHeight() / curve.table().fullScale();
 
     invertButton.setBounds (stripSlot (0));
     flipButton.setBounds (stripSlot (1));
@@ -28,11 +35,16 @@ void CurveEditor::resized()
 void CurveEditor::buttonClicked (juce::Button* button)
 {
     if (button == &invertButton)
-        invert();
+        curve.invert();
     else if (button == &flipButton)
-        flip();
+        curve.flip();
     else if (button == &resetButton)
-        reset();
+        curve.reset();
+}
+
+void CurveEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    repaint();
 }
 
 // Slots 80% of the strip wide, a tenth of the height high, centred across the strip, with the
@@ -68,6 +80,7 @@ void CurveEditor::paintCross (juce::Graphics& g, juce::Colour colour)
 void CurveEditor::paintBars (juce::Graphics& g, juce::Colour colour)
 {
     const int height = getHeight();
+    const auto& graphMap = curve.table();
     g.setColour (colour);
 
     for (int i = 0; i < CurveTable::lastPadValue; ++i)

@@ -2,33 +2,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/CurveTable.h"
+#include "model/ExpressionCurve.h"
 
-// What the two curve editors share: the curve table, a graph area at the left that shows it as
+// What the two curve editors share: a graph area at the left that shows their curve's table as
 // bars, 0 at the bottom and full scale at the top, and a strip at the right with the Invert, Flip
-// and Reset buttons.
+// and Reset buttons. The curve belongs to the model; the editor repaints whenever it changes,
+// whoever changed it.
 class CurveEditor : public juce::Component,
-                    public juce::Button::Listener
+                    public juce::Button::Listener,
+                    private juce::ChangeListener
 {
 public:
-    virtual void reset() = 0;
-    virtual void flip() = 0;
-    virtual void invert() = 0;
+    ~CurveEditor() override;
 
     // Sizes the graph area and places the three buttons at the top of the strip.
     void resized() override;
     void buttonClicked (juce::Button* button) override;
-
-    CurveTable graphMap;
 
     juce::TextButton invertButton { "Invert" };
     juce::TextButton flipButton { "Flip" };
     juce::TextButton resetButton { "Reset" };
 
 protected:
-    // fullScale: the table value drawn at the top of the graph. lastLiveEntry: the highest entry
-    // the editor keeps (CurveTable).
-    CurveEditor (float fullScale, int lastLiveEntry);
+    explicit CurveEditor (ExpressionCurve& curveToShow);
 
     // The strip holds a column of equal slots, the buttons in slots 0..2.
     juce::Rectangle<int> stripSlot (int index) const;
@@ -39,11 +35,14 @@ protected:
     // Entries 0..209, each two pixels wide from the bottom; entry 210 is not drawn.
     void paintBars (juce::Graphics& g, juce::Colour colour);
 
-    const float fullScale;
     int graphWidth = 0;     // 80% of the width
     float xScale = 0.0f;    // pixels per table entry
     float yScale = 0.0f;    // pixels per table unit
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    ExpressionCurve& curve;
+
     JUCE_DECLARE_NON_COPYABLE (CurveEditor)
 };

@@ -6,24 +6,12 @@
 
 namespace
 {
-    // A node's input as a table index. Stored inputs come from presets too, so anything outside
-    // the table (or not a number) is held at its edge instead of indexing past it.
-    int tableIndexOf (float input) noexcept
-    {
-        if (! (input > 0.0f))
-            return 0;
-
-        return input < LineGraph::maxInput ? (int) input : CurveTable::lastPadValue;
-    }
-
     const juce::Colour barColour { 225, 235, 255 };
 }
 
-LineGraph::LineGraph()
-    : CurveEditor (1.0f, CurveTable::lastPadValue)
+LineGraph::LineGraph (LineCurve& curveToEdit)
+    : CurveEditor (curveToEdit), line (curveToEdit)
 {
-    reset();
-
     positionLabel.setJustificationType (juce::Justification::centred);
     positionLabel.setText ("pos", juce::dontSendNotification);
     addAndMakeVisible (positionLabel);
@@ -31,87 +19,14 @@ LineGraph::LineGraph()
     padloom::log ("LineGraph constructed");
 }
 
-// The level is accumulated step by step rather than recomputed from the index, and entry 0 is
-// never written: the first node sits at input 0 and each pair writes from its left end + 1.
-void LineGraph::recalcGraphMap()
-{
-    const int count = nodesInUse();
-
-    for (int k = 0; k + 1 < count; ++k)
-    {
-        const int x0 = tableIndexOf (nodeArray[(size_t) k].x);
-        const int x1 = tableIndexOf (nodeArray[(size_t) k + 1].x);
-
-        if (x0 >= x1)
-            continue;
-
-        const float slope = (nodeArray[(size_t) k + 1].y - nodeArray[(size_t) k].y) / (float) (x1 - x0);
-        float v = nodeArray[(size_t) k].y;
-
-        for (int j = x0 + 1; j <= x1; ++j)
-        {
-            v += slope;
-            graphMap.set (j, v);
-        }
-    }
-}
-
-// Reset is the way back to a sound curve, so a node count outside 2..10 (only a preset can bring
-// one) is brought within range here rather than dividing by zero or running past the node slots.
-void LineGraph::reset()
-{
-    numNodes = nodesInUse();
-
-    for (int i = 0; i < CurveTable::lastPadValue; ++i)
-        graphMap.set (i, 0.0f);
-
-    const float xStep = maxInput / (float) (numNodes - 1);
-    const float yStep = 1.0f / (float) (numNodes - 1);
-
-    for (int k = 0; k < numNodes; ++k)
-        nodeArray[(size_t) k] = { (float) k * xStep, (float) k * yStep };
-
-    padloom::log ("initialised nodeArray ");
-    recalcGraphMap();
-    repaint();
-}
-
-void LineGraph::flip()
-{
-    const int count = nodesInUse();
-    const auto old = nodeArray;
-
-    for (int j = 0; j < count; ++j)
-    {
-        const auto& mirrored = old[(size_t) (count - 1 - j)];
-        nodeArray[(size_t) j] = { maxInput - mirrored.x, mirrored.y };
-    }
-
-    padloom::log ("flipped nodeArray ");
-    recalcGraphMap();
-    repaint();
-}
-
-void LineGraph::invert()
-{
-    const int count = nodesInUse();
-
-    for (int k = 0; k < count; ++k)
-        nodeArray[(size_t) k].y = 1.0f - nodeArray[(size_t) k].y;
-
-    padloom::log ("inverted nodeArray ");
-    recalcGraphMap();
-    repaint();
-}
-
 int LineGraph::clickInNode (int x, int y)
 {
     const auto radius = (float) nodeRadius;
     const auto point = juce::Point<int> (x, y).toFloat();
 
-    for (int k = 0; k < nodesInUse(); ++k)
+    for (int k = 0; k < line.numNodes(); ++k)
     {
-        const auto centre = pixelOf (nodeArray[(size_t) k]);
+        const auto centre = pixelOf (line.nodeArray()[(size_t) k]);
 
         if (centre.x - radius < point.x && point.x < centre.x + radius
              && centre.y - radius < point.y && point.y < centre.y + radius)
@@ -158,10 +73,7 @@ void LineGraph::mouseDrag (const juce::MouseEvent& event)
 void LineGraph::mouseUp (const juce::MouseEvent&)
 {
     if (nodeGrabbed)
-    {
-        recalcGraphMap();
-        repaint();
-    }
+        line.recalcGraphMap();
 
     nodeGrabbed = false;
 }
@@ -172,19 +84,18 @@ void LineGraph::mouseDoubleClick (const juce::MouseEvent& event)
 {
     const int hit = clickInNode (event.x, event.y);
 
-    if (hit > 0 && hit < nodesInUse() - 1)
+    if (hit > 0 && hit < line.numNodes() - 1)
     {
         padloom::log ("doubleclick in node = ", hit);
-        removeNode (hit);
+        line.removeNode (hit);
     }
-    else if (event.x < graphWidth && nodesInUse() < maxNodes)
+    else if (event.x < graphWidth && line.numNodes() < LineCurve::maxNodes)
     {
         padloom::log ("doubleclick outside node = ", hit);
         insertNodeAt (event.x, event.y);
     }
 
-    recalcGraphMap();
-    repaint();
+    line.recalcGraphMap();
 }
 
 void LineGraph::paint (juce::Graphics& g)
@@ -198,14 +109,15 @@ void LineGraph::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::green);
     const auto radius = (float) nodeRadius;
+    const auto& nodes = line.nodeArray();
 
-    for (int k = 0; k < nodesInUse(); ++k)
+    for (int k = 0; k < line.numNodes(); ++k)
     {
-        const auto centre = pixelOf (nodeArray[(size_t) k]);
+        const auto centre = pixelOf (nodes[(size_t) k]);
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius - 1.0f, 2.0f * radius - 1.0f);
 
         if (k > 0)
-            g.drawLine ({ pixelOf (nodeArray[(size_t) k - 1]), centre }, 2.0f);
+            g.drawLine ({ pixelOf (nodes[(size_t) k - 1]), centre }, 2.0f);
     }
 }
 
@@ -219,73 +131,44 @@ void LineGraph::resized()
     positionLabel.setText ("pos", juce::dontSendNotification);
 }
 
-int LineGraph::nodesInUse() const noexcept
-{
-    return juce::jlimit (minNodes, maxNodes, numNodes);
-}
-
-juce::Point<float> LineGraph::pixelOf (const Node& node) const noexcept
+juce::Point<float> LineGraph::pixelOf (const LineCurve::Node& node) const noexcept
 {
     return { node.x * xScale, (float) getHeight() - node.y * yScale };
 }
 
-// The end nodes keep their inputs, 0 and 210 exactly; an interior node stays between its
-// neighbours, so the inputs keep their order. The level is held within 0..1.
+// An interior node follows the pointer between its neighbours' pixel columns; the curve holds the
+// end nodes at their inputs and every node in input order. The pointer is held within the
+// graph's height, so the level stays within 0..1.
 void LineGraph::moveSelectedNode (int pixelX, int pixelY)
 {
-    const int last = nodesInUse() - 1;
-    auto& node = nodeArray[(size_t) selectedNode];
+    const auto& nodes = line.nodeArray();
+    int x = pixelX;
 
-    if (selectedNode == 0)
+    if (selectedNode > 0 && selectedNode < line.numNodes() - 1)
     {
-        node.x = 0.0f;
-    }
-    else if (selectedNode == last)
-    {
-        node.x = maxInput;
-    }
-    else
-    {
-        const auto& before = nodeArray[(size_t) selectedNode - 1];
-        const auto& after = nodeArray[(size_t) selectedNode + 1];
-        const int x = std::max ((int) pixelOf (before).x, std::min ((int) pixelOf (after).x, pixelX));
-        node.x = std::max (before.x, std::min (after.x, (float) x / xScale));
+        const int left = (int) pixelOf (nodes[(size_t) selectedNode - 1]).x;
+        const int right = (int) pixelOf (nodes[(size_t) selectedNode + 1]).x;
+        x = std::max (left, std::min (right, pixelX));
     }
 
     const int y = juce::jlimit (0, getHeight(), pixelY);
-    node.y = (float) (getHeight() - y) / yScale;
-    repaint();
-}
-
-void LineGraph::removeNode (int index)
-{
-    const int count = nodesInUse();
-
-    for (int k = index; k + 1 < count; ++k)
-        nodeArray[(size_t) k] = nodeArray[(size_t) k + 1];
-
-    numNodes = count - 1;
+    line.moveNode (selectedNode, (float) x / xScale, (float) (getHeight() - y) / yScale);
 }
 
 // Only between two neighbours both more than nodeRadius pixels away, so a new node never lands
 // on, or out of order with, an old one.
 void LineGraph::insertNodeAt (int pixelX, int pixelY)
 {
-    const int count = nodesInUse();
+    const auto& nodes = line.nodeArray();
 
-    for (int k = 0; k + 1 < count; ++k)
+    for (int k = 0; k + 1 < line.numNodes(); ++k)
     {
-        const int left = (int) pixelOf (nodeArray[(size_t) k]).x;
-        const int right = (int) pixelOf (nodeArray[(size_t) k + 1]).x;
+        const int left = (int) pixelOf (nodes[(size_t) k]).x;
+        const int right = (int) pixelOf (nodes[(size_t) k + 1]).x;
 
         if (left < pixelX - nodeRadius && pixelX + nodeRadius < right)
         {
-            for (int j = count; j > k + 1; --j)
-                nodeArray[(size_t) j] = nodeArray[(size_t) j - 1];
-
-            const float level = (float) (getHeight() - pixelY) / yScale;
-            nodeArray[(size_t) k + 1] = { (float) pixelX / xScale, juce::jlimit (0.0f, 1.0f, level) };
-            numNodes = count + 1;
+            line.insertNode (k + 1, { (float) pixelX / xScale, (float) (getHeight() - pixelY) / yScale });
             return;
         }
     }

@@ -1,32 +1,15 @@
 #pragma once
 
-#include <array>
-
+#include "model/LineCurve.h"
 #include "ui/CurveEditor.h"
 
-// The line-graph expression curve: a short list of nodes joined by straight lines, and the table
-// the engine reads, rebuilt from the nodes when an edit is finished. On screen the nodes are dots
-// joined by lines over the table's bars; they are dragged, and added or removed by double-click.
+// The line-graph editor: the curve's nodes as dots joined by lines over its table's bars. Nodes
+// are dragged, and added or removed by double-click; the pixels become inputs and levels here,
+// and the curve applies its own rules to the edit.
 class LineGraph : public CurveEditor
 {
 public:
-    struct Node
-    {
-        float x = 0.0f;   // input, pad value 0..210
-        float y = 0.0f;   // level 0..1
-    };
-
-    static constexpr int nodeSlots = 11;
-    static constexpr int minNodes = 2;
-    static constexpr int maxNodes = 10;
-    static constexpr float maxInput = 210.0f;
-
-    LineGraph();
-
-    void recalcGraphMap();
-    void reset() override;
-    void flip() override;
-    void invert() override;
+    explicit LineGraph (LineCurve& curveToEdit);
 
     // The first node, in index order, whose hit square (nodeRadius either side, edges excluded)
     // contains the pixel, or -1. A hit is also stored in selectedNode.
@@ -44,18 +27,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    int numNodes = 5;
-    std::array<Node, nodeSlots> nodeArray {};
-
     juce::Label positionLabel;   // "pos", or the input and level under the pointer while dragging
 
 private:
-    int nodesInUse() const noexcept;
-    juce::Point<float> pixelOf (const Node& node) const noexcept;
+    juce::Point<float> pixelOf (const LineCurve::Node& node) const noexcept;
     void moveSelectedNode (int pixelX, int pixelY);
-    void removeNode (int index);
     void insertNodeAt (int pixelX, int pixelY);
 
+    LineCurve& line;
     int nodeRadius = 0;         // half the side of a node's hit square and dot; follows the graph's width
     bool nodeGrabbed = false;
     bool firstDragPending = false;

@@ -25,7 +25,10 @@ namespace
     enum FileChoice { saveChoice = 1, loadChoice = 2 };
     enum CopyChoice { copyNothing, copyPitchClassLeds, copyPadLeds, copyMidiNoteLeds, copyAllLeds };
 
-    // The status line's help text of each editor, in the order of editMode.
+    using EditMode = MantaData::EditMode;
+    using ExpressionMode = MantaData::ExpressionMode;
+
+    // The status line's help text of each editor, in the order of MantaData::editModes.
     const char* const editorHelp[] = {
         "double click to add or remove points",
         "drag to draw",
@@ -33,19 +36,25 @@ namespace
         "left click for leds, right click for semis, middle or shift click for 8ves"
     };
 
-    // The controls that apply in each expressionMode. Hi-res also needs a controller: channel
+    // The controls that apply in an expression mode. Hi-res also needs a controller: channel
     // pressure has no 14-bit form.
     struct ExpressionControls
     {
         bool numMultiChannels, ccToUse, hires, exprOut, expChan;
     };
 
-    constexpr ExpressionControls enabledInMode[] = {
-        { false, false, false, false, false },   // poly aftertouch
-        { false, true,  true,  true,  true  },   // one controller on one channel
-        { true,  true,  true,  false, false },   // a controller per note on rotating channels
-        { false, false, false, false, false },   // off
-    };
+    ExpressionControls controlsThatApplyIn (ExpressionMode mode)
+    {
+        switch (mode)
+        {
+            case ExpressionMode::oneController:       return { false, true, true, true, true };
+            case ExpressionMode::controllerPerNote:   return { true, true, true, false, false };
+            case ExpressionMode::polyAftertouch:
+            case ExpressionMode::expressionOff:       break;
+        }
+
+        return { false, false, false, false, false };
+    }
 
     juce::String velocityModeText (bool fastVel)
     {
@@ -355,10 +364,10 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &polyMonoBox)
     {
-        model.polyMono = index + 1;
+        model.polyMono = MantaData::polyMonoModes[(size_t) index];
         manta.resetExpression();
         manta.clearHeldPads();
-        padloom::log ("polyMono= ", model.polyMono.load());
+        padloom::log ("polyMono= ", (int) model.polyMono.load());
     }
     else if (box == &thinBox)
     {
@@ -398,7 +407,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &expressionModeBox)
     {
-        expressionModeChosen (index + 1);
+        expressionModeChosen (MantaData::expressionModes[(size_t) index]);
     }
     else if (box == &numMultiChannelsBox)
     {
@@ -422,10 +431,10 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
 }
 
-void MainContentComponent::expressionModeChosen (int mode)
+void MainContentComponent::expressionModeChosen (MantaData::ExpressionMode mode)
 {
     manta.mantaData.expressionMode = mode;
-    padloom::log ("expressionMode = ", mode);
+    padloom::log ("expressionMode = ", (int) mode);
     showExpressionControlsThatApply();
 }
 
@@ -520,8 +529,8 @@ void MainContentComponent::buttonClicked (juce::Button* button)
         if (! button->getToggleState())
             return;
 
-        model.editMode = (int) (found - modeButtons.begin()) + MantaData::lineGraphEditor;
-        padloom::log ("editMode = ", model.editMode);
+        model.editMode = MantaData::editModes[(size_t) (found - modeButtons.begin())];
+        padloom::log ("editMode = ", (int) model.editMode);
         showEditor();
     }
     else if (button == &allNotesOffButton)
@@ -607,38 +616,30 @@ void MainContentComponent::showEditor()
     for (auto* editor : shown)
         removeChildComponent (editor);
 
-    const int mode = model.editMode;
-
-    if (mode < MantaData::lineGraphEditor || mode > MantaData::freeLayoutEditor)
-    {
-        padloom::log ("edit mode error");
-        statusLabel.setText ("edit mode error", quietly);
-        return;
-    }
-
-    auto* editor = shown[(size_t) (mode - MantaData::lineGraphEditor)];
+    const auto page = (size_t) itemIdOf (MantaData::editModes, model.editMode) - 1;
+    auto* editor = shown[page];
     editor->setBounds (editorArea);
     addAndMakeVisible (editor);
 
-    switch (mode)
+    switch (model.editMode)
     {
-        case MantaData::lineGraphEditor:
-            model.lineGraph.recalcGraphMap();
-            model.activeGraphMap = &model.lineGraph.graphMap;
+        case EditMode::lineGraphEditor:
+            model.lineCurve.recalcGraphMap();
+            model.activeGraphMap = &model.lineCurve.table();
             break;
 
-        case MantaData::dragMapperEditor:
-            model.activeGraphMap = &model.mapperGraph.graphMap;
+        case EditMode::dragMapperEditor:
+            model.activeGraphMap = &model.mapperCurve.table();
             break;
 
-        case MantaData::isoLayoutEditor:
+        case EditMode::isoLayoutEditor:
             model.activeNoteMap = &model.isoEditor.isoNote;
             model.activeLedMantaMode = &model.isoEditor.ledMantaMode;
             model.arbActive = false;
             model.isoEditor.refresh();
             break;
 
-        case MantaData::freeLayoutEditor:
+        case EditMode::freeLayoutEditor:
             model.activeNoteMap = &model.arbEditor.arbNote;
             model.arbActive = true;
             model.activeLedMantaMode = &model.arbEditor.ledMantaMode;
@@ -646,7 +647,7 @@ void MainContentComponent::showEditor()
             break;
     }
 
-    statusLabel.setText (editorHelp[mode - MantaData::lineGraphEditor], quietly);
+    statusLabel.setText (editorHelp[page], quietly);
 }
 
 void MainContentComponent::loadGuiFromModel()
@@ -673,11 +674,11 @@ void MainContentComponent::showSettings()
     const auto modeButtons = editModeButtons();
 
     for (size_t i = 0; i < modeButtons.size(); ++i)
-        modeButtons[i]->setToggleState ((int) i + MantaData::lineGraphEditor == model.editMode, quietly);
+        modeButtons[i]->setToggleState (MantaData::editModes[i] == model.editMode, quietly);
 
     selectOrReport (thinBox, itemIdOf (MantaData::thinSteps, model.thin.load()), "thin mode error");
     numMultiChannelsBox.setSelectedId (model.numMultiChannels, quietly);
-    selectOrReport (expressionModeBox, model.expressionMode, "expression mode error");
+    expressionModeBox.setSelectedId (itemIdOf (MantaData::expressionModes, model.expressionMode.load()), quietly);
     selectOrReport (ccToUseBox, itemIdOf (MantaData::padControllers, model.ccToUse.load()), "CC setting error");
     hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
     manta.routeExpression (model.exprOut);
@@ -688,13 +689,11 @@ void MainContentComponent::showSettings()
 }
 
 // The same rule after a choice, a load and at start, so what is enabled never depends on the
-// order in which the settings arrived. A mode outside 1..4 is treated as off, as the engine does.
+// order in which the settings arrived.
 void MainContentComponent::showExpressionControlsThatApply()
 {
     const auto& model = manta.mantaData;
-    const int mode = model.expressionMode;
-    const bool known = mode >= MantaData::polyAftertouch && mode <= MantaData::expressionOff;
-    const auto& enabled = enabledInMode[(known ? mode : (int) MantaData::expressionOff) - 1];
+    const auto enabled = controlsThatApplyIn (model.expressionMode.load());
 
     numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
     ccToUseBox.setEnabled (enabled.ccToUse);
@@ -737,7 +736,7 @@ void MainContentComponent::showStatusIfAny (const juce::String& message)
         statusLabel.setText (message, quietly);
 }
 
-// In the order of editMode.
+// Both in the order of MantaData::editModes.
 std::array<juce::Button*, 4> MainContentComponent::editModeButtons() noexcept
 {
     return { &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton };
@@ -746,5 +745,5 @@ std::array<juce::Button*, 4> MainContentComponent::editModeButtons() noexcept
 std::array<juce::Component*, 4> MainContentComponent::editors() noexcept
 {
     auto& model = manta.mantaData;
-    return { &model.lineGraph, &model.mapperGraph, &model.isoEditor, &model.arbEditor };
+    return { &lineGraph, &mapperGraph, &model.isoEditor, &model.arbEditor };
 }

@@ -5,12 +5,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/MyManta.h"
+#include "ui/LineGraph.h"
+#include "ui/MapperGraph.h"
 #include "ui/PresetFileAsker.h"
 
 /*
     The main panel, the window's only content: every setting of the instrument, the connect
     button, a status line and an area that shows one of the four editors. It owns the engine, and
-    through it the settings model (with the editors) and the MIDI ports.
+    through it the settings model and the MIDI ports, and the curve editors, which show the
+    model's curves.
 
     Every control writes the model directly; the engine thread reads each setting afresh at its
     next event. What touches the engine's own state (panic, the held pads, transposition) goes
@@ -92,14 +95,16 @@ public:
     juce::TextButton copyNotesButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
-    MyManta manta;   // last: destroyed first, with the model, the editors and the MIDI ports
+    MyManta manta;   // with the model and the MIDI ports; outlives the editors that show the model
+    LineGraph lineGraph { manta.mantaData.lineCurve };
+    MapperGraph mapperGraph { manta.mantaData.mapperCurve };
 
 private:
     void setUpControls();
     void showSettings();
     void showExpressionControlsThatApply();
     void showVelocityMode();
-    void expressionModeChosen (int mode);
+    void expressionModeChosen (MantaData::ExpressionMode mode);
     void fileChosen (int choice);
     void savePresetTo (const juce::File& file);
     void loadPresetFrom (const juce::File& file);

@@ -81,13 +81,13 @@ namespace
         switch (random.between (0, 17))
         {
             case 0:  data.channel = random.between (1, 16); break;
-            case 1:  data.polyMono = random.between (1, 3); engine.resetExpression(); engine.clearHeldPads(); break;
+            case 1:  data.polyMono = random.pick (MantaData::polyMonoModes); engine.resetExpression(); engine.clearHeldPads(); break;
             case 2:  data.thin = random.pick (MantaData::thinSteps); engine.resetExpression(); break;
             case 3:  data.pollInterval = random.between (1, 6); break;
             case 4:  data.fastVel = random.chance (50); break;
             case 5:  data.slider0CC = random.pick (MantaData::sliderControllers); data.slider1CC = random.pick (MantaData::sliderControllers); break;
             case 6:  data.numMultiChannels = random.between (2, 16); break;
-            case 7:  data.expressionMode = random.between (1, 4); break;
+            case 7:  data.expressionMode = random.pick (MantaData::expressionModes); break;
             case 8:  data.ccToUse = random.pick (MantaData::padControllers); data.hirescc = random.chance (50); engine.resetExpression(); break;
             case 9:  data.exprOut = random.chance (50); engine.routeExpression (data.exprOut); break;
 
@@ -108,13 +108,13 @@ namespace
             case 12:
                 if (random.chance (50))
                 {
-                    data.lineGraph.invert();
-                    data.activeGraphMap = &data.lineGraph.graphMap;
+                    data.lineCurve.invert();
+                    data.activeGraphMap = &data.lineCurve.table();
                 }
                 else
                 {
-                    data.mapperGraph.flip();
-                    data.activeGraphMap = &data.mapperGraph.graphMap;
+                    data.mapperCurve.flip();
+                    data.activeGraphMap = &data.mapperCurve.table();
                 }
                 break;
 

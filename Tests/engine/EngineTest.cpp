@@ -20,6 +20,8 @@ namespace
 {
     using Bytes = MidiCapture::Bytes;
     using Port = MidiIO::Port;
+    using ExpressionMode = MantaData::ExpressionMode;
+    using PolyMono = MantaData::PolyMono;
     using CaseNames::operator<<;
 
     Bytes noteOn (int channel, int note, int velocity)     { return { 0x90 + channel - 1, note, velocity }; }
@@ -46,6 +48,22 @@ namespace
         report[10] = hostControl ? 0x01 : 0x00;
         return report;
     }
+
+    // The curve the tests speak in: the straight line from level 0 at pad value 0 to level 1 at
+    // 210, every level exact, with the exceptions a test names.
+    class StraightLine : public CurveTable
+    {
+    public:
+        explicit StraightLine (std::initializer_list<std::pair<int, float>> exceptions = {})
+            : CurveTable (1.0f, lastPadValue)
+        {
+            for (int value = 0; value <= lastPadValue; ++value)
+                set (value, (float) value / 210.0f);
+
+            for (const auto& [value, level] : exceptions)
+                set (value, level);
+        }
+    };
 
     // An empty virtual bus with one controller, made before the engine that connects to it.
     struct VirtualBus
@@ -80,9 +98,7 @@ namespace
             maxima.fill (210);
             engine.SetMaxSensorValues (maxima.data());
 
-            // The straight line from level 0 at pad value 0 to level 1 at 210.
-            for (int value = 0; value <= CurveTable::lastPadValue; ++value)
-                engine.mantaData.lineGraph.graphMap.set (value, (float) value / 210.0f);
+            engine.mantaData.activeGraphMap = &straightLine;
 
             // A new model holds a full LED refresh; the tests post their own.
             engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
@@ -164,6 +180,7 @@ namespace
         }
 
         juce::ScopedJuceInitialiser_GUI gui;
+        const StraightLine straightLine;
         VirtualBus bus;
         MyManta engine;
         MidiCapture capture { engine.midiIO };
@@ -241,7 +258,7 @@ namespace
     // Channels 2, 1, then C takes channel 2 from A; A's release goes out on the base channel.
     TEST_F (EngineTest, MultiChannelRotationTakesTheNextChannelFromItsPad)
     {
-        engine.mantaData.expressionMode = 3;
+        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
         engine.mantaData.numMultiChannels = 2;
         engine.mantaData.channel = 7;
         const int a = 0, b = 9, c = 17;
@@ -266,7 +283,7 @@ namespace
 
     TEST_F (EngineTest, LoweringTheChannelCountKeepsSoundingChannelsAndRotatesOverTheNewCount)
     {
-        engine.mantaData.expressionMode = 3;
+        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
 
         for (int pad = 1; pad <= 6; ++pad)
             setNote (pad, 60 + pad);
@@ -289,15 +306,15 @@ namespace
     // and gives the channel back.
     TEST_F (EngineTest, ANoteStopsOnTheChannelItStartedOnAfterTheModeChanged)
     {
-        engine.mantaData.expressionMode = 3;
+        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
         engine.mantaData.numMultiChannels = 2;
         setNote (0, 60);
         setNote (1, 62);
 
         setPad (0, 105);
-        engine.mantaData.expressionMode = 1;
+        engine.mantaData.expressionMode = ExpressionMode::polyAftertouch;
         setPad (0, 0);
-        engine.mantaData.expressionMode = 3;
+        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
         setPad (0, 105);
         setPad (1, 105);
 
@@ -320,7 +337,7 @@ namespace
     struct MonoCase
     {
         std::string name;
-        int polyMono;
+        PolyMono polyMono;
         std::vector<std::pair<int, int>> touches;   // pad, value
         std::vector<Bytes> expected;
     };
@@ -346,13 +363,13 @@ namespace
     constexpr int a = 0, b = 9;
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineMonoModeTest, ::testing::Values (
-        MonoCase { "LegatoReleaseOfTheSoundingPad", 2, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
+        MonoCase { "LegatoReleaseOfTheSoundingPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
                    { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
-        MonoCase { "LegatoReleaseOfASilentHeldPad", 2, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
+        MonoCase { "LegatoReleaseOfASilentHeldPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
                    { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfASilentHeldPad", 3, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
+        MonoCase { "RetriggerReleaseOfASilentHeldPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
                    { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfTheSoundingPad", 3, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
+        MonoCase { "RetriggerReleaseOfTheSoundingPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
                    { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62), noteOn (1, 60, 84), noteOff (1, 60) } }),
         CaseName());
 
@@ -401,7 +418,7 @@ namespace
     {
         return [=] (MyManta& e)
         {
-            e.mantaData.expressionMode = 2;
+            e.mantaData.expressionMode = ExpressionMode::oneController;
             e.mantaData.ccToUse = cc;
             e.mantaData.thin = thin;
             more (e.mantaData);
@@ -428,7 +445,12 @@ namespace
                          { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
         // Pad value 120 is given level 64.5 of 127 here.
         ExpressionCase { "FourteenBitPairCoarseFirst",
-                         oneController (1, 1.0f, [] (MantaData& d) { d.hirescc = true; d.lineGraph.graphMap.set (120, 64.5f / 127.0f); }),
+                         oneController (1, 1.0f, [] (MantaData& d)
+                         {
+                             static const StraightLine curve { { 120, 64.5f / 127.0f } };
+                             d.hirescc = true;
+                             d.activeGraphMap = &curve;
+                         }),
                          { { 4, 120 } },
                          { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
         ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (MantaData& d) { d.channel = 3; }),
@@ -442,29 +464,17 @@ namespace
                          { { 4, 105 } },
                          { { Port::main, polyAftertouch (1, 50, 63) } } },
         ExpressionCase { "MonoOneControllerFollowsTheSoundingPad",
-                         oneController (7, 0.0f, [] (MantaData& d) { d.polyMono = 2; }),
+                         oneController (7, 0.0f, [] (MantaData& d) { d.polyMono = PolyMono::monoLegato; }),
                          { { 4, 105 }, { 4, 150 } },
                          { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 90) } } },
         ExpressionCase { "PerNoteControllerOnTheNotesChannel",
-                         [] (MyManta& e) { e.mantaData.expressionMode = 3; e.mantaData.ccToUse = 7; e.mantaData.thin = 0.0f; },
+                         [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::controllerPerNote; e.mantaData.ccToUse = 7; e.mantaData.thin = 0.0f; },
                          { { 4, 105 }, { 4, 150 } },
                          { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
-        ExpressionCase { "Off", [] (MyManta& e) { e.mantaData.expressionMode = 4; },
+        ExpressionCase { "Off", [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::expressionOff; },
                          { { 4, 105 }, { 4, 150 } },
                          {} }),
         CaseName());
-
-    TEST_F (EngineTest, InvalidExpressionModeIsReportedAndSendsNoPressure)
-    {
-        engine.mantaData.expressionMode = 9;
-        setNote (4, 50);
-
-        ::testing::internal::CaptureStdout();
-        setPad (4, 105);
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "Invalid expressionmode\n");
-
-        EXPECT_EQ (capture.bytes(), std::vector<Bytes> ({ noteOn (1, 50, 64) }));
-    }
 
     //==============================================================================================
     // Sliders and buttons
@@ -712,14 +722,14 @@ namespace
         for (int pad = 0; pad < 48; ++pad)
             setNote (pad, 36 + between (0, 24));
 
-        for (int polyMono = 1; polyMono <= 3; ++polyMono)
+        for (const auto polyMono : MantaData::polyMonoModes)
         {
             for (bool fastVel : { true, false })
             {
-                for (int expressionMode = 1; expressionMode <= 4; ++expressionMode)
+                for (const auto expressionMode : MantaData::expressionModes)
                 {
-                    SCOPED_TRACE ("polyMono " + std::to_string (polyMono) + ", fastVel " + std::to_string (fastVel)
-                                  + ", expressionMode " + std::to_string (expressionMode));
+                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel)
+                                  + ", expressionMode " + std::to_string ((int) expressionMode));
                     auto& data = engine.mantaData;
                     data.polyMono = polyMono;
                     data.fastVel = fastVel;

@@ -246,11 +246,7 @@ namespace
         // The layout refresh that fails follows the pass that transposed, before the next pass.
         FaultyPassCase { "LayoutSettingModeOutOfRange", [] (MantaData& d) { d.isoEditor.settingMode = 9; },
                          HidDouble::MantaReport().button (1, 0), "invalid ledsetting Mode",
-                         [] (const MantaData& d) { return d.isoEditor.isoNote[0] == 42; } },
-        // The handler fails inside the pass, whose later reports wait for the next one.
-        FaultyPassCase { "PolyMonoOutOfRange", [] (MantaData& d) { d.polyMono = 7; d.expressionMode = 4; },
-                         HidDouble::MantaReport().pad (0, 0), "Invalid polyMono",
-                         [] (const MantaData&) { return true; } }),
+                         [] (const MantaData& d) { return d.isoEditor.isoNote[0] == 42; } }),
         [] (const auto& info) { return info.param.name; });
 
     // Closing the window while the engine waits for the message thread, which is busy closing:

@@ -376,7 +376,7 @@ namespace
             EXPECT_LE (sounding, padsDown()) << when;
 
             // In a mono mode one note sounds, once the mode has started one of its own.
-            const bool mono = model().polyMono != 1;
+            const bool mono = model().polyMono.load() != MantaData::PolyMono::polyphonic;
             monoStarted = monoStarted || (mono && synth->noteOnCount() > noteOnsBefore);
 
             if (mono && monoStarted)

@@ -15,17 +15,17 @@ namespace
 
     TEST_F (MantaDataTest, NewModelHoldsTheDefaultSettings)
     {
-        EXPECT_EQ (data.editMode, 1);
+        EXPECT_EQ (data.editMode, MantaData::EditMode::lineGraphEditor);
         EXPECT_EQ (data.channel.load(), 1);
         EXPECT_EQ (data.expChan, 1);
-        EXPECT_EQ (data.polyMono.load(), 1);
+        EXPECT_EQ (data.polyMono.load(), MantaData::PolyMono::polyphonic);
         EXPECT_EQ (data.thin.load(), 1.0f);
         EXPECT_EQ (data.pollInterval.load(), 1);
         EXPECT_TRUE (data.fastVel.load());
         EXPECT_EQ (data.slider0CC.load(), 2);
         EXPECT_EQ (data.slider1CC.load(), 5);
         EXPECT_EQ (data.numMultiChannels.load(), 8);
-        EXPECT_EQ (data.expressionMode.load(), 1);
+        EXPECT_EQ (data.expressionMode.load(), MantaData::ExpressionMode::polyAftertouch);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_FALSE (data.hirescc.load());
         EXPECT_FALSE (data.arbActive.load());
@@ -37,7 +37,7 @@ namespace
     {
         EXPECT_EQ (data.activeNoteMap.load(), &data.isoEditor.isoNote);
         EXPECT_EQ (data.activeLedMantaMode.load(), &data.isoEditor.ledMantaMode);
-        EXPECT_EQ (data.activeGraphMap.load(), &data.lineGraph.graphMap);
+        EXPECT_EQ (data.activeGraphMap.load(), &data.lineCurve.table());
         EXPECT_EQ (data.isoEditor.mantaData, &data);
         EXPECT_EQ (data.arbEditor.mantaData, &data);
 
@@ -65,7 +65,7 @@ namespace
         data.activeNoteMap = &data.arbEditor.arbNote;
         data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
         data.arbActive = true;
-        data.activeGraphMap = &data.mapperGraph.graphMap;
+        data.activeGraphMap = &data.mapperCurve.table();
         data.arbEditor.ledMantaMode = 2;
 
         EXPECT_EQ (data.activeNote (0), 42);

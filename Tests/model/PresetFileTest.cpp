@@ -67,12 +67,12 @@ namespace
         m.fastVel = false;
         m.channel = 7;
         m.pollInterval = 3;
-        m.editMode = 4;
+        m.editMode = MantaData::EditMode::freeLayoutEditor;
         m.thin = 0.2f;
         m.slider0CC = 10;
         m.slider1CC = 11;
         m.numMultiChannels = 5;
-        m.expressionMode = 3;
+        m.expressionMode = MantaData::ExpressionMode::controllerPerNote;
         m.ccToUse = 7;
         m.hirescc = true;
         m.exprOut = true;
@@ -104,13 +104,14 @@ namespace
             arb.arbNote.set (i, 127 - i);
         }
 
-        for (int i = 0; i <= MapperGraph::lastEntry; ++i)
-            m.mapperGraph.graphMap.set (i, (float) ((i * 7) % 129));
+        for (int i = 0; i <= MapperCurve::lastEntry; ++i)
+            m.mapperCurve.set (i, (float) ((i * 7) % 129));
 
-        m.lineGraph.numNodes = 3;
-        m.lineGraph.nodeArray[0] = { 0.0f, 0.25f };
-        m.lineGraph.nodeArray[1] = { 33.3f, 0.9f };
-        m.lineGraph.nodeArray[2] = { 210.0f, 0.1f };
+        auto nodes = m.lineCurve.nodeArray();
+        nodes[0] = { 0.0f, 0.25f };
+        nodes[1] = { 33.3f, 0.9f };
+        nodes[2] = { 210.0f, 0.1f };
+        m.lineCurve.setNodes (3, nodes);
     }
 
     //==============================================================================================
@@ -121,7 +122,7 @@ namespace
 
         MantaData loaded;
         loaded.expChan = 9;
-        loaded.polyMono = 2;
+        loaded.polyMono = MantaData::PolyMono::monoLegato;
         const auto result = loaded.readPresetFile (file ("all.manta"));
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
@@ -134,13 +135,13 @@ namespace
         EXPECT_EQ (loaded.isoEditor.isoNote[0], 200);
         EXPECT_EQ (loaded.isoEditor.settingMode.load(), 3);
         EXPECT_EQ (loaded.arbEditor.ledMantaMode.load(), 1);
-        EXPECT_EQ (entries (loaded.mapperGraph.graphMap, 210), entries (data.mapperGraph.graphMap, 210));
-        EXPECT_EQ (loaded.lineGraph.numNodes, 3);
-        EXPECT_EQ (loaded.lineGraph.nodeArray[1].x, 33.3f);
+        EXPECT_EQ (entries (loaded.mapperCurve.table(), 210), entries (data.mapperCurve.table(), 210));
+        EXPECT_EQ (loaded.lineCurve.numNodes(), 3);
+        EXPECT_EQ (loaded.lineCurve.nodeArray()[1].x, 33.3f);
 
         // Not saved, so not loaded.
         EXPECT_EQ (loaded.expChan, 9);
-        EXPECT_EQ (loaded.polyMono.load(), 2);
+        EXPECT_EQ (loaded.polyMono.load(), MantaData::PolyMono::monoLegato);
     }
 
     TEST_F (PresetFileTest, ANewModelLoadsBackAsItWas)
@@ -231,7 +232,7 @@ namespace
 
     TEST_F (PresetFileTest, ALineGraphOfThreeNodesStillCarriesAllTenSlots)
     {
-        data.lineGraph.numNodes = 3;
+        data.lineCurve.setNodes (3, data.lineCurve.nodeArray());
         auto tree = data.buildDataTree();
         auto nodes = child (tree, "lineGraphNodes");
 
@@ -318,14 +319,14 @@ namespace
         EXPECT_EQ (entries (data.arbEditor.pitchClassLedArray), std::vector<double> (14, 0.0));
         EXPECT_EQ (data.isoEditor.pitchClassLedArray[0], 2);
 
-        data.lineGraph.numNodes = 4;
+        data.lineCurve.setNodes (4, data.lineCurve.nodeArray());
         const auto withoutNodes = presetFile ([] (juce::ValueTree& t) { t.removeChild (child (t, "lineGraphNodes"), nullptr); });
         result = data.readPresetFile (withoutNodes);
 
         EXPECT_EQ (result.valuesReset, 1);
-        EXPECT_EQ (data.lineGraph.numNodes, 5);
-        EXPECT_EQ (data.lineGraph.nodeArray[4].x, 210.0f);
-        EXPECT_EQ (data.lineGraph.nodeArray[4].y, 1.0f);
+        EXPECT_EQ (data.lineCurve.numNodes(), 5);
+        EXPECT_EQ (data.lineCurve.nodeArray()[4].x, 210.0f);
+        EXPECT_EQ (data.lineCurve.nodeArray()[4].y, 1.0f);
 
         const auto withoutChannel = presetFile ([] (juce::ValueTree& t) { t.removeProperty ("channel", nullptr); });
         data.channel = 9;
@@ -349,8 +350,8 @@ namespace
     TEST_F (PresetFileTest, EachValueOutOfRangeIsResetToItsInitialValueAndCounted)
     {
         const std::vector<OutOfRange> cases {
-            { nullptr, "editMode", "0", [] (auto& m) { return m.editMode; }, 1 },
-            { nullptr, "editMode", "5", [] (auto& m) { return m.editMode; }, 1 },
+            { nullptr, "editMode", "0", [] (auto& m) { return (int) m.editMode; }, 1 },
+            { nullptr, "editMode", "5", [] (auto& m) { return (int) m.editMode; }, 1 },
             { nullptr, "channel", "17", [] (auto& m) { return m.channel.load(); }, 1 },
             { nullptr, "pollInterval", "7", [] (auto& m) { return m.pollInterval.load(); }, 1 },
             { nullptr, "pollInterval", "0", [] (auto& m) { return m.pollInterval.load(); }, 1 },
@@ -360,7 +361,8 @@ namespace
             { nullptr, "slider1CC", "0", [] (auto& m) { return m.slider1CC.load(); }, 5 },
             { nullptr, "numMultiChannels", "1", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
             { nullptr, "numMultiChannels", "17", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
-            { nullptr, "expressionMode", "5", [] (auto& m) { return m.expressionMode.load(); }, 1 },
+            { nullptr, "expressionMode", "5", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
+            { nullptr, "expressionMode", "0", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
             { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return m.isoEditor.ledMantaMode.load(); }, 0 },
@@ -372,8 +374,8 @@ namespace
             { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoEditor.padLedArray[7]; }, 0 },
             { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.arbEditor.pitchClassLedArray[0]; }, 2 },
             { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoEditor.midiNoteLedArray[60]; }, 0 },
-            { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperGraph.graphMap[105]; }, 64 },
-            { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperGraph.graphMap[0]; }, 0 },
+            { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperCurve[105]; }, 64 },
+            { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperCurve[0]; }, 0 },
         };
 
         for (const auto& c : cases)
@@ -421,12 +423,12 @@ namespace
             const auto result = data.readPresetFile (preset);
 
             EXPECT_EQ (result.valuesReset, 1);
-            ASSERT_EQ (data.lineGraph.numNodes, 5);
+            ASSERT_EQ (data.lineCurve.numNodes(), 5);
 
             for (int k = 0; k < 5; ++k)
             {
-                EXPECT_FLOAT_EQ (data.lineGraph.nodeArray[(size_t) k].x, 52.5f * (float) k);
-                EXPECT_FLOAT_EQ (data.lineGraph.nodeArray[(size_t) k].y, 0.25f * (float) k);
+                EXPECT_FLOAT_EQ (data.lineCurve.nodeArray()[(size_t) k].x, 52.5f * (float) k);
+                EXPECT_FLOAT_EQ (data.lineCurve.nodeArray()[(size_t) k].y, 0.25f * (float) k);
             }
         }
     }
@@ -477,17 +479,17 @@ namespace
             const auto result = data.readPresetFile (preset);
 
             EXPECT_EQ (result.valuesReset, 0);
-            ASSERT_EQ (data.lineGraph.numNodes, 4);
+            ASSERT_EQ (data.lineCurve.numNodes(), 4);
 
             for (size_t k = 0; k < 4; ++k)
             {
-                EXPECT_EQ (data.lineGraph.nodeArray[k].x, c.repaired[k]) << "node " << k;
-                EXPECT_EQ (data.lineGraph.nodeArray[k].y, levels[k]) << "node " << k;
+                EXPECT_EQ (data.lineCurve.nodeArray()[k].x, c.repaired[k]) << "node " << k;
+                EXPECT_EQ (data.lineCurve.nodeArray()[k].y, levels[k]) << "node " << k;
             }
 
             // The rebuilt curve reaches the last pad value (a vertical step keeps its first level).
-            data.lineGraph.recalcGraphMap();
-            EXPECT_NEAR (data.lineGraph.graphMap[210], c.lastEntry, 1e-4f);
+            data.lineCurve.recalcGraphMap();
+            EXPECT_NEAR (data.lineCurve.table()[210], c.lastEntry, 1e-4f);
         }
     }
 
@@ -583,7 +585,7 @@ namespace
         EXPECT_EQ (data.channel.load(), 3);
         EXPECT_EQ (data.pollInterval.load(), 2);
         EXPECT_EQ (data.thin.load(), 0.5f);
-        EXPECT_EQ (data.lineGraph.numNodes, 2);
+        EXPECT_EQ (data.lineCurve.numNodes(), 2);
     }
 
     //==============================================================================================

@@ -84,7 +84,7 @@ namespace
             { "thinning",           [] (MantaData& m) { m.thin = 0.5f; },                 "thin",             "0.5" },
             { "pad controller",     [] (MantaData& m) { m.ccToUse = 11; },                "ccToUse",          "11" },
             { "channel pressure",   [] (MantaData& m) { m.ccToUse = -1; },                "ccToUse",          "-1" },
-            { "expression mode",    [] (MantaData& m) { m.expressionMode = 3; },          "expressionMode",   "3" },
+            { "expression mode",    [] (MantaData& m) { m.expressionMode = MantaData::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
             { "multi channels",     [] (MantaData& m) { m.numMultiChannels = 16; },       "numMultiChannels", "16" },
             { "negative interval",  [] (MantaData& m) { m.isoEditor.upLeft = -12; },      "upLeft",           "-12" },
             { "a free-layout note", [] (MantaData& m) { m.arbEditor.arbNote.set (7, 127); }, "upRight",        "7" },

@@ -123,7 +123,7 @@ namespace
             failures += cycleOk ? 0 : 1;
 
             // The next mono or poly mode for the next cycle, set while no thread runs.
-            model().polyMono = cycle % 3 + 1;
+            model().polyMono = MantaData::polyMonoModes[(size_t) cycle % MantaData::polyMonoModes.size()];
             panel->manta.clearHeldPads();
 
             panel->buttonClicked (&panel->connectButton);

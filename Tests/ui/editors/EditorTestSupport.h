@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -75,5 +76,40 @@ namespace editortest
     inline juce::Colour colourAt (const juce::Image& image, juce::Point<int> p)
     {
         return image.getPixelAt (p.x, p.y);
+    }
+
+    // Counts the repaints a visible component asks for: each one invalidates the component's
+    // cached image, which this stands in for. The component owns it; it draws nothing.
+    class RepaintCounter : public juce::CachedComponentImage
+    {
+    public:
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                           { ++repaints; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override  { ++repaints; return false; }
+        void releaseResources() override {}
+
+        int repaints = 0;
+    };
+
+    using Changes = std::vector<std::pair<const char*, std::function<void()>>>;
+
+    // After each change, once the model's change messages are delivered as the message loop
+    // would deliver them, the editor has asked to be repainted. Leaves the editor unable to render.
+    inline void expectARepaintAfterEach (juce::Component& editor, juce::ChangeBroadcaster& model, const Changes& changes)
+    {
+        auto* counter = new RepaintCounter();
+        editor.setVisible (true);
+        editor.setCachedComponentImage (counter);
+
+        for (const auto& [what, change] : changes)
+        {
+            model.dispatchPendingMessages();
+            counter->repaints = 0;
+
+            change();
+            model.dispatchPendingMessages();
+
+            EXPECT_GT (counter->repaints, 0) << what;
+        }
     }
 }

@@ -15,7 +15,7 @@ namespace
     constexpr float xScale = 468.0f / 210.0f;
     constexpr float tolerance = 1.0e-4f;
 
-    using Nodes = std::vector<LineGraph::Node>;
+    using Nodes = std::vector<LineCurve::Node>;
 
     const Nodes diagonal { { 0, 0 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } };
 
@@ -24,20 +24,29 @@ namespace
     protected:
         LineGraphViewTest()     { graph.setSize (editorWidth, editorHeight); }
 
+        const LineCurve::Node& node (int k) const   { return curve.nodeArray()[(size_t) k]; }
+
         Nodes nodes() const
         {
-            return Nodes (graph.nodeArray.begin(), graph.nodeArray.begin() + graph.numNodes);
+            return Nodes (curve.nodeArray().begin(), curve.nodeArray().begin() + curve.numNodes());
         }
 
         void expectNodes (const Nodes& expected)
         {
-            ASSERT_EQ (graph.numNodes, (int) expected.size());
+            ASSERT_EQ (curve.numNodes(), (int) expected.size());
 
             for (size_t k = 0; k < expected.size(); ++k)
             {
-                EXPECT_NEAR (graph.nodeArray[k].x, expected[k].x, tolerance) << "node " << k;
-                EXPECT_NEAR (graph.nodeArray[k].y, expected[k].y, tolerance) << "node " << k;
+                EXPECT_NEAR (node ((int) k).x, expected[k].x, tolerance) << "node " << k;
+                EXPECT_NEAR (node ((int) k).y, expected[k].y, tolerance) << "node " << k;
             }
+        }
+
+        // count nodes spread evenly on the diagonal.
+        void resetWithNodes (int count)
+        {
+            curve.setNodes (count, curve.nodeArray());
+            curve.reset();
         }
 
         // What the framework delivers for a double-click: two presses and releases, then the
@@ -51,10 +60,11 @@ namespace
             graph.mouseDoubleClick (mouseEvent (graph, p, leftButton, 2));
         }
 
-        std::vector<float> table() const    { return entriesOf (graph.graphMap); }
+        std::vector<float> table() const    { return entriesOf (curve.table()); }
 
         juce::ScopedJuceInitialiser_GUI gui;
-        LineGraph graph;
+        LineCurve curve;
+        LineGraph graph { curve };
     };
 
     // ---- layout
@@ -100,7 +110,7 @@ namespace
     {
         // entry, level: a table entry after the release. The node dragged onto its left
         // neighbour's input leaves that entry to the neighbour's pair; the next one is its own.
-        struct Case { const char* name; int node; juce::Point<int> target; LineGraph::Node expected; int entry; float level; };
+        struct Case { const char* name; int node; juce::Point<int> target; LineCurve::Node expected; int entry; float level; };
 
         const std::vector<Case> cases {
             { "interior, freely",           1, { 150, 90 },  { 150.0f / xScale, 0.625f }, 67, 0.625f },
@@ -115,9 +125,8 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            graph.reset();
-            const auto press = juce::Point<float> (graph.nodeArray[(size_t) c.node].x * xScale,
-                                                   240.0f - graph.nodeArray[(size_t) c.node].y * 240.0f).toInt();
+            curve.reset();
+            const auto press = juce::Point<float> (node (c.node).x * xScale, 240.0f - node (c.node).y * 240.0f).toInt();
             const auto tableBefore = table();
 
             graph.mouseDown (mouseEvent (graph, press));
@@ -125,15 +134,15 @@ namespace
             expectNodes (diagonal);   // the first drag event never moves a node
 
             graph.mouseDrag (mouseEvent (graph, c.target));
-            EXPECT_NEAR (graph.nodeArray[(size_t) c.node].x, c.expected.x, tolerance);
-            EXPECT_NEAR (graph.nodeArray[(size_t) c.node].y, c.expected.y, tolerance);
+            EXPECT_NEAR (node (c.node).x, c.expected.x, tolerance);
+            EXPECT_NEAR (node (c.node).y, c.expected.y, tolerance);
             EXPECT_EQ (table(), tableBefore);   // not rebuilt while dragging
 
             graph.mouseUp (mouseEvent (graph, c.target));
-            EXPECT_NEAR (graph.graphMap[c.entry], c.level, tolerance);
+            EXPECT_NEAR (curve.table()[c.entry], c.level, tolerance);
         }
 
-        EXPECT_EQ (graph.nodeArray[4].x, 210.0f);
+        EXPECT_EQ (node (4).x, 210.0f);
     }
 
     TEST_F (LineGraphViewTest, DraggingTheLastNodeDownSetsTheLastEntry)
@@ -143,8 +152,8 @@ namespace
         graph.mouseDrag (mouseEvent (graph, { 468, 120 }));
         graph.mouseUp (mouseEvent (graph, { 468, 120 }));
 
-        EXPECT_EQ (graph.nodeArray[4].x, 210.0f);
-        EXPECT_NEAR (graph.graphMap[210], 0.5f, tolerance);
+        EXPECT_EQ (node (4).x, 210.0f);
+        EXPECT_NEAR (curve.table()[210], 0.5f, tolerance);
     }
 
     TEST_F (LineGraphViewTest, ADragAwayFromEveryNodeOnlyUpdatesTheReadout)
@@ -209,8 +218,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            graph.numNodes = c.count;
-            graph.reset();
+            resetWithNodes (c.count);
 
             doubleClick (c.point);
 
@@ -219,23 +227,22 @@ namespace
             for (size_t k = 1; k < c.expected.size(); ++k)   // the table follows the new nodes
             {
                 const int entry = (int) c.expected[k].x;
-                EXPECT_NEAR (graph.graphMap[entry], c.expected[k].y, 1.0e-3f) << "node " << k;
+                EXPECT_NEAR (curve.table()[entry], c.expected[k].y, 1.0e-3f) << "node " << k;
             }
         }
     }
 
     TEST_F (LineGraphViewTest, TenNodesTakeNoMore)
     {
-        graph.numNodes = 10;
-        graph.reset();
+        resetWithNodes (10);
         const auto before = nodes();
 
         doubleClick ({ 26, 100 });   // halfway between the first two nodes
 
-        ASSERT_EQ (graph.numNodes, 10);
+        ASSERT_EQ (curve.numNodes(), 10);
 
         for (size_t k = 0; k < before.size(); ++k)
-            EXPECT_EQ (graph.nodeArray[k].x, before[k].x);
+            EXPECT_EQ (node ((int) k).x, before[k].x);
     }
 
     TEST_F (LineGraphViewTest, RemovingANodeRebuildsTheTable)
@@ -243,8 +250,8 @@ namespace
         doubleClick ({ 234, 120 });
 
         // One straight line from (52.5, 0.25) to (157.5, 0.75), built from entry 52 to 157.
-        EXPECT_NEAR (graph.graphMap[105], 0.25f + 53.0f * 0.5f / 105.0f, tolerance);
-        EXPECT_NEAR (graph.graphMap[157], 0.75f, tolerance);
+        EXPECT_NEAR (curve.table()[105], 0.25f + 53.0f * 0.5f / 105.0f, tolerance);
+        EXPECT_NEAR (curve.table()[157], 0.75f, tolerance);
     }
 
     // ---- buttons
@@ -254,13 +261,46 @@ namespace
         graph.buttonClicked (&graph.invertButton);
         expectNodes ({ { 0, 1 }, { 52.5f, 0.75f }, { 105, 0.5f }, { 157.5f, 0.25f }, { 210, 0 } });
 
-        graph.nodeArray[1].x = 30.0f;
+        curve.moveNode (1, 30.0f, 0.75f);
         graph.buttonClicked (&graph.flipButton);
         expectNodes ({ { 0, 0 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 180, 0.75f }, { 210, 1 } });
 
         graph.buttonClicked (&graph.resetButton);
         expectNodes (diagonal);
-        EXPECT_NEAR (graph.graphMap[105], 0.5f, tolerance);
+        EXPECT_NEAR (curve.table()[105], 0.5f, tolerance);
+    }
+
+    // ---- following the model
+
+    // The curve belongs to the model: a preset load, the panel or this editor may change it, and
+    // the editor shows every change.
+    TEST_F (LineGraphViewTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
+    {
+        const auto moved = [this] { auto slots = curve.nodeArray(); slots[2].y = 0.9f; return slots; };
+
+        expectARepaintAfterEach (graph, curve, {
+            { "reset", [this] { curve.reset(); } },
+            { "flip", [this] { curve.flip(); } },
+            { "invert", [this] { curve.invert(); } },
+            { "new nodes", [this, moved] { curve.setNodes (5, moved()); } },
+            { "rebuilt table", [this] { curve.recalcGraphMap(); } },
+            { "node moved", [this] { curve.moveNode (2, 100.0f, 0.1f); } },
+            { "node inserted", [this] { curve.insertNode (1, { 20.0f, 0.5f }); } },
+            { "node removed", [this] { curve.removeNode (1); } },
+        });
+    }
+
+    TEST_F (LineGraphViewTest, AnEditorThatIsGoneNoLongerListens)
+    {
+        {
+            LineGraph second { curve };
+            curve.invert();
+        }
+
+        curve.dispatchPendingMessages();   // must not reach the second editor
+        curve.reset();
+        curve.dispatchPendingMessages();
+        expectNodes (diagonal);
     }
 
     // ---- drawing

@@ -36,13 +36,14 @@ namespace
     protected:
         DragMapperViewTest()    { mapper.setSize (editorWidth, editorHeight); }
 
-        std::vector<float> table() const    { return entriesOf (mapper.graphMap); }
+        std::vector<float> table() const    { return entriesOf (curve.table()); }
 
         void press (juce::Point<int> p)   { mapper.mouseDown (mouseEvent (mapper, p)); }
         void drag (juce::Point<int> p)    { mapper.mouseDrag (mouseEvent (mapper, p)); }
 
         juce::ScopedJuceInitialiser_GUI gui;
-        MapperGraph mapper;
+        MapperCurve curve;
+        MapperGraph mapper { curve };
     };
 
     TEST_F (DragMapperViewTest, ButtonsSitInTheStrip)
@@ -100,7 +101,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            mapper.reset();
+            curve.reset();
             press (pointOf (c.fromEntry, c.fromValue));
             drag (pointOf (c.fromEntry, c.fromValue));
             auto expected = table();
@@ -118,7 +119,7 @@ namespace
             {
                 if (i < low || i > high || c.written.count (i) > 0)
                 {
-                    EXPECT_EQ (mapper.graphMap[i], expected[(size_t) i]) << "entry " << i;
+                    EXPECT_EQ (curve.table()[i], expected[(size_t) i]) << "entry " << i;
                 }
             }
         }
@@ -139,7 +140,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            mapper.reset();
+            curve.reset();
             auto expected = table();
             expected[(size_t) c.entry] = c.value;
 
@@ -162,24 +163,38 @@ namespace
         }
 
         EXPECT_EQ (table(), before);
-        EXPECT_EQ (mapper.graphMap[210], before[210]);
+        EXPECT_EQ (curve.table()[210], before[210]);
     }
 
     TEST_F (DragMapperViewTest, ButtonsInvertFlipAndReset)
     {
         mapper.buttonClicked (&mapper.invertButton);
-        EXPECT_EQ (mapper.graphMap[0], 128.0f);
-        EXPECT_EQ (mapper.graphMap[209], 1.0f);
+        EXPECT_EQ (curve[0], 128.0f);
+        EXPECT_EQ (curve[209], 1.0f);
 
         mapper.buttonClicked (&mapper.invertButton);
         mapper.buttonClicked (&mapper.flipButton);
-        EXPECT_EQ (mapper.graphMap[0], 127.0f);
-        EXPECT_EQ (mapper.graphMap[209], 0.0f);
+        EXPECT_EQ (curve[0], 127.0f);
+        EXPECT_EQ (curve[209], 0.0f);
 
         mapper.buttonClicked (&mapper.resetButton);
-        EXPECT_EQ (mapper.graphMap[0], 0.0f);
-        EXPECT_EQ (mapper.graphMap[105], 64.0f);
-        EXPECT_EQ (mapper.graphMap[209], 127.0f);
+        EXPECT_EQ (curve[0], 0.0f);
+        EXPECT_EQ (curve[105], 64.0f);
+        EXPECT_EQ (curve[209], 127.0f);
+    }
+
+    // The curve belongs to the model: a preset load or this editor may change it, and the editor
+    // shows every change.
+    TEST_F (DragMapperViewTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
+    {
+        expectARepaintAfterEach (mapper, curve, {
+            { "reset", [this] { curve.reset(); } },
+            { "flip", [this] { curve.flip(); } },
+            { "invert", [this] { curve.invert(); } },
+            { "one entry", [this] { curve.set (40, 12.0f); } },
+            { "a line", [this] { curve.drawLine (40, 60, 100.0f); } },
+            { "a stroke", [this] { press (pointOf (20, 127)); drag (pointOf (20, 127)); drag (pointOf (40, 127)); } },
+        });
     }
 
     TEST_F (DragMapperViewTest, TheCurveIsDrawnAsGreyBars)

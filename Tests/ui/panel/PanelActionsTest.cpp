@@ -60,14 +60,19 @@ namespace
         const std::vector<Choice> choices {
             { "channel 5", &Panel::channelBox, 5, [] (auto& m) { return m.channel.load(); }, 5 },
             { "expression channel 16", &Panel::expChanBox, 16, [] (auto& m) { return m.expChan; }, 16 },
-            { "mono retrigger", &Panel::polyMonoBox, 3, [] (auto& m) { return m.polyMono.load(); }, 3 },
+            { "mono legato", &Panel::polyMonoBox, 2, [] (auto& m) { return m.polyMono.load() == MantaData::PolyMono::monoLegato; }, 1 },
+            { "mono retrigger", &Panel::polyMonoBox, 3, [] (auto& m) { return m.polyMono.load() == MantaData::PolyMono::monoRetrigger; }, 1 },
+            { "polyphonic", &Panel::polyMonoBox, 1, [] (auto& m) { return m.polyMono.load() == MantaData::PolyMono::polyphonic; }, 1 },
             { "thin 0.2", &Panel::thinBox, 2, [] (auto& m) { return m.thin.load(); }, 0.2f },
             { "thin 0", &Panel::thinBox, 1, [] (auto& m) { return m.thin.load(); }, 0.0f },
             { "thin 8", &Panel::thinBox, 7, [] (auto& m) { return m.thin.load(); }, 8.0f },
             { "poll 6 ms", &Panel::pollIntervalBox, 6, [] (auto& m) { return m.pollInterval.load(); }, 6 },
             { "hi-res on", &Panel::hiresBox, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
             { "expression routed to exp out", &Panel::exprOutBox, 2, [] (auto& m) { return m.exprOut; }, 1 },
-            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load(); }, 3 },
+            { "CC one channel", &Panel::expressionModeBox, 2, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::oneController; }, 1 },
+            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::controllerPerNote; }, 1 },
+            { "expression off", &Panel::expressionModeBox, 4, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::expressionOff; }, 1 },
+            { "poly aftertouch", &Panel::expressionModeBox, 1, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::polyAftertouch; }, 1 },
             { "third item of the multi-channel count", &Panel::numMultiChannelsBox, 4, [] (auto& m) { return m.numMultiChannels.load(); }, 4 },
             { "sixteen channels", &Panel::numMultiChannelsBox, 16, [] (auto& m) { return m.numMultiChannels.load(); }, 16 },
         };
@@ -169,7 +174,7 @@ namespace
         choose (panel->polyMonoBox, 3);
 
         EXPECT_TRUE (model().heldPads.isEmpty());
-        EXPECT_EQ (model().polyMono.load(), 3);
+        EXPECT_EQ (model().polyMono.load(), MantaData::PolyMono::monoRetrigger);
     }
 
     TEST_F (PanelActionsTest, PanicSendsAllNotesOffOnEveryChannelOfTheMainOutput)
@@ -351,9 +356,11 @@ namespace
             { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
             { &Panel::lineGraphButton, "double click to add or remove points" },
         };
-        const std::vector<juce::Component*> components { &m.lineGraph, &m.mapperGraph, &m.isoEditor, &m.arbEditor };
+        const std::vector<juce::Component*> components { &panel->lineGraph, &panel->mapperGraph, &m.isoEditor, &m.arbEditor };
         const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton,
                                                        &panel->isoLayoutButton, &panel->freeLayoutButton };
+        using Mode = MantaData::EditMode;
+        const std::vector<Mode> modes { Mode::lineGraphEditor, Mode::dragMapperEditor, Mode::isoLayoutEditor, Mode::freeLayoutEditor };
 
         for (const auto& editor : editors)
         {
@@ -362,7 +369,7 @@ namespace
             const auto mode = std::find (buttons.begin(), buttons.end(), &button) - buttons.begin();
             SCOPED_TRACE (editor.help);
 
-            EXPECT_EQ (m.editMode, mode + 1);
+            EXPECT_EQ (m.editMode, modes[(size_t) mode]);
             EXPECT_EQ (panel->statusLabel.getText(), editor.help);
 
             for (size_t i = 0; i < components.size(); ++i)
@@ -380,17 +387,17 @@ namespace
         auto& m = model();
 
         click (panel->dragMapperButton);
-        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
         EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
 
         click (panel->freeLayoutButton);
         EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
         EXPECT_EQ (m.activeLedMantaMode.load(), &m.arbEditor.ledMantaMode);
         EXPECT_TRUE (m.arbActive.load());
-        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
 
         click (panel->lineGraphButton);
-        EXPECT_EQ (m.activeGraphMap.load(), &m.lineGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
         EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
         EXPECT_TRUE (m.arbActive.load());
 
@@ -398,7 +405,7 @@ namespace
         EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
         EXPECT_EQ (m.activeLedMantaMode.load(), &m.isoEditor.ledMantaMode);
         EXPECT_FALSE (m.arbActive.load());
-        EXPECT_EQ (m.activeGraphMap.load(), &m.lineGraph.graphMap);
+        EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
     }
 
     TEST_F (PanelActionsTest, ShowingALayoutRefreshesItAndShowingTheLineGraphRebuildsItsCurve)
@@ -412,10 +419,11 @@ namespace
         EXPECT_EQ (m.arbEditor.resolvedLedArray[3], 2);
         EXPECT_EQ (m.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
-        m.lineGraph.numNodes = 2;
-        m.lineGraph.nodeArray[1] = { 210.0f, 0.5f };
+        auto nodes = m.lineCurve.nodeArray();
+        nodes[1] = { 210.0f, 0.5f };
+        m.lineCurve.setNodes (2, nodes);
         click (panel->lineGraphButton);
-        EXPECT_NEAR (m.lineGraph.graphMap[210], 0.5f, 1e-4f);
+        EXPECT_NEAR (m.lineCurve.table()[210], 0.5f, 1e-4f);
     }
 
     TEST_F (PanelActionsTest, ClickingTheShownEditorsButtonShowsItAgain)
@@ -436,9 +444,7 @@ namespace
     {
         struct Error { const char* name; std::function<void (MantaData&)> spoil; };
         const std::vector<Error> errors {
-            { "edit mode error", [] (MantaData& m) { m.editMode = 9; } },
             { "thin mode error", [] (MantaData& m) { m.thin = 0.3f; } },
-            { "expression mode error", [] (MantaData& m) { m.expressionMode = 7; } },
             { "CC setting error", [] (MantaData& m) { m.ccToUse = 5; } },
             { "CC setting error", [] (MantaData& m) { m.slider0CC = 6; } },
         };
@@ -454,19 +460,5 @@ namespace
 
             EXPECT_NE (printed.find (error.name), std::string::npos) << printed;
         }
-    }
-
-    TEST_F (PanelActionsTest, AnEditModeOutsideItsSetShowsNoEditor)
-    {
-        auto& m = model();
-        m.editMode = 0;
-
-        panel->showEditor();
-
-        for (juce::Component* editor : { (juce::Component*) &m.lineGraph, (juce::Component*) &m.mapperGraph,
-                                         (juce::Component*) &m.isoEditor, (juce::Component*) &m.arbEditor })
-            EXPECT_FALSE (isShown (*editor));
-
-        EXPECT_EQ (panel->statusLabel.getText(), "edit mode error");
     }
 }

@@ -233,13 +233,13 @@ namespace
             EXPECT_FALSE (panel->isEnabled());
 
             for (auto* control : std::initializer_list<juce::Component*> { &panel->fileBox, &panel->channelBox, &panel->dragMapperButton,
-                                                                           &panel->connectButton, &panel->semitoneUpButton, &model().lineGraph })
+                                                                           &panel->connectButton, &panel->semitoneUpButton, &panel->lineGraph })
                 EXPECT_FALSE (control->isEnabled()) << control->getName();
 
             click (panel->dragMapperButton);
             click (panel->semitoneUpButton);
 
-            EXPECT_EQ (model().editMode, MantaData::lineGraphEditor);
+            EXPECT_EQ (model().editMode, MantaData::EditMode::lineGraphEditor);
             EXPECT_EQ (model().isoEditor.isoNote[0], 30);
             EXPECT_EQ (asker->questionsAsked, item == saveItem ? 1 : 2);
 

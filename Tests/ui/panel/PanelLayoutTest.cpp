@@ -94,7 +94,7 @@ namespace
                 EXPECT_EQ (panel.get()->*expected.rectangle, first ? expected.at600x600 : expected.at1000x800);
 
             EXPECT_FLOAT_EQ (panel->statusLabel.getFont().getHeight(), size.statusFontHeight);
-            EXPECT_EQ (model().lineGraph.getBounds(), panel->editorArea);
+            EXPECT_EQ (panel->lineGraph.getBounds(), panel->editorArea);
         }
     }
 
@@ -302,7 +302,7 @@ namespace
             &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
             &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
             &panel->copyLedsFreeToIsoBox, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
-            &model().lineGraph
+            &panel->lineGraph
         };
 
         ASSERT_EQ ((size_t) panel->getNumChildComponents(), order.size());

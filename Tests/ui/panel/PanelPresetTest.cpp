@@ -47,10 +47,10 @@ namespace
         m.fastVel = false;
         m.channel = 7;
         m.pollInterval = 3;
-        m.editMode = MantaData::freeLayoutEditor;
+        m.editMode = MantaData::EditMode::freeLayoutEditor;
         m.thin = 0.2f;
         m.numMultiChannels = 5;
-        m.expressionMode = MantaData::controllerPerNote;
+        m.expressionMode = MantaData::ExpressionMode::controllerPerNote;
         m.ccToUse = -1;
         m.hirescc = true;
         m.exprOut = false;
@@ -96,7 +96,7 @@ namespace
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
         EXPECT_FALSE (panel->lineGraphButton.getToggleState());
         EXPECT_TRUE (isShown (model().arbEditor));
-        EXPECT_FALSE (isShown (model().lineGraph));
+        EXPECT_FALSE (isShown (panel->lineGraph));
         EXPECT_TRUE (model().arbActive.load());
         EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
     }
@@ -122,15 +122,17 @@ namespace
 
     TEST_F (PanelPresetTest, EnabledStatesFollowTheSettingsWhereverTheyCameFrom)
     {
-        struct Case { int mode; int ccItem; Enabled expected; };
+        using Mode = MantaData::ExpressionMode;
+        struct Case { Mode mode; int modeItem; int ccItem; Enabled expected; };
+        constexpr int aftertouchItem = 1, oneControllerItem = 2, perNoteItem = 3, offItem = 4;
         constexpr int channelPressureItem = 8, cc7Item = 5;
         const Case cases[] = {
-            { MantaData::polyAftertouch, cc7Item, { false, false, false, false, false } },
-            { MantaData::oneController, cc7Item, { false, true, true, true, true } },
-            { MantaData::oneController, channelPressureItem, { false, true, false, true, true } },   // no 14-bit pressure
-            { MantaData::controllerPerNote, cc7Item, { true, true, true, false, false } },
-            { MantaData::controllerPerNote, channelPressureItem, { true, true, false, false, false } },
-            { MantaData::expressionOff, cc7Item, { false, false, false, false, false } },
+            { Mode::polyAftertouch, aftertouchItem, cc7Item, { false, false, false, false, false } },
+            { Mode::oneController, oneControllerItem, cc7Item, { false, true, true, true, true } },
+            { Mode::oneController, oneControllerItem, channelPressureItem, { false, true, false, true, true } },   // no 14-bit pressure
+            { Mode::controllerPerNote, perNoteItem, cc7Item, { true, true, true, false, false } },
+            { Mode::controllerPerNote, perNoteItem, channelPressureItem, { true, true, false, false, false } },
+            { Mode::expressionOff, offItem, cc7Item, { false, false, false, false, false } },
         };
 
         const auto shown = [this]
@@ -141,21 +143,23 @@ namespace
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE ("mode " + juce::String (c.mode) + ", cc item " + juce::String (c.ccItem));
+            SCOPED_TRACE ("mode item " + juce::String (c.modeItem) + ", cc item " + juce::String (c.ccItem));
 
             // Chosen: the controller first, while its box is open, then the mode.
             build (Bus::empty);
-            choose (panel->expressionModeBox, MantaData::oneController);
+            choose (panel->expressionModeBox, oneControllerItem);
             choose (panel->ccToUseBox, c.ccItem);
-            choose (panel->expressionModeBox, c.mode);
+            choose (panel->expressionModeBox, c.modeItem);
+            EXPECT_EQ (model().expressionMode.load(), c.mode);
             EXPECT_EQ (shown(), c.expected) << "chosen";
 
             // Loaded into a panel that showed the opposite of each state before.
             build (Bus::empty);
-            choose (panel->expressionModeBox, c.mode == MantaData::controllerPerNote ? MantaData::oneController : MantaData::controllerPerNote);
+            choose (panel->expressionModeBox, c.modeItem == perNoteItem ? oneControllerItem : perNoteItem);
             choose (panel->ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
             const int controller = MantaData::padControllers[(size_t) c.ccItem - 1];
             load (savedPreset ([&c, controller] (MantaData& m) { m.expressionMode = c.mode; m.ccToUse = controller; m.hirescc = true; }));
+            EXPECT_EQ (panel->expressionModeBox.getSelectedId(), c.modeItem);
             EXPECT_EQ (shown(), c.expected) << "loaded";
         }
 
@@ -167,7 +171,7 @@ namespace
     // A "CC one channel" preset with 14-bit controllers: the box that shows it can turn it off.
     TEST_F (PanelPresetTest, ALoadedHiResSettingCanBeTurnedOffAtOnce)
     {
-        load (savedPreset ([] (MantaData& m) { m.expressionMode = MantaData::oneController; m.ccToUse = 7; m.hirescc = true; }));
+        load (savedPreset ([] (MantaData& m) { m.expressionMode = MantaData::ExpressionMode::oneController; m.ccToUse = 7; m.hirescc = true; }));
         ASSERT_EQ (panel->hiresBox.getText(), "14bit CC");
         ASSERT_TRUE (panel->hiresBox.isEnabled());
 
@@ -218,24 +222,25 @@ namespace
     {
         load (savedPreset ([] (MantaData& m)
         {
-            m.editMode = MantaData::lineGraphEditor;
-            m.lineGraph.numNodes = 2;
-            m.lineGraph.nodeArray[1] = { 210.0f, 0.5f };
+            m.editMode = MantaData::EditMode::lineGraphEditor;
+            auto nodes = m.lineCurve.nodeArray();
+            nodes[1] = { 210.0f, 0.5f };
+            m.lineCurve.setNodes (2, nodes);
         }));
 
-        EXPECT_EQ (model().activeGraphMap.load(), &model().lineGraph.graphMap);
-        EXPECT_NEAR (model().lineGraph.graphMap[210], 0.5f, 1e-4f);
+        EXPECT_EQ (model().activeGraphMap.load(), &model().lineCurve.table());
+        EXPECT_NEAR (model().lineCurve.table()[210], 0.5f, 1e-4f);
 
-        load (savedPreset ([] (MantaData& m) { m.editMode = MantaData::dragMapperEditor; }));
+        load (savedPreset ([] (MantaData& m) { m.editMode = MantaData::EditMode::dragMapperEditor; }));
 
-        EXPECT_EQ (model().activeGraphMap.load(), &model().mapperGraph.graphMap);
+        EXPECT_EQ (model().activeGraphMap.load(), &model().mapperCurve.table());
         EXPECT_TRUE (panel->dragMapperButton.getToggleState());
     }
 
     //==============================================================================================
     TEST_F (PanelPresetTest, TheStatusLineCountsTheResetValuesAfterTheEditorIsShown)
     {
-        const auto preset = savedPreset ([] (MantaData& m) { m.editMode = MantaData::isoLayoutEditor; });
+        const auto preset = savedPreset ([] (MantaData& m) { m.editMode = MantaData::EditMode::isoLayoutEditor; });
         auto text = preset.loadFileAsString().replace ("channel=\"1\"", "channel=\"40\"").replace ("slider0CC=\"2\"", "slider0CC=\"9\"");
         preset.replaceWithText (text);
 
