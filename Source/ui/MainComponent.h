@@ -5,12 +5,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/MyManta.h"
+#include "ui/ArbEditor.h"
+#include "ui/IsoEditor.h"
 #include "ui/PresetFileAsker.h"
 
 /*
     The main panel, the window's only content: every setting of the instrument, the connect
     button, a status line and an area that shows one of the four editors. It owns the engine, and
-    through it the settings model (with the editors) and the MIDI ports.
+    through it the settings model and the MIDI ports, and the editors of the model's layouts.
 
     Every control writes the model directly; the engine thread reads each setting afresh at its
     next event. What touches the engine's own state (panic, the held pads, transposition) goes
@@ -92,7 +94,10 @@ public:
     juce::TextButton copyNotesButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
-    MyManta manta;   // last: destroyed first, with the model, the editors and the MIDI ports
+    MyManta manta;   // with the model and the MIDI ports
+    // After the engine, so that they go before the model they show.
+    IsoEditor isoEditor { manta.mantaData.isoLayout };
+    ArbEditor arbEditor { manta.mantaData.freeLayout };
 
 private:
     void setUpControls();
@@ -103,7 +108,7 @@ private:
     void fileChosen (int choice);
     void savePresetTo (const juce::File& file);
     void loadPresetFrom (const juce::File& file);
-    void copyLeds (LayoutEditor& from, LayoutEditor& to, int choice, const char* direction);
+    void copyLeds (const NoteLayout& from, NoteLayout& to, int choice, const char* direction);
     void selectOrReport (juce::ComboBox& box, int itemId, const char* error);
     void showStatusIfAny (const juce::String& message);
     std::array<juce::Button*, 4> editModeButtons() noexcept;

@@ -178,7 +178,7 @@ namespace
     TEST_F (EngineThreadTest, AnIdleEngineWritesAnLedRefreshAndTheTransferBehindIt)
     {
         engine.mantaData.pollInterval = 6;
-        engine.mantaData.isoEditor.ledMantaMode = 1;
+        engine.mantaData.isoLayout.ledMantaMode = LedMantaMode::redOnly;
         engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
         ASSERT_TRUE (engine.startThread());
         juce::Thread::sleep (50);
@@ -243,10 +243,6 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineFaultyPassTest, ::testing::Values (
-        // The layout refresh that fails follows the pass that transposed, before the next pass.
-        FaultyPassCase { "LayoutSettingModeOutOfRange", [] (MantaData& d) { d.isoEditor.settingMode = 9; },
-                         HidDouble::MantaReport().button (1, 0), "invalid ledsetting Mode",
-                         [] (const MantaData& d) { return d.isoEditor.isoNote[0] == 42; } },
         // The handler fails inside the pass, whose later reports wait for the next one.
         FaultyPassCase { "PolyMonoOutOfRange", [] (MantaData& d) { d.polyMono = 7; d.expressionMode = 4; },
                          HidDouble::MantaReport().pad (0, 0), "Invalid polyMono",
@@ -270,30 +266,31 @@ namespace
         EXPECT_FALSE (engine.isDeviceConnected());
     }
 
-    TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverHoldsTheEngineLockWhileWaitingForTheMessageThread)
+    // The message thread is busy here: a device button's transposition moves the notes and gets
+    // its new LEDs to the controller without it, and the panel's resets go through meanwhile.
+    TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverWaitsForTheMessageThread)
     {
-        const int before = engine.mantaData.isoEditor.isoNote[0];
-        engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+        auto& data = engine.mantaData;
+        const int before = data.isoLayout.isoNote[0];
+        data.ledRefreshRequest = MantaData::noRefresh;
         ASSERT_TRUE (engine.startThread());
 
-        // Button 3 transposes up with its velocity, one report after the press; refreshing the
-        // editor then waits for the message thread, which is not dispatching.
+        // Button 3 transposes up with its velocity, one report after the press.
         const auto pressed = HidDouble::MantaReport().button (3, 0);
         HidDouble::queueInput (controller, pressed);
         HidDouble::queueInput (controller, pressed);
 
-        for (int waited = 0; waited < hangTimeoutMs && engine.mantaData.ledRefreshRequest.load() == MantaData::noRefresh; waited += 10)
-            juce::Thread::sleep (10);
-
-        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], before + 1);
+        EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
+        EXPECT_EQ (data.isoLayout.isoNote[0], before + 1);
         EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this]
         {
             engine.panic();
             engine.clearHeldPads();
+            engine.transposeFromUi (-1);
             engine.clearLedsForClose();
         }));
+        EXPECT_EQ (data.isoLayout.isoNote[0], before);
 
-        // Closing meanwhile ends the wait for the message thread and the thread with it.
         engine.signalThreadShouldExit();
         engine.notify();
         EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
