@@ -124,8 +124,9 @@ void MyManta::servicePass()
     MantaUSB::HandleEvents();
 }
 
-// A bad value from a preset (a layout's LED setting mode, say) must not end the engine thread, so
-// anything a pass throws is reported and the loop goes on. False when the controller was lost.
+// A bad value that only a fault could bring (a poly/mono mode out of its set, say) must not end the
+// engine thread, so anything a pass throws is reported and the loop goes on. False when the
+// controller was lost.
 bool MyManta::passSurvivingErrors()
 {
     try

@@ -118,7 +118,7 @@ MainContentComponent::MainContentComponent()
 // The LEDs go dark first; the thread, woken from its wait, clears them again on its way out and
 // closes the device, which takes it one pass. Should it not have ended within 200 ms (a machine
 // short of CPU), it is not killed: a killed thread's unwinding ends in JUCE's catch-all, which
-// aborts the whole process. The engine, declared last and destroyed first, waits for it instead.
+// aborts the whole process. The engine, destroyed right after the editors, waits for it instead.
 MainContentComponent::~MainContentComponent()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window

@@ -8,6 +8,7 @@
 #include "model/FreeLayout.h"
 #include "model/IsoLayout.h"
 #include "model/MantaData.h"
+#include "support/LedTablePatterns.h"
 
 // The note layouts on their own: no message loop, no window. Where a layout posts LED requests,
 // they are collected as the model's mailbox would take them.
@@ -422,19 +423,6 @@ namespace
     }
 
     // ---- copies
-
-    // Gives every LED table of one layout a pattern of its own, so a copy shows.
-    void paintLedTables (NoteLayout& layout, int seed)
-    {
-        for (int i = 0; i < layout.pitchClassLedArray.size; ++i)
-            layout.pitchClassLedArray.set (i, (i + seed) % 3);
-
-        for (int i = 0; i < layout.padLedArray.size; ++i)
-            layout.padLedArray.set (i, (i + seed + 1) % 3);
-
-        for (int i = 0; i < layout.midiNoteLedArray.size; ++i)
-            layout.midiNoteLedArray.set (i, (i + seed + 2) % 3);
-    }
 
     TEST (LayoutTest, ALedCopyTakesTheChosenWholeTablesAndRefreshes)
     {

@@ -4,6 +4,7 @@
 
 #include "PanelTestSupport.h"
 #include "support/MidiCapture.h"
+#include "support/LedTablePatterns.h"
 
 // What each control does to the model, the engine and the other controls.
 namespace
@@ -216,19 +217,6 @@ namespace
         { "by Midi Note number", 4, false, false, true },
         { "All 3 setting types", 5, true, true, true },
     };
-
-    // Gives every LED table of one layout a pattern of its own, so a copy shows.
-    void paintLedTables (NoteLayout& layout, int seed)
-    {
-        for (int i = 0; i < layout.pitchClassLedArray.size; ++i)
-            layout.pitchClassLedArray.set (i, (i + seed) % 3);
-
-        for (int i = 0; i < layout.padLedArray.size; ++i)
-            layout.padLedArray.set (i, (i + seed + 1) % 3);
-
-        for (int i = 0; i < layout.midiNoteLedArray.size; ++i)
-            layout.midiNoteLedArray.set (i, (i + seed + 2) % 3);
-    }
 
     TEST_F (PanelActionsTest, CopyBoxesCopyTheChosenLedTablesAndReturnToTheirTitle)
     {
