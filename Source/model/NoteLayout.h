@@ -31,7 +31,7 @@ enum class LedMantaMode
     that ends last follows every change made before either asked.
 
     After each resolution the layout sends a change message, which its editor follows on the
-    message thread. It is asynchronous and never waits; with no message loop it is dropped.
+    message thread. It is asynchronous and never waits; without a juce::MessageManager it is dropped.
 */
 class NoteLayout : public juce::ChangeBroadcaster
 {
