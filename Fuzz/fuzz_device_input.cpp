@@ -45,19 +45,17 @@ namespace
         model.numMultiChannels = 2 + c % 15;
         model.channel = 1 + (c >> 4);
 
-        LayoutEditor& layout = (d & 0x01) != 0 ? static_cast<LayoutEditor&> (model.arbEditor)
-                                               : static_cast<LayoutEditor&> (model.isoEditor);
-        layout.ledMantaMode = (d >> 1) % 3;
-        layout.settingMode = 1 + (d >> 3) % 3;
-        model.arbActive = (d & 0x01) != 0;
-        model.activeNoteMap = &layout.noteTable();
-        model.activeLedMantaMode = &layout.ledMantaMode;
+        NoteLayout& layout = (d & 0x01) != 0 ? static_cast<NoteLayout&> (model.freeLayout)
+                                             : static_cast<NoteLayout&> (model.isoLayout);
+        layout.ledMantaMode = static_cast<LedMantaMode> ((d >> 1) % 3);
+        layout.settingMode = static_cast<LedSettingMode> (1 + (d >> 3) % 3);
         model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
 
         model.slider0CC = MantaData::sliderControllers[(size_t) e % 8];
         model.slider1CC = MantaData::sliderControllers[(size_t) (e >> 3) % 8];
-        // The layout's own refresh posts a full LED refresh; a single pad or none replaces it.
-        layout.refresh();
+        // Making the layout active refreshes it, which posts a full LED refresh; a single pad or
+        // none replaces it.
+        model.activateLayout (layout);
         const int request = f % 50;
         model.ledRefreshRequest = request < 48 ? request : (request == 48 ? MantaData::refreshAllPads : MantaData::noRefresh);
     }

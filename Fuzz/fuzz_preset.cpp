@@ -41,14 +41,17 @@ namespace
         require (isOneOf (MantaData::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
         require (isOneOf (MantaData::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);
         require (isOneOf (MantaData::thinSteps, m.thin.load()), "thin", (int) (m.thin * 10));
-        require (m.isoEditor.upLeft >= -12 && m.isoEditor.upLeft <= 12, "upLeft", m.isoEditor.upLeft);
-        require (m.isoEditor.upRight >= -12 && m.isoEditor.upRight <= 12, "upRight", m.isoEditor.upRight);
+        require (m.isoLayout.upLeft >= -12 && m.isoLayout.upLeft <= 12, "upLeft", m.isoLayout.upLeft);
+        require (m.isoLayout.upRight >= -12 && m.isoLayout.upRight <= 12, "upRight", m.isoLayout.upRight);
 
-        for (const LayoutEditor* layout : { static_cast<const LayoutEditor*> (&m.isoEditor),
-                                            static_cast<const LayoutEditor*> (&m.arbEditor) })
+        for (const NoteLayout* layout : { static_cast<const NoteLayout*> (&m.isoLayout),
+                                          static_cast<const NoteLayout*> (&m.freeLayout) })
         {
-            require (layout->settingMode >= 1 && layout->settingMode <= 3, "settingMode", layout->settingMode);
-            require (layout->ledMantaMode >= 0 && layout->ledMantaMode <= 2, "ledMantaMode", layout->ledMantaMode);
+            // A mode is read as its number, which must be one the type names.
+            const int settingMode = (int) layout->settingMode.load();
+            const int ledMantaMode = (int) layout->ledMantaMode.load();
+            require (settingMode >= 1 && settingMode <= 3, "settingMode", settingMode);
+            require (ledMantaMode >= 0 && ledMantaMode <= 2, "ledMantaMode", ledMantaMode);
             requireCodes (layout->padLedArray, "padLedArray");
             requireCodes (layout->pitchClassLedArray, "pitchClassLedArray");
             requireCodes (layout->midiNoteLedArray, "midiNoteLedArray");

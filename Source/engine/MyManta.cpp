@@ -20,9 +20,8 @@ namespace
 {
     using PolyMono = MantaData::PolyMono;
     using ExpressionMode = MantaData::ExpressionMode;
-    enum LedMantaMode { redAndYellow = 0, redOnly = 1, yellowOnTouchOnly = 2 };
 
-    constexpr int numPads = LayoutEditor::numPads;
+    constexpr int numPads = NoteLayout::numPads;
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
 
@@ -122,19 +121,13 @@ void MyManta::onRun()
 
 void MyManta::servicePass()
 {
-    {
-        const std::lock_guard<std::mutex> lock (engineLock);
-        MantaUSB::HandleEvents();
-    }
-
-    // Refreshing the layout editor waits for the message thread's lock, which must never happen
-    // while the engine lock is held: the message thread may be waiting for that one.
-    if (std::exchange (layoutRefreshPending, false))
-        mantaData.refreshActiveLayout();
+    const std::lock_guard<std::mutex> lock (engineLock);
+    MantaUSB::HandleEvents();
 }
 
-// A bad value from a preset (a layout's LED setting mode, say) must not end the engine thread, so
-// anything a pass throws is reported and the loop goes on. False when the controller was lost.
+// A bad value that only a fault could bring (a poly/mono mode out of its set, say) must not end the
+// engine thread, so anything a pass throws is reported and the loop goes on. False when the
+// controller was lost.
 bool MyManta::passSurvivingErrors()
 {
     try
@@ -194,35 +187,24 @@ void MyManta::serviceLedRequest()
     activeLedArray = &mantaData.activeResolvedLeds();
     SetLEDControl (PadLEDs, true);
 
-    switch (checkedLedMode())
+    switch (mantaData.activeLedMode())
     {
-        case redOnly:
+        case LedMantaMode::redAndYellow:
+            setLEDs (request);
+            break;
+
+        case LedMantaMode::redOnly:
             setLEDs (request);
             SetLEDControl (PadLEDs, false);
             break;
 
-        case yellowOnTouchOnly:
+        case LedMantaMode::yellowOnTouchOnly:
             ClearPadAndButtonLEDs();
             SetLEDControl (PadLEDs, false);
-            break;
-
-        default:
-            setLEDs (request);
             break;
     }
 
     SetLEDControl (PadLEDs, true);
-}
-
-int MyManta::checkedLedMode()
-{
-    const int mode = mantaData.activeLedMode();
-
-    if (mode >= redAndYellow && mode <= yellowOnTouchOnly)
-        return mode;
-
-    padloom::log ("invalid ledsetting Mode");
-    return redAndYellow;
 }
 
 // In a full refresh of a "red only" layout yellow is left to the controller, which lights a
@@ -234,7 +216,7 @@ void MyManta::setLEDs (int request)
         for (int pad = 0; pad < numPads; ++pad)
         {
             const int code = (*activeLedArray)[pad];
-            SetPadLED (mantaData.activeLedMode() == redOnly && code == Yellow ? (int) Off : code, pad);
+            SetPadLED (mantaData.activeLedMode() == LedMantaMode::redOnly && code == Yellow ? (int) Off : code, pad);
         }
     }
     else if (request >= 0 && request < numPads)
@@ -616,8 +598,8 @@ void MyManta::SliderEvent (int slider, int value)
     }
 }
 
-// The notes shift now, inside the pass; the editor refresh follows once the pass has let go of the
-// engine lock.
+// Inside the pass, under the engine lock: the transposition never waits for the message thread,
+// whose editor hears of it through the layout's change message.
 void MyManta::ButtonVelocityEvent (int button, int velocity)
 {
     static constexpr int steps[] = { -12, 12, -1, 1 };
@@ -630,8 +612,7 @@ void MyManta::ButtonVelocityEvent (int button, int velocity)
     if (button < 0 || button >= (int) std::size (steps))
         throw std::invalid_argument ("Invalid button");
 
-    mantaData.shiftActiveNotes (steps[button]);
-    layoutRefreshPending = true;
+    mantaData.transpose (steps[button]);
 }
 
 //==================================================================================================
@@ -678,12 +659,8 @@ void MyManta::clearHeldPads()
 
 void MyManta::transposeFromUi (int semitones)
 {
-    {
-        const std::lock_guard<std::mutex> lock (engineLock);
-        mantaData.shiftActiveNotes (semitones);
-    }
-
-    mantaData.refreshActiveLayout();
+    const std::lock_guard<std::mutex> lock (engineLock);
+    mantaData.transpose (semitones);
 }
 
 void MyManta::clearLedsForClose()

@@ -50,7 +50,7 @@ public:
         virtual void mantaDisconnected() = 0;
     };
 
-    static constexpr int padTableSize = LayoutEditor::PadTable::size;   // the 48 pads and two spares
+    static constexpr int padTableSize = NoteLayout::PadTable::size;   // the 48 pads and two spares
     static constexpr int firstEventWaitMs = 5;
 
     MyManta();
@@ -62,8 +62,8 @@ public:
     void run() override;
     void onRun();
     void onExit();
-    // One service pass under the engine lock, then the layout refresh a device button asked for.
-    // Throws MantaCommunicationException when the controller stopped answering.
+    // One service pass under the engine lock. Throws MantaCommunicationException when the
+    // controller stopped answering.
     void servicePass();
     // servicePass, reporting whatever it throws; false when the controller was lost, whose sounding
     // notes it has stopped before it says so.
@@ -102,8 +102,7 @@ public:
     void routeExpression (bool toExpressionPort);
     // Empties heldPads and frees its storage; call it when polyMono changes.
     void clearHeldPads();
-    // Shifts the active note table under the lock and refreshes the layout editor after it (which
-    // throws, as refresh does, for a setting mode out of range).
+    // Transposes the active layout under the lock, as a device button does.
     void transposeFromUi (int semitones);
     void clearLedsForClose();
     // IsConnected, safe while the ending thread closes the device.
@@ -127,7 +126,6 @@ private:
     bool ledWorkPending();
     void takeRealtimePriority();
     void setLEDs (int request);
-    int checkedLedMode();
 
     void startOrStopFromReading (int pad, int value);
     void handleNoteOnOff (int note, int pad, int velocity, bool on);
@@ -176,13 +174,12 @@ private:
     std::array<SoundingNote, padTableSize> soundingNotes {};
     std::array<int, lastMidiChannel + 1> channelOwner {};   // pad holding channel 1..16, or freeChannel
     std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
-    const LayoutEditor::PadTable* activeLedArray = &mantaData.activeResolvedLeds();
+    const NoteLayout::PadTable* activeLedArray = &mantaData.activeResolvedLeds();
     int lastChannel = 1;
     int lastPad = 0;
     PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
     std::array<int, padTableSize> padValue {};
     std::array<int, padTableSize> lastSent {};
-    bool layoutRefreshPending = false;   // a device button transposed; refresh after the pass
     bool priorityReported = false;
     std::mutex engineLock;
 

@@ -2,14 +2,13 @@
 
 MantaData::MantaData()
 {
-    isoEditor.mantaData = this;
-    arbEditor.mantaData = this;
-    activeNoteMap = &isoEditor.isoNote;
-    activeLedMantaMode = &isoEditor.ledMantaMode;
+    for (NoteLayout* layout : { (NoteLayout*) &isoLayout, (NoteLayout*) &freeLayout })
+        layout->postToEngine = [this] (int request) { postLedRefresh (request); };
+
     activeGraphMap = &lineCurve.table();
 
     // Also resolves the isomorphic LEDs, so a new model holds a pending full LED refresh.
-    isoEditor.fillIsoNoteMap();
+    isoLayout.fillIsoNoteMap();
     initialPreset = buildDataTree();
 }
 
@@ -34,17 +33,12 @@ void MantaData::combineLedRequests (SharedValue<int>& slot, int request)
     }
 }
 
-void MantaData::transpose (int semitones)
-{
-    shiftActiveNotes (semitones);
-    refreshActiveLayout();
-}
-
 // The wrap is by ten octaves so the pitch class stays; one correction per call, so an entry far
 // outside 0..127 (possible in the isomorphic layout) comes back 120 at a time.
-void MantaData::shiftActiveNotes (int semitones)
+void MantaData::transpose (int semitones)
 {
-    auto& notes = *activeNoteMap.load();
+    auto& layout = activeLayout();
+    auto& notes = layout.noteTable();
 
     for (int i = 0; i < notes.size; ++i)
     {
@@ -57,19 +51,20 @@ void MantaData::shiftActiveNotes (int semitones)
 
         notes.set (i, note);
     }
+
+    layout.refresh();
 }
 
-void MantaData::refreshActiveLayout()
+void MantaData::activateLayout (NoteLayout& layout)
 {
-    activeLayout().refresh();
+    activeNoteLayout = &layout;
+    layout.refresh();
 }
 
-LayoutEditor& MantaData::activeLayout() noexcept
+void MantaData::announceLayouts()
 {
-    if (arbActive)
-        return arbEditor;
-
-    return isoEditor;
+    isoLayout.sendChangeMessage();
+    freeLayout.sendChangeMessage();
 }
 
 //==================================================================================================
@@ -84,13 +79,17 @@ bool MantaData::writePresetFile (const juce::File& file) const
 }
 
 // Nothing is recomputed or refreshed here: a stored note table stays as stored, and the main
-// panel shows the loaded editor, which makes its layout or curve active.
+// panel shows the loaded editor, which makes its layout or curve active. The layouts' editors
+// only hear that their tables changed.
 PresetLoadResult MantaData::readPresetFile (const juce::File& file)
 {
     PresetLoadResult result;
 
     if (const auto root = PresetFile::readRoot (file, result))
+    {
         result.valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (*root), initialPreset, *this);
+        announceLayouts();
+    }
 
     return result;
 }
@@ -100,7 +99,10 @@ PresetLoadResult MantaData::readOlderPresetFile (const juce::File& file)
     PresetLoadResult result;
 
     if (const auto root = PresetFile::readRoot (file, result))
+    {
         result.valuesReset = PresetFile::olderIntoModel (*root, initialPreset, *this);
+        announceLayouts();
+    }
 
     return result;
 }

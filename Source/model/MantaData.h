@@ -5,8 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "ui/ArbEditor.h"
-#include "ui/IsoEditor.h"
+#include "model/FreeLayout.h"
+#include "model/IsoLayout.h"
 #include "model/LineCurve.h"
 #include "model/MapperCurve.h"
 #include "model/PresetFile.h"
@@ -42,13 +42,15 @@ public:
     MantaData();
 
     // Shifts every entry of the active note table (the spares too) and refreshes the active layout.
-    // Runs on the message thread (transpose buttons) or the engine thread (device buttons).
+    // Runs on the message thread (transpose buttons) or the engine thread (device buttons), and
+    // never waits for the other thread.
     void transpose (int semitones);
 
-    // The two halves of transpose, for a caller that must shift under its own lock but may not hold
-    // that lock while refresh waits for the message thread.
-    void shiftActiveNotes (int semitones);
-    void refreshActiveLayout();
+    // The note layout the engine plays and lights: the one whose editor the main panel showed
+    // last, the isomorphic one until then. Making a layout active also refreshes it.
+    void activateLayout (NoteLayout& layout);
+    NoteLayout& activeLayout() const noexcept                       { return *activeNoteLayout.load(); }
+    bool arbActive() const noexcept                                 { return activeNoteLayout.load() == &freeLayout; }
 
     //==============================================================================================
     // Preset files (".manta"), on the message thread; the main panel asks the user which file.
@@ -66,11 +68,11 @@ public:
     static void combineLedRequests (SharedValue<int>& slot, int request);
     std::function<void()> ledRefreshPosted;   // set by the engine before its thread starts
 
-    // What the engine reads for each event, through the active pointers.
-    int activeNote (int pad) const noexcept                              { return (*activeNoteMap.load())[pad]; }
-    float activeLevel (int padValue) const noexcept                      { return activeGraphMap.load()->levelAt (padValue); }
-    int activeLedMode() const noexcept                                   { return *activeLedMantaMode.load(); }
-    const LayoutEditor::PadTable& activeResolvedLeds() const noexcept    { return arbActive ? arbEditor.resolvedLedArray : isoEditor.resolvedLedArray; }
+    // What the engine reads for each event, through the active layout and curve.
+    int activeNote (int pad) const noexcept                             { return activeLayout().noteTable()[pad]; }
+    float activeLevel (int padValue) const noexcept                     { return activeGraphMap.load()->levelAt (padValue); }
+    LedMantaMode activeLedMode() const noexcept                         { return activeLayout().ledMantaMode; }
+    const NoteLayout::PadTable& activeResolvedLeds() const noexcept     { return activeLayout().resolvedLedArray; }
 
     EditMode editMode = EditMode::lineGraphEditor;   // the editor the main panel shows
     SharedValue<int> channel { 1 };             // base MIDI channel 1..16
@@ -86,21 +88,21 @@ public:
     SharedValue<int> ccToUse { channelPressure };
     SharedValue<bool> hirescc { false };
     SharedValue<int> ledRefreshRequest { noRefresh };   // -1 none, 0..47 one pad, 50 all pads
-    SharedValue<SharedValue<int>*> activeLedMantaMode { nullptr };
-    SharedValue<bool> arbActive { false };
-    IsoEditor isoEditor;
-    ArbEditor arbEditor;
+    IsoLayout isoLayout;
+    FreeLayout freeLayout;
     MapperCurve mapperCurve;
     LineCurve lineCurve;
     // Pads held in the mono modes, oldest first. Guarded by the engine lock: the engine thread
     // uses it in its handlers, and the message thread empties it only while holding that lock.
     juce::Array<int> heldPads;
-    SharedValue<LayoutEditor::PadTable*> activeNoteMap { nullptr };
     SharedValue<const CurveTable*> activeGraphMap { nullptr };
     bool exprOut = false;   // expression on "MantaExpOut" instead of the main output
 
 private:
-    LayoutEditor& activeLayout() noexcept;
+    // Tells both layouts' editors that a load replaced their tables.
+    void announceLayouts();
+
+    SharedValue<NoteLayout*> activeNoteLayout { &isoLayout };
 
     // The saved form of a new model: where a preset's out-of-range values fall back to.
     juce::ValueTree initialPreset;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "device/Log.h"
 #include "model/MantaData.h"
@@ -47,6 +48,10 @@ namespace
     juce::var savedForm (int value)     { return value; }
     juce::var savedForm (float value)   { return (double) value; }
 
+    // A setting that takes one of a set is saved as its number.
+    template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
+    juce::var savedForm (Enum value)    { return static_cast<int> (value); }
+
     template <typename Table>
     juce::ValueTree tableTree (const char* name, const Table& table, int count)
     {
@@ -58,7 +63,7 @@ namespace
         return child;
     }
 
-    void appendLayoutTables (juce::ValueTree& root, const LayoutKeys& keys, const LayoutEditor::PadTable& notes, const LayoutEditor& layout)
+    void appendLayoutTables (juce::ValueTree& root, const LayoutKeys& keys, const NoteLayout::PadTable& notes, const NoteLayout& layout)
     {
         root.appendChild (tableTree (keys.notes, notes, notes.size), nullptr);
         root.appendChild (tableTree (keys.padLeds, layout.padLedArray, layout.padLedArray.size), nullptr);
@@ -103,13 +108,13 @@ namespace
 
     constexpr Accepts ledCode = within<0, 2>;
     constexpr Accepts ledMantaMode = within<0, 2>;
-    constexpr Accepts settingMode = within<LayoutEditor::byPitchClass, LayoutEditor::byMidiNote>;
+    constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::byMidiNote>;
     constexpr Accepts interval = within<-12, 12>;
     constexpr Accepts dragMapperValue = within<0, 128>;
     // The settings that take one of a set, numbered in the file as their enums are.
     constexpr Accepts editMode = within<(int) MantaData::EditMode::lineGraphEditor, (int) MantaData::EditMode::freeLayoutEditor>;
     constexpr Accepts expressionMode = within<(int) MantaData::ExpressionMode::polyAftertouch, (int) MantaData::ExpressionMode::expressionOff>;
-    constexpr Accepts layoutNote = within<LayoutEditor::lowestNote, LayoutEditor::highestNote>;
+    constexpr Accepts layoutNote = within<NoteLayout::lowestNote, NoteLayout::highestNote>;
 
     struct NodeList
     {
@@ -193,6 +198,13 @@ namespace
             return value<float> (nullptr, key, accepts);
         }
 
+        // A setting that takes one of a set: its number, screened, becomes the choice.
+        template <typename Enum>
+        Enum choice (const char* key, Accepts accepts)
+        {
+            return static_cast<Enum> (integer (key, accepts));
+        }
+
         template <typename Table>
         void table (const char* child, Table& table, int count, Accepts accepts)
         {
@@ -270,8 +282,9 @@ namespace
         const juce::ValueTree initial;
     };
 
-    void readLayoutTables (ScreenedReader& read, const LayoutKeys& keys, LayoutEditor::PadTable& notes, LayoutEditor& layout)
+    void readLayoutTables (ScreenedReader& read, const LayoutKeys& keys, NoteLayout& layout)
     {
+        auto& notes = layout.noteTable();
         read.table (keys.notes, notes, notes.size, layoutNote);   // notes outside 0..127 are legal here
         read.table (keys.padLeds, layout.padLedArray, layout.padLedArray.size, ledCode);
         read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
@@ -313,8 +326,8 @@ juce::String PresetLoadResult::describe() const
 // them, because the writer keeps the order in which the root's properties were set.
 juce::ValueTree PresetFile::fromModel (const MantaData& model)
 {
-    const auto& iso = model.isoEditor;
-    const auto& arb = model.arbEditor;
+    const auto& iso = model.isoLayout;
+    const auto& arb = model.freeLayout;
     juce::ValueTree root (rootType);
 
     const auto set = [&root] (const char* key, const juce::var& value)
@@ -325,22 +338,22 @@ juce::ValueTree PresetFile::fromModel (const MantaData& model)
     set ("fastVel", model.fastVel.load());
     set ("channel", model.channel.load());
     set ("pollInterval", model.pollInterval.load());
-    set ("editMode", (int) model.editMode);
+    set ("editMode", savedForm (model.editMode));
     set ("thin", savedForm (model.thin.load()));
     set ("slider0CC", model.slider0CC.load());
     set ("slider1CC", model.slider1CC.load());
     set ("numMultiChannels", model.numMultiChannels.load());
-    set ("expressionMode", (int) model.expressionMode.load());
+    set ("expressionMode", savedForm (model.expressionMode.load()));
     set ("ccToUse", model.ccToUse.load());
     set ("hirescc", model.hirescc.load());
     set ("exprOut", model.exprOut);
-    set (isoKeys.ledMantaMode, iso.ledMantaMode.load());
+    set (isoKeys.ledMantaMode, savedForm (iso.ledMantaMode.load()));
     set ("upLeft", iso.upLeft);
     set ("upRight", iso.upRight);
-    set (isoKeys.settingMode, iso.settingMode.load());
+    set (isoKeys.settingMode, savedForm (iso.settingMode.load()));
     appendLayoutTables (root, isoKeys, iso.isoNote, iso);
-    set (arbKeys.ledMantaMode, arb.ledMantaMode.load());
-    set (arbKeys.settingMode, arb.settingMode.load());
+    set (arbKeys.ledMantaMode, savedForm (arb.ledMantaMode.load()));
+    set (arbKeys.settingMode, savedForm (arb.settingMode.load()));
     appendLayoutTables (root, arbKeys, arb.arbNote, arb);
     root.appendChild (tableTree (mapGraphKey, model.mapperCurve, savedMapperEntries), nullptr);
     root.appendChild (nodesTree (model.lineCurve), nullptr);
@@ -405,29 +418,29 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
 int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, MantaData& model)
 {
     ScreenedReader read (preset, initial);
-    auto& iso = model.isoEditor;
-    auto& arb = model.arbEditor;
+    auto& iso = model.isoLayout;
+    auto& arb = model.freeLayout;
 
     model.fastVel = read.boolean ("fastVel");
     model.channel = read.integer ("channel", within<1, 16>);
     model.pollInterval = read.integer ("pollInterval", within<1, 6>);
-    model.editMode = static_cast<MantaData::EditMode> (read.integer ("editMode", editMode));
+    model.editMode = read.choice<MantaData::EditMode> ("editMode", editMode);
     model.thin = read.real ("thin", isThinStep);
     model.slider0CC = read.integer ("slider0CC", isSliderController);
     model.slider1CC = read.integer ("slider1CC", isSliderController);
     model.numMultiChannels = read.integer ("numMultiChannels", within<2, 16>);
-    model.expressionMode = static_cast<MantaData::ExpressionMode> (read.integer ("expressionMode", expressionMode));
+    model.expressionMode = read.choice<MantaData::ExpressionMode> ("expressionMode", expressionMode);
     model.ccToUse = read.integer ("ccToUse", isPadController);
     model.hirescc = read.boolean ("hirescc");
     model.exprOut = read.boolean ("exprOut");
-    iso.ledMantaMode = read.integer (isoKeys.ledMantaMode, ledMantaMode);
+    iso.ledMantaMode = read.choice<LedMantaMode> (isoKeys.ledMantaMode, ledMantaMode);
     iso.upLeft = read.integer ("upLeft", interval);
     iso.upRight = read.integer ("upRight", interval);
-    iso.settingMode = read.integer (isoKeys.settingMode, settingMode);
-    arb.ledMantaMode = read.integer (arbKeys.ledMantaMode, ledMantaMode);
-    arb.settingMode = read.integer (arbKeys.settingMode, settingMode);
-    readLayoutTables (read, isoKeys, iso.isoNote, iso);
-    readLayoutTables (read, arbKeys, arb.arbNote, arb);
+    iso.settingMode = read.choice<LedSettingMode> (isoKeys.settingMode, settingMode);
+    arb.ledMantaMode = read.choice<LedMantaMode> (arbKeys.ledMantaMode, ledMantaMode);
+    arb.settingMode = read.choice<LedSettingMode> (arbKeys.settingMode, settingMode);
+    readLayoutTables (read, isoKeys, iso);
+    readLayoutTables (read, arbKeys, arb);
     read.table (mapGraphKey, model.mapperCurve, savedMapperEntries, dragMapperValue);
 
     const auto nodes = read.nodeList();
@@ -439,7 +452,7 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
 int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, MantaData& model)
 {
     ScreenedReader read (juce::ValueTree::fromXml (root), initial);
-    auto& iso = model.isoEditor;
+    auto& iso = model.isoLayout;
     iso.upLeft = read.integer ("upLeft", interval);
 
     if (const auto* notes = root.getChildByName ("isoNoteTree"))

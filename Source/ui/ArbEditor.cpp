@@ -2,9 +2,10 @@
 
 #include "model/MantaData.h"
 
-ArbEditor::ArbEditor()
-    : LayoutEditor ({ juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
-                    "LEDs by Midi Note")
+ArbEditor::ArbEditor (FreeLayout& layoutShown)
+    : LayoutEditor (layoutShown, { juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
+                    "LEDs by Midi Note"),
+      freeLayout (layoutShown)
 {
     helpLabel.setText ("Left click to change LEDs. Use upper or lower half of each pad to raise / lower pitch. "
                        "Right Click for semitones, middle or shift click for 8ves",
@@ -12,12 +13,6 @@ ArbEditor::ArbEditor()
     addAndMakeVisible (helpLabel);
 
     loadBoxesFromModel();
-}
-
-int ArbEditor::transposeOneValue (int value, int step) noexcept
-{
-    const int moved = value + step;
-    return moved >= 0 && moved <= 127 ? moved : value;
 }
 
 // Shift or a button other than the left one edits notes; the left button alone edits LEDs.
@@ -31,8 +26,7 @@ void ArbEditor::mouseDown (const juce::MouseEvent& event)
         mouseDownLeds (event);
 }
 
-// Screen y grows downwards: above the centre raises, on or below it lowers. An octave step obeys
-// the same rule as a semitone: a note that would leave 0..127 keeps its value.
+// Screen y grows downwards: above the centre raises, on or below it lowers.
 void ArbEditor::mouseDownNotes (const juce::MouseEvent& event)
 {
     clickedPad = pads.padAt (event.getPosition());
@@ -44,8 +38,7 @@ void ArbEditor::mouseDownNotes (const juce::MouseEvent& event)
     const bool octave = event.mods.isShiftDown() || event.mods.isMiddleButtonDown();
     const int step = (octave ? 12 : 1) * (up ? 1 : -1);
 
-    arbNote.set (clickedPad, transposeOneValue (arbNote[clickedPad], step));
-    refresh();
+    freeLayout.stepNote (clickedPad, step);
 }
 
 // One control per row and the help text over five rows. Every layout asks the engine for a full
@@ -60,5 +53,5 @@ void ArbEditor::resized()
     clearButton.setBounds (column.x0, column.rowY (2), fullWidth, column.ctrlH);
     helpLabel.setBounds (column.x0, column.rowY (4), fullWidth, (int) (((float) column.rowH - column.gap * 0.5f) * 5.0f));
 
-    postLedRefresh (MantaData::refreshAllPads);
+    layout.postLedRefresh (MantaData::refreshAllPads);
 }

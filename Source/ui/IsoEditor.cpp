@@ -16,9 +16,10 @@ namespace
     int intervalOf (const juce::ComboBox& box) noexcept     { return maxInterval - box.getSelectedItemIndex(); }
 }
 
-IsoEditor::IsoEditor()
-    : LayoutEditor ({ juce::Colour (0xffffd700), juce::Colour (0xffff0000), juce::Colour (0xffd3d3d3) },
-                    "LEDs by Midi Note number")
+IsoEditor::IsoEditor (IsoLayout& layoutShown)
+    : LayoutEditor (layoutShown, { juce::Colour (0xffffd700), juce::Colour (0xffff0000), juce::Colour (0xffd3d3d3) },
+                    "LEDs by Midi Note number"),
+      isoLayout (layoutShown)
 {
     upLeftBox.setTooltip ("Defines the isomorphic layout by setting the interval in semitones from any pad to the one on its upper left.");
     upRightBox.setTooltip ("Defines the isomorphic layout by setting the interval in semitones from any pad to the one on its upper right.");
@@ -36,28 +37,11 @@ IsoEditor::IsoEditor()
     loadBoxesFromModel();
 }
 
-// Odd rows sit half a pad to the right, so going up alternates between the upper-right and the
-// upper-left neighbour of the same column: row r is ceil(r/2) steps up-right and floor(r/2) steps
-// up-left from row 0, and one pad to the right is up-right minus up-left.
-void IsoEditor::fillIsoNoteMap()
-{
-    isoNote.fill (0);
-
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        const int row = pad / 8;
-        const int column = pad % 8;
-        isoNote.set (pad, isoBaseNote + (row + 1) / 2 * upRight + row / 2 * upLeft + column * (upRight - upLeft));
-    }
-
-    refresh();
-}
-
 void IsoEditor::loadBoxesFromModel()
 {
     LayoutEditor::loadBoxesFromModel();
-    upLeftBox.setSelectedId (intervalItemId (upLeft), juce::dontSendNotification);
-    upRightBox.setSelectedId (intervalItemId (upRight), juce::dontSendNotification);
+    upLeftBox.setSelectedId (intervalItemId (isoLayout.upLeft), juce::dontSendNotification);
+    upRightBox.setSelectedId (intervalItemId (isoLayout.upRight), juce::dontSendNotification);
 }
 
 void IsoEditor::mouseDown (const juce::MouseEvent& event)
@@ -85,17 +69,9 @@ void IsoEditor::resized()
 void IsoEditor::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &upLeftBox)
-    {
-        upLeft = intervalOf (upLeftBox);
-        fillIsoNoteMap();
-    }
+        isoLayout.setUpLeft (intervalOf (upLeftBox));
     else if (box == &upRightBox)
-    {
-        upRight = intervalOf (upRightBox);
-        fillIsoNoteMap();
-    }
+        isoLayout.setUpRight (intervalOf (upRightBox));
     else
-    {
         LayoutEditor::comboBoxChanged (box);
-    }
 }

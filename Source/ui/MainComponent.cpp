@@ -23,7 +23,21 @@ namespace
     // The command boxes return to their title item after each use.
     constexpr int titleItemId = 1;
     enum FileChoice { saveChoice = 1, loadChoice = 2 };
-    enum CopyChoice { copyNothing, copyPitchClassLeds, copyPadLeds, copyMidiNoteLeds, copyAllLeds };
+
+    // What each item of the LED copy boxes copies, by item index (the title item first).
+    struct CopyChoice
+    {
+        NoteLayout::LedTables tables;
+        const char* logged;
+    };
+
+    constexpr CopyChoice copyChoices[] = {
+        { NoteLayout::LedTables::none, nullptr },
+        { NoteLayout::LedTables::pitchClass, "pitch class LEDs" },
+        { NoteLayout::LedTables::pad, "pad LEDs" },
+        { NoteLayout::LedTables::midiNote, "midi note LEDs" },
+        { NoteLayout::LedTables::all, "all LED settings" },
+    };
 
     using EditMode = MantaData::EditMode;
     using ExpressionMode = MantaData::ExpressionMode;
@@ -113,7 +127,7 @@ MainContentComponent::MainContentComponent()
 // The LEDs go dark first; the thread, woken from its wait, clears them again on its way out and
 // closes the device, which takes it one pass. Should it not have ended within 200 ms (a machine
 // short of CPU), it is not killed: a killed thread's unwinding ends in JUCE's catch-all, which
-// aborts the whole process. The engine, declared last and destroyed first, waits for it instead.
+// aborts the whole process. The engine, destroyed right after the editors, waits for it instead.
 MainContentComponent::~MainContentComponent()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
@@ -421,12 +435,12 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &copyLedsFreeToIsoBox)
     {
-        copyLeds (model.arbEditor, model.isoEditor, index, "arb->iso");
+        copyLeds (model.freeLayout, model.isoLayout, index, "arb->iso");
         copyLedsFreeToIsoBox.setSelectedId (titleItemId, quietly);
     }
     else if (box == &copyLedsIsoToFreeBox)
     {
-        copyLeds (model.isoEditor, model.arbEditor, index, "iso->arb");
+        copyLeds (model.isoLayout, model.freeLayout, index, "iso->arb");
         copyLedsIsoToFreeBox.setSelectedId (titleItemId, quietly);
     }
 }
@@ -483,25 +497,15 @@ void MainContentComponent::loadPresetFrom (const juce::File& file)
     presetLoaded (manta.mantaData.readPresetFile (file));
 }
 
-// Whole tables, spares included; the target keeps its setting mode. The title item copies
-// nothing but still refreshes the target.
-void MainContentComponent::copyLeds (LayoutEditor& from, LayoutEditor& to, int choice, const char* direction)
+// The title item copies nothing but still refreshes the target.
+void MainContentComponent::copyLeds (const NoteLayout& from, NoteLayout& to, int choice, const char* direction)
 {
-    static const char* const copied[] = { nullptr, "pitch class LEDs", "pad LEDs", "midi note LEDs", "all LED settings" };
+    const auto& copy = copyChoices[(size_t) choice];
 
-    if (choice == copyPitchClassLeds || choice == copyAllLeds)
-        to.pitchClassLedArray.copyFrom (from.pitchClassLedArray);
+    if (copy.logged != nullptr)
+        padloom::log ("copy ", copy.logged, " ", direction);
 
-    if (choice == copyPadLeds || choice == copyAllLeds)
-        to.padLedArray.copyFrom (from.padLedArray);
-
-    if (choice == copyMidiNoteLeds || choice == copyAllLeds)
-        to.midiNoteLedArray.copyFrom (from.midiNoteLedArray);
-
-    if (choice != copyNothing)
-        padloom::log ("copy ", copied[choice], " ", direction);
-
-    to.refresh();
+    to.copyLedTablesFrom (from, copy.tables);
 }
 
 void MainContentComponent::buttonClicked (juce::Button* button)
@@ -549,8 +553,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &copyNotesButton)
     {
-        model.arbEditor.arbNote.copyFrom (model.isoEditor.isoNote);
-        model.arbEditor.refresh();
+        model.freeLayout.copyNotesFrom (model.isoLayout.isoNote);
     }
 }
 
@@ -633,17 +636,11 @@ void MainContentComponent::showEditor()
             break;
 
         case EditMode::isoLayoutEditor:
-            model.activeNoteMap = &model.isoEditor.isoNote;
-            model.activeLedMantaMode = &model.isoEditor.ledMantaMode;
-            model.arbActive = false;
-            model.isoEditor.refresh();
+            model.activateLayout (model.isoLayout);
             break;
 
         case EditMode::freeLayoutEditor:
-            model.activeNoteMap = &model.arbEditor.arbNote;
-            model.arbActive = true;
-            model.activeLedMantaMode = &model.arbEditor.ledMantaMode;
-            model.arbEditor.refresh();
+            model.activateLayout (model.freeLayout);
             break;
     }
 
@@ -652,12 +649,11 @@ void MainContentComponent::showEditor()
 
 void MainContentComponent::loadGuiFromModel()
 {
-    auto& model = manta.mantaData;
     padloom::log ("refreshing gui from model");
 
     showSettings();
-    model.isoEditor.loadBoxesFromModel();
-    model.arbEditor.loadBoxesFromModel();
+    isoEditor.loadBoxesFromModel();
+    arbEditor.loadBoxesFromModel();
     showEditor();
 }
 
@@ -744,6 +740,5 @@ std::array<juce::Button*, 4> MainContentComponent::editModeButtons() noexcept
 
 std::array<juce::Component*, 4> MainContentComponent::editors() noexcept
 {
-    auto& model = manta.mantaData;
-    return { &lineGraph, &mapperGraph, &model.isoEditor, &model.arbEditor };
+    return { &lineGraph, &mapperGraph, &isoEditor, &arbEditor };
 }

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/MyManta.h"
+#include "ui/ArbEditor.h"
+#include "ui/IsoEditor.h"
 #include "ui/LineGraph.h"
 #include "ui/MapperGraph.h"
 #include "ui/PresetFileAsker.h"
@@ -12,8 +14,8 @@
 /*
     The main panel, the window's only content: every setting of the instrument, the connect
     button, a status line and an area that shows one of the four editors. It owns the engine, and
-    through it the settings model and the MIDI ports, and the curve editors, which show the
-    model's curves.
+    through it the settings model and the MIDI ports, and the four editors, which show the model's
+    curves and layouts.
 
     Every control writes the model directly; the engine thread reads each setting afresh at its
     next event. What touches the engine's own state (panic, the held pads, transposition) goes
@@ -95,9 +97,12 @@ public:
     juce::TextButton copyNotesButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
-    MyManta manta;   // with the model and the MIDI ports; outlives the editors that show the model
+    MyManta manta;   // with the model and the MIDI ports
+    // After the engine, so that they go before the model they show.
     LineGraph lineGraph { manta.mantaData.lineCurve };
     MapperGraph mapperGraph { manta.mantaData.mapperCurve };
+    IsoEditor isoEditor { manta.mantaData.isoLayout };
+    ArbEditor arbEditor { manta.mantaData.freeLayout };
 
 private:
     void setUpControls();
@@ -108,7 +113,7 @@ private:
     void fileChosen (int choice);
     void savePresetTo (const juce::File& file);
     void loadPresetFrom (const juce::File& file);
-    void copyLeds (LayoutEditor& from, LayoutEditor& to, int choice, const char* direction);
+    void copyLeds (const NoteLayout& from, NoteLayout& to, int choice, const char* direction);
     void selectOrReport (juce::ComboBox& box, int itemId, const char* error);
     void showStatusIfAny (const juce::String& message);
     std::array<juce::Button*, 4> editModeButtons() noexcept;

@@ -91,19 +91,8 @@ namespace
             case 8:  data.ccToUse = random.pick (MantaData::padControllers); data.hirescc = random.chance (50); engine.resetExpression(); break;
             case 9:  data.exprOut = random.chance (50); engine.routeExpression (data.exprOut); break;
 
-            case 10:
-                data.activeNoteMap = &data.isoEditor.isoNote;
-                data.activeLedMantaMode = &data.isoEditor.ledMantaMode;
-                data.arbActive = false;
-                data.isoEditor.refresh();
-                break;
-
-            case 11:
-                data.activeNoteMap = &data.arbEditor.arbNote;
-                data.arbActive = true;
-                data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
-                data.arbEditor.refresh();
-                break;
+            case 10: data.activateLayout (data.isoLayout); break;
+            case 11: data.activateLayout (data.freeLayout); break;
 
             case 12:
                 if (random.chance (50))
@@ -123,20 +112,18 @@ namespace
 
             case 15:
             {
-                auto& layout = random.chance (50) ? static_cast<LayoutEditor&> (data.isoEditor) : data.arbEditor;
-                layout.ledMantaMode = random.between (0, 2);
-                layout.settingMode = random.between (1, 3);
+                auto& layout = random.chance (50) ? static_cast<NoteLayout&> (data.isoLayout) : data.freeLayout;
+                layout.ledMantaMode = static_cast<LedMantaMode> (random.between (0, 2));
                 layout.padLedArray.set (random.between (0, 47), random.between (0, 2));
-                layout.refresh();
+                layout.setSettingMode (static_cast<LedSettingMode> (random.between (1, 3)));
                 break;
             }
 
             case 16: data.postLedRefresh (random.chance (50) ? MantaData::refreshAllPads : random.between (0, 47)); break;
 
             default:
-                data.isoEditor.upLeft = random.between (-12, 12);
-                data.isoEditor.upRight = random.between (-12, 12);
-                data.isoEditor.fillIsoNoteMap();
+                data.isoLayout.upLeft = random.between (-12, 12);
+                data.isoLayout.setUpRight (random.between (-12, 12));
                 break;
         }
     }

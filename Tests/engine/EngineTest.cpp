@@ -153,7 +153,7 @@ namespace
 
         void setNote (int pad, int note)
         {
-            engine.mantaData.isoEditor.isoNote.set (pad, note);
+            engine.mantaData.isoLayout.isoNote.set (pad, note);
         }
 
         std::vector<Bytes> sent (std::function<bool (const Bytes&)> wanted) const
@@ -524,23 +524,25 @@ namespace
     TEST_P (EngineButtonTest, PressTransposesTheActiveLayoutAndReleaseDoesNothing)
     {
         const auto& c = GetParam();
+        auto& data = engine.mantaData;
         setNote (0, 120);
+        data.ledRefreshRequest = MantaData::noRefresh;
 
         // The velocity, and with it the transposition, comes with the report after the press.
         surface.buttons[(size_t) c.button] = 100;
         send();
         send();
-        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], c.entryAfter);
+        EXPECT_EQ (data.isoLayout.isoNote[0], c.entryAfter);
+
+        // Inside the pass the layout is resolved again and a full LED refresh posted.
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], data.isoLayout.pitchClassLedArray[NoteLayout::pitchClassOf (c.entryAfter)]);
+        EXPECT_EQ (data.ledRefreshRequest.exchange (MantaData::noRefresh), MantaData::refreshAllPads);
 
         surface.buttons[(size_t) c.button] = 0;
         send();
-        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], c.entryAfter);
+        EXPECT_EQ (data.isoLayout.isoNote[0], c.entryAfter);
         EXPECT_TRUE (capture.bytes().empty());
-
-        // The editor is refreshed after the pass that transposed, which posts a full LED refresh.
-        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::noRefresh);
-        engine.servicePass();
-        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineButtonTest, ::testing::Values (
@@ -553,17 +555,16 @@ namespace
     TEST_F (EngineTest, ButtonTransposesTheFreeLayoutWhenItIsActive)
     {
         auto& data = engine.mantaData;
-        data.activeNoteMap = &data.arbEditor.arbNote;
-        data.arbActive = true;
-        const int isoBefore = data.isoEditor.isoNote[0];
-        const int arbBefore = data.arbEditor.arbNote[0];
+        data.activateLayout (data.freeLayout);
+        const int isoBefore = data.isoLayout.isoNote[0];
+        const int arbBefore = data.freeLayout.arbNote[0];
 
         surface.buttons[3] = 100;
         send();
         send();
 
-        EXPECT_EQ (data.arbEditor.arbNote[0], arbBefore + 1);
-        EXPECT_EQ (data.isoEditor.isoNote[0], isoBefore);
+        EXPECT_EQ (data.freeLayout.arbNote[0], arbBefore + 1);
+        EXPECT_EQ (data.isoLayout.isoNote[0], isoBefore);
     }
 
     //==============================================================================================
@@ -608,7 +609,7 @@ namespace
     struct LedCase
     {
         std::string name;
-        int ledMantaMode;
+        LedMantaMode ledMantaMode;
         int request;
         std::vector<HidDouble::Report> expected;
     };
@@ -619,12 +620,12 @@ namespace
     TEST_P (EngineLedRefreshTest, WritesTheTransfersOfTheLedMode)
     {
         const auto& c = GetParam();
-        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
         leds.fill (0);
         leds.set (0, 1);
         leds.set (9, 2);
         leds.set (47, 1);
-        engine.mantaData.isoEditor.ledMantaMode = c.ledMantaMode;
+        engine.mantaData.isoLayout.ledMantaMode = c.ledMantaMode;
 
         engine.mantaData.ledRefreshRequest = c.request;
         engine.serviceLedRequest();
@@ -637,17 +638,17 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineLedRefreshTest, ::testing::Values (
-        LedCase { "RedAndYellowAllPads", 0, 50, { ledReport ({ 0, 47 }, { 9 }, true) } },
-        LedCase { "RedAndYellowOnePad", 0, 9, { ledReport ({}, { 9 }, true) } },
-        LedCase { "RedOnlyAllPadsSendsYellowAsOff", 1, 50, { ledReport ({}, { 9 }, true), ledReport ({}, { 9 }, false) } },
-        LedCase { "RedOnlyOnePadSendsItsCode", 1, 0, { ledReport ({ 0 }, {}, true), ledReport ({ 0 }, {}, false) } },
-        LedCase { "YellowOnTouchOnlyClearsAllPads", 2, 50, { ledReport ({}, {}, true), ledReport ({}, {}, false) } },
-        LedCase { "YellowOnTouchOnlyClearsForOnePadToo", 2, 9, { ledReport ({}, {}, true), ledReport ({}, {}, false) } }),
+        LedCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, 50, { ledReport ({ 0, 47 }, { 9 }, true) } },
+        LedCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { ledReport ({}, { 9 }, true) } },
+        LedCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, 50, { ledReport ({}, { 9 }, true), ledReport ({}, { 9 }, false) } },
+        LedCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { ledReport ({ 0 }, {}, true), ledReport ({ 0 }, {}, false) } },
+        LedCase { "YellowOnTouchOnlyClearsAllPads", LedMantaMode::yellowOnTouchOnly, 50, { ledReport ({}, {}, true), ledReport ({}, {}, false) } },
+        LedCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9, { ledReport ({}, {}, true), ledReport ({}, {}, false) } }),
         CaseName());
 
     TEST_F (EngineTest, OnePadRefreshChangesOnlyThatPad)
     {
-        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
         leds.fill (0);
         leds.set (0, 1);
         leds.set (9, 2);
@@ -666,11 +667,10 @@ namespace
     TEST_F (EngineTest, RefreshSendsTheFreeLayoutsLedsWhenItIsActive)
     {
         auto& data = engine.mantaData;
-        data.isoEditor.resolvedLedArray.fill (1);
-        data.arbEditor.resolvedLedArray.fill (0);
-        data.arbEditor.resolvedLedArray.set (5, 2);
-        data.arbActive = true;
-        data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
+        data.activateLayout (data.freeLayout);
+        data.isoLayout.resolvedLedArray.fill (1);
+        data.freeLayout.resolvedLedArray.fill (0);
+        data.freeLayout.resolvedLedArray.set (5, 2);
 
         data.ledRefreshRequest = MantaData::refreshAllPads;
         engine.serviceLedRequest();
@@ -680,7 +680,7 @@ namespace
 
     TEST_F (EngineTest, InvalidLedCodeIsReportedAndItsPadSkipped)
     {
-        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
+        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
         leds.fill (0);
         leds.set (3, 7);
         leds.set (4, 2);
@@ -692,21 +692,6 @@ namespace
         EXPECT_EQ (::testing::internal::GetCapturedStdout(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
 
         EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 4 }, true) }));
-    }
-
-    TEST_F (EngineTest, InvalidLedModeIsReportedAndTreatedAsRedAndYellow)
-    {
-        auto& leds = engine.mantaData.isoEditor.resolvedLedArray;
-        leds.fill (0);
-        leds.set (2, 1);
-        engine.mantaData.isoEditor.ledMantaMode = 3;
-        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
-
-        ::testing::internal::CaptureStdout();
-        engine.serviceLedRequest();
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "invalid ledsetting Mode\n");
-
-        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({ 2 }, {}, true) }));
     }
 
     //==============================================================================================

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,7 +180,7 @@ namespace
     TEST_F (EngineThreadTest, AnIdleEngineWritesAnLedRefreshAndTheTransferBehindIt)
     {
         engine.mantaData.pollInterval = 6;
-        engine.mantaData.isoEditor.ledMantaMode = 1;
+        engine.mantaData.isoLayout.ledMantaMode = LedMantaMode::redOnly;
         engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
         ASSERT_TRUE (engine.startThread());
         juce::Thread::sleep (50);
@@ -205,49 +207,45 @@ namespace
         EXPECT_EQ (HidDouble::pendingInputCount (controller), 0u);
     }
 
-    struct FaultyPassCase
+    // A fault inside a pass (here a listener of the MIDI ports that throws once, on the note on)
+    // is reported, and the thread goes on serving the controller: a slider moved in a later report
+    // still sends its controller.
+    TEST_F (EngineThreadTest, AFaultyPassIsReportedAndTheThreadGoesOn)
     {
-        std::string name;
-        std::function<void (MantaData&)> spoil;
-        HidDouble::MantaReport touch;   // sent twice: a button acts with its velocity, a report later
-        std::string reported;
-        // True once the thread is past the failure: a pass takes every report waiting, so the
-        // slider's report waits until then to come after it.
-        std::function<bool (const MantaData&)> failedAlready;
-    };
+        struct ThrowsOnce : MidiIO::Listener
+        {
+            void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override
+            {
+                if (! thrown.exchange (true))
+                    throw std::runtime_error ("a listener failed");
+            }
 
-    class EngineFaultyPassTest : public EngineThreadTest,
-                                 public ::testing::WithParamInterface<FaultyPassCase>
-    {
-    };
+            std::atomic<bool> thrown { false };
+        } faulty;
 
-    // Values that only a damaged preset or a fault could bring make a pass throw; the thread
-    // reports it and goes on serving the controller: a slider moved in the next report still
-    // sends its controller.
-    TEST_P (EngineFaultyPassTest, IsReportedAndTheThreadGoesOn)
-    {
-        const auto& c = GetParam();
-        c.spoil (engine.mantaData);
+        engine.midiIO.addListener (&faulty);
+        const juce::ScopeGuard removeFaulty { [this, &faulty]
+        {
+            engine.signalThreadShouldExit();
+            engine.waitForThreadToExit (hangTimeoutMs);
+            engine.midiIO.removeListener (&faulty);
+        } };
         ::testing::internal::CaptureStdout();
         ASSERT_TRUE (engine.startThread());
 
-        HidDouble::queueInput (controller, c.touch);
-        HidDouble::queueInput (controller, c.touch);
-        ASSERT_TRUE (dispatchUntil ([this, &c] { return c.failedAlready (engine.mantaData); }));
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 60));
+        ASSERT_TRUE (dispatchUntil ([&faulty] { return faulty.thrown.load(); }));
         HidDouble::queueInput (controller, HidDouble::MantaReport().slider (0, 1000));
 
-        EXPECT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
-        EXPECT_EQ (capture.bytes(), std::vector<MidiCapture::Bytes> ({ { 0xb0, 2, 15 } }));
+        const MidiCapture::Bytes sliderController { 0xb0, 2, 15 };
+        EXPECT_TRUE (dispatchUntil ([this, &sliderController]
+        {
+            const auto sent = capture.bytes();
+            return std::find (sent.begin(), sent.end(), sliderController) != sent.end();
+        }));
         EXPECT_TRUE (engine.isThreadRunning());
-        EXPECT_NE (::testing::internal::GetCapturedStdout().find (c.reported + "\n"), std::string::npos);
+        EXPECT_NE (::testing::internal::GetCapturedStdout().find ("a listener failed\n"), std::string::npos);
     }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineFaultyPassTest, ::testing::Values (
-        // The layout refresh that fails follows the pass that transposed, before the next pass.
-        FaultyPassCase { "LayoutSettingModeOutOfRange", [] (MantaData& d) { d.isoEditor.settingMode = 9; },
-                         HidDouble::MantaReport().button (1, 0), "invalid ledsetting Mode",
-                         [] (const MantaData& d) { return d.isoEditor.isoNote[0] == 42; } }),
-        [] (const auto& info) { return info.param.name; });
 
     // Closing the window while the engine waits for the message thread, which is busy closing:
     // the engine lock is free, and the thread ends by itself when asked.
@@ -266,30 +264,31 @@ namespace
         EXPECT_FALSE (engine.isDeviceConnected());
     }
 
-    TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverHoldsTheEngineLockWhileWaitingForTheMessageThread)
+    // The message thread is busy here: a device button's transposition moves the notes and gets
+    // its new LEDs to the controller without it, and the panel's resets go through meanwhile.
+    TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverWaitsForTheMessageThread)
     {
-        const int before = engine.mantaData.isoEditor.isoNote[0];
-        engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+        auto& data = engine.mantaData;
+        const int before = data.isoLayout.isoNote[0];
+        data.ledRefreshRequest = MantaData::noRefresh;
         ASSERT_TRUE (engine.startThread());
 
-        // Button 3 transposes up with its velocity, one report after the press; refreshing the
-        // editor then waits for the message thread, which is not dispatching.
+        // Button 3 transposes up with its velocity, one report after the press.
         const auto pressed = HidDouble::MantaReport().button (3, 0);
         HidDouble::queueInput (controller, pressed);
         HidDouble::queueInput (controller, pressed);
 
-        for (int waited = 0; waited < hangTimeoutMs && engine.mantaData.ledRefreshRequest.load() == MantaData::noRefresh; waited += 10)
-            juce::Thread::sleep (10);
-
-        EXPECT_EQ (engine.mantaData.isoEditor.isoNote[0], before + 1);
+        EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
+        EXPECT_EQ (data.isoLayout.isoNote[0], before + 1);
         EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this]
         {
             engine.panic();
             engine.clearHeldPads();
+            engine.transposeFromUi (-1);
             engine.clearLedsForClose();
         }));
+        EXPECT_EQ (data.isoLayout.isoNote[0], before);
 
-        // Closing meanwhile ends the wait for the message thread and the thread with it.
         engine.signalThreadShouldExit();
         engine.notify();
         EXPECT_TRUE (engine.stopThread (hangTimeoutMs));

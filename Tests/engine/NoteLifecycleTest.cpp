@@ -218,22 +218,21 @@ namespace
         Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->octaveDownButton); }) },
         Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false), [] (auto& t)
                    {
-                       t.model().isoEditor.isoBaseNote = 40;
-                       t.model().isoEditor.fillIsoNoteMap();
-                       t.model().isoEditor.refresh();
+                       t.model().isoLayout.isoBaseNote = 40;
+                       t.model().isoLayout.fillIsoNoteMap();
                    }) },
         Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld ([] (auto& t)
                    {
-                       t.model().arbEditor.arbNote.fill (40);
+                       t.model().freeLayout.arbNote.fill (40);
                        t.showEditor (t.panel->freeLayoutButton);
                    },
                    [] (auto& t) { t.click (t.panel->copyNotesButton); }) },
         Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1), [] (auto& t)
                    {
                        const juce::TemporaryFile file (".manta");
-                       t.model().isoEditor.isoNote.set (a, 90);
+                       t.model().isoLayout.isoNote.set (a, 90);
                        t.model().writePresetFile (file.getFile());
-                       t.model().isoEditor.isoNote.set (a, 20);
+                       t.model().isoLayout.isoNote.set (a, 20);
                        t.loadPreset (file.getFile());
                    }) },
         Scenario { "PolyToRetriggerWithTwoHeld", [] (PlayedPanel& base)
@@ -258,7 +257,7 @@ namespace
     //==============================================================================================
     TEST_F (PlayedPanel, APanicSendsTheNoteOffOfEachSoundingNoteBeforeAllNotesOff)
     {
-        model().isoEditor.isoNote.set (a, 60);
+        model().isoLayout.isoNote.set (a, 60);
         choose (panel->channelBox, 4);
         press (a, 105);
 
@@ -333,12 +332,10 @@ namespace
                 case 0:  deviceButton (between (0, 3)); break;
                 case 1:  click (*std::array<juce::Button*, 4> { &p.semitoneUpButton, &p.semitoneDownButton, &p.octaveUpButton, &p.octaveDownButton }[(size_t) between (0, 3)]); break;
                 case 2:
-                    model().isoEditor.upLeft = between (-12, 12);
-                    model().isoEditor.upRight = between (-12, 12);
-                    model().isoEditor.fillIsoNoteMap();
-                    model().isoEditor.refresh();
+                    model().isoLayout.upLeft = between (-12, 12);
+                    model().isoLayout.setUpRight (between (-12, 12));
                     break;
-                case 3:  model().arbEditor.arbNote.set (between (0, playedPads - 1), between (0, 127)); model().arbEditor.refresh(); break;
+                case 3:  model().freeLayout.arbNote.set (between (0, playedPads - 1), between (0, 127)); model().freeLayout.refresh(); break;
                 case 4:  showEditor (chance (50) ? p.isoLayoutButton : p.freeLayoutButton); break;
                 case 5:  click (p.copyNotesButton); break;
                 case 6:  loadPreset ((chance (50) ? presetA : presetB).getFile()); break;
@@ -359,8 +356,8 @@ namespace
         {
             for (auto* preset : { &presetA, &presetB })
             {
-                model().isoEditor.upLeft = between (-12, 12);
-                model().isoEditor.fillIsoNoteMap();
+                model().isoLayout.upLeft = between (-12, 12);
+                model().isoLayout.fillIsoNoteMap();
                 ASSERT_TRUE (model().writePresetFile (preset->getFile()));
             }
         }

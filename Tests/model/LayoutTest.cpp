@@ -1,22 +1,20 @@
+#include <functional>
 #include <map>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "ui/ArbEditor.h"
-#include "ui/IsoEditor.h"
+#include "model/FreeLayout.h"
+#include "model/IsoLayout.h"
 #include "model/MantaData.h"
+#include "support/LedTablePatterns.h"
 
+// The note layouts on their own: no message loop, no window. Where a layout posts LED requests,
+// they are collected as the model's mailbox would take them.
 namespace
 {
-    using PadTable = LayoutEditor::PadTable;
-
-    class LayoutTest : public ::testing::Test
-    {
-    protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-    };
+    using PadTable = NoteLayout::PadTable;
 
     template <typename Table>
     std::vector<int> entries (const Table& table, int from, int to)
@@ -29,13 +27,36 @@ namespace
         return result;
     }
 
+    template <typename Table>
+    std::vector<int> entries (const Table& table)   { return entries (table, 0, Table::size - 1); }
+
     std::vector<int> row (const PadTable& notes, int r)   { return entries (notes, r * 8, r * 8 + 7); }
+
+    // The LED request the engine would find: every request a layout posts, combined as the model
+    // combines them.
+    struct PostedRequest
+    {
+        explicit PostedRequest (NoteLayout& layout)
+        {
+            layout.postToEngine = [this] (int request) { MantaData::combineLedRequests (slot, request); };
+        }
+
+        int take()   { return slot.exchange (MantaData::noRefresh); }
+
+        SharedValue<int> slot { MantaData::noRefresh };
+    };
+
+    IsoLayout& filled (IsoLayout& iso)
+    {
+        iso.fillIsoNoteMap();
+        return iso;
+    }
 
     // ---- note tables
 
-    TEST_F (LayoutTest, DefaultIsomorphicTable)
+    TEST (LayoutTest, DefaultIsomorphicTable)
     {
-        IsoEditor iso;
+        IsoLayout iso;
         iso.fillIsoNoteMap();
 
         const std::vector<std::vector<int>> rows {
@@ -54,7 +75,7 @@ namespace
         EXPECT_EQ (iso.isoNote[49], 0);
     }
 
-    TEST_F (LayoutTest, IsomorphicTableFollowsTheIntervalsUnclamped)
+    TEST (LayoutTest, IsomorphicTableFollowsTheIntervalsUnclamped)
     {
         struct Case { int upLeft, upRight; std::map<int, int> padNotes; };
         const std::vector<Case> cases {
@@ -65,7 +86,7 @@ namespace
 
         for (const auto& c : cases)
         {
-            IsoEditor iso;
+            IsoLayout iso;
             iso.isoNote.fill (7);
             iso.upLeft = c.upLeft;
             iso.upRight = c.upRight;
@@ -78,16 +99,33 @@ namespace
             EXPECT_EQ (iso.isoNote[49], 0);
         }
 
-        IsoEditor constantRows;
+        IsoLayout constantRows;
         constantRows.upLeft = constantRows.upRight = 12;
         constantRows.fillIsoNoteMap();
         EXPECT_EQ (row (constantRows.isoNote, 0), std::vector<int> (8, 30));
         EXPECT_EQ (row (constantRows.isoNote, 5), std::vector<int> (8, 90));
     }
 
-    TEST_F (LayoutTest, DefaultFreeTable)
+    TEST (LayoutTest, ChangingAnIntervalRecomputesTheNotesAndPostsAFullRefresh)
     {
-        ArbEditor arb;
+        IsoLayout iso;
+        PostedRequest posted (iso);
+
+        iso.setUpLeft (-12);
+        EXPECT_EQ (iso.upLeft, -12);
+        EXPECT_EQ (iso.isoNote[1], 30 + 7 + 12);
+        EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+
+        iso.setUpRight (12);
+        EXPECT_EQ (iso.upRight, 12);
+        EXPECT_EQ (iso.isoNote[7], 198);
+        EXPECT_EQ (iso.isoNote[47], 210);
+        EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+    }
+
+    TEST (LayoutTest, DefaultFreeTable)
+    {
+        FreeLayout arb;
 
         EXPECT_EQ (row (arb.arbNote, 0), (std::vector<int> { 42, 44, 46, 48, 50, 52, 54, 56 }));
         EXPECT_EQ (row (arb.arbNote, 3), (std::vector<int> { 50, 52, 54, 56, 58, 60, 62, 64 }));
@@ -96,33 +134,45 @@ namespace
         EXPECT_EQ (arb.arbNote[49], 0);
     }
 
-    TEST_F (LayoutTest, BothEditorsStartWithTheSameLedDefaults)
+    TEST (LayoutTest, BothLayoutsStartWithTheSameLedDefaults)
     {
-        IsoEditor iso;
-        ArbEditor arb;
+        IsoLayout iso;
+        FreeLayout arb;
 
-        for (LayoutEditor* editor : { (LayoutEditor*) &iso, (LayoutEditor*) &arb })
+        for (NoteLayout* layout : { (NoteLayout*) &iso, (NoteLayout*) &arb })
         {
-            EXPECT_EQ (entries (editor->pitchClassLedArray, 0, 13), (std::vector<int> { 2, 0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0 }));
-            EXPECT_EQ (entries (editor->padLedArray, 0, 49), std::vector<int> (50, 0));
-            EXPECT_EQ (entries (editor->midiNoteLedArray, 0, 129), std::vector<int> (130, 0));
-            EXPECT_EQ (entries (editor->resolvedLedArray, 0, 49), std::vector<int> (50, 0));
-            EXPECT_EQ (editor->settingMode.load(), 1);
-            EXPECT_EQ (editor->ledMantaMode.load(), 0);
-            EXPECT_EQ (editor->mantaData, nullptr);
+            EXPECT_EQ (entries (layout->pitchClassLedArray), (std::vector<int> { 2, 0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0 }));
+            EXPECT_EQ (entries (layout->padLedArray), std::vector<int> (50, 0));
+            EXPECT_EQ (entries (layout->midiNoteLedArray), std::vector<int> (130, 0));
+            EXPECT_EQ (entries (layout->resolvedLedArray), std::vector<int> (50, 0));
+            EXPECT_EQ (layout->settingMode.load(), LedSettingMode::byPitchClass);
+            EXPECT_EQ (layout->ledMantaMode.load(), LedMantaMode::redAndYellow);
+            EXPECT_FALSE (layout->postToEngine);
         }
 
         EXPECT_EQ (iso.upLeft, 5);
         EXPECT_EQ (iso.upRight, 7);
         EXPECT_EQ (iso.isoBaseNote, 30);
-        EXPECT_EQ (entries (iso.isoNote, 0, 49), std::vector<int> (50, 0));
+        EXPECT_EQ (entries (iso.isoNote), std::vector<int> (50, 0));
+    }
+
+    // A layout that belongs to no model may still be edited; its requests go nowhere.
+    TEST (LayoutTest, ALayoutOfItsOwnPostsNowhere)
+    {
+        FreeLayout arb;
+        arb.refresh();
+        arb.stepNote (0, 1);
+        arb.advanceLedOfPad (0);
+        arb.postLedRefresh (MantaData::refreshAllPads);
+
+        EXPECT_EQ (arb.arbNote[0], 43);
     }
 
     // ---- LED resolution
 
-    TEST_F (LayoutTest, PitchClassDefaultsOnTheDefaultLayout)
+    TEST (LayoutTest, PitchClassDefaultsOnTheDefaultLayout)
     {
-        IsoEditor iso;
+        IsoLayout iso;
         iso.fillIsoNoteMap();
 
         const std::map<int, int> codeOfNote {
@@ -138,122 +188,342 @@ namespace
         }
     }
 
-    TEST_F (LayoutTest, EachSettingModeResolvesFromItsOwnTable)
+    TEST (LayoutTest, EachSettingModeResolvesFromItsOwnTable)
     {
-        ArbEditor arb;   // pad 29 plays 60, as does pad 34
+        FreeLayout arb;   // pad 29 plays 60, as does pad 34
         arb.padLedArray.set (3, 2);
         arb.padLedArray.set (49, 1);
         arb.midiNoteLedArray.set (60, 1);
 
-        arb.settingMode = LayoutEditor::byPad;
+        arb.settingMode = LedSettingMode::byPad;
         arb.refresh();
         auto expectedByPad = std::vector<int> (50, 0);
         expectedByPad[3] = 2;
         expectedByPad[49] = 1;
-        EXPECT_EQ (entries (arb.resolvedLedArray, 0, 49), expectedByPad);
+        EXPECT_EQ (entries (arb.resolvedLedArray), expectedByPad);
 
-        arb.settingMode = LayoutEditor::byMidiNote;
+        arb.settingMode = LedSettingMode::byMidiNote;
         arb.refresh();
         for (int pad = 0; pad < 48; ++pad)
             EXPECT_EQ (arb.resolvedLedArray[pad], arb.arbNote[pad] == 60 ? 1 : 0) << "pad " << pad;
 
         EXPECT_EQ (arb.resolvedLedArray[49], 1);   // spares are left alone outside the by-pad mode
 
-        arb.settingMode = LayoutEditor::byPad;
+        arb.settingMode = LedSettingMode::byPad;
         arb.padLedArray.fill (0);
         arb.refresh();
-        EXPECT_EQ (entries (arb.resolvedLedArray, 0, 49), std::vector<int> (50, 0));
+        EXPECT_EQ (entries (arb.resolvedLedArray), std::vector<int> (50, 0));
     }
 
-    TEST_F (LayoutTest, APadWhoseNoteIsOutsideTheLookupIsOff)
+    TEST (LayoutTest, APadWhoseNoteIsOutsideTheLookupIsOff)
     {
-        struct Case { int mode; int note; int expected; };
+        struct Case { LedSettingMode mode; int note; int expected; };
         const std::vector<Case> cases {
-            { LayoutEditor::byMidiNote,   -1,  0 },
-            { LayoutEditor::byMidiNote,   0,   2 },
-            { LayoutEditor::byMidiNote,   129, 2 },    // the spare entries are part of the lookup
-            { LayoutEditor::byMidiNote,   130, 0 },
-            { LayoutEditor::byMidiNote,   210, 0 },
-            { LayoutEditor::byPitchClass, -3,  2 },    // index 0
-            { LayoutEditor::byPitchClass, -4,  0 },    // index -1
-            { LayoutEditor::byPitchClass, -150, 0 },
-            { LayoutEditor::byPitchClass, 210, 2 },
+            { LedSettingMode::byMidiNote,   -1,  0 },
+            { LedSettingMode::byMidiNote,   0,   2 },
+            { LedSettingMode::byMidiNote,   129, 2 },    // the spare entries are part of the lookup
+            { LedSettingMode::byMidiNote,   130, 0 },
+            { LedSettingMode::byMidiNote,   210, 0 },
+            { LedSettingMode::byPitchClass, -3,  2 },    // index 0
+            { LedSettingMode::byPitchClass, -4,  0 },    // index -1
+            { LedSettingMode::byPitchClass, -150, 0 },
+            { LedSettingMode::byPitchClass, 210, 2 },
         };
 
         for (const auto& c : cases)
         {
-            ArbEditor arb;
+            FreeLayout arb;
             arb.pitchClassLedArray.fill (2);
             arb.midiNoteLedArray.fill (2);
             arb.arbNote.set (5, c.note);
             arb.settingMode = c.mode;
             arb.refresh();
 
-            EXPECT_EQ (arb.resolvedLedArray[5], c.expected) << "mode " << c.mode << " note " << c.note;
+            EXPECT_EQ (arb.resolvedLedArray[5], c.expected) << "mode " << (int) c.mode << " note " << c.note;
         }
     }
 
-    TEST_F (LayoutTest, RefreshPostsAFullLedRefreshAndRejectsAnUnknownMode)
+    // Every change of a mode takes effect at once: the table is resolved again and the engine is
+    // asked to rewrite every pad, also for the LED mode, which the engine applies while writing.
+    TEST (LayoutTest, RefreshAndTheModeSettersResolveAndPostAFullRefresh)
     {
-        MantaData data;
-        data.ledRefreshRequest = MantaData::noRefresh;
-        data.arbEditor.refresh();
-        EXPECT_EQ (data.ledRefreshRequest.load(), 50);
-
-        for (const int mode : { 0, 4, -1 })
-        {
-            data.ledRefreshRequest = MantaData::noRefresh;
-            data.arbEditor.settingMode = mode;
-
-            for (const auto& operation : { &LayoutEditor::refresh, &LayoutEditor::clearLEDs })
-            {
-                try
-                {
-                    (data.arbEditor.*operation)();
-                    ADD_FAILURE() << "mode " << mode << " accepted";
-                }
-                catch (const std::invalid_argument& e)
-                {
-                    EXPECT_STREQ (e.what(), "invalid ledsetting Mode");
-                }
-            }
-
-            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
-        }
-    }
-
-    TEST_F (LayoutTest, ClearEmptiesOnlyTheTableOfTheSettingMode)
-    {
-        struct Case { int mode; int pitchClassLeft; int padLeft; int midiLeft; };
+        struct Case { const char* name; std::function<void (FreeLayout&)> change; int pad3; };
         const std::vector<Case> cases {
-            { LayoutEditor::byPitchClass, 0, 1, 1 },
-            { LayoutEditor::byPad,        1, 0, 1 },
-            { LayoutEditor::byMidiNote,   1, 1, 0 },
+            { "refresh",               [] (FreeLayout& l) { l.refresh(); },                                       2 },
+            { "by pad",                [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byPad); },          1 },
+            { "by MIDI note",          [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byMidiNote); },     0 },
+            { "red only",              [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::redOnly); },         2 },
+            { "yellow on touch only",  [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::yellowOnTouchOnly); }, 2 },
         };
 
         for (const auto& c : cases)
         {
-            MantaData data;
-            auto& iso = data.isoEditor;
+            SCOPED_TRACE (c.name);
+            FreeLayout arb;   // pad 3 plays 48, a C: red by pitch class
+            PostedRequest posted (arb);
+            arb.padLedArray.set (3, 1);
+
+            c.change (arb);
+
+            EXPECT_EQ (arb.resolvedLedArray[3], c.pad3);
+            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+        }
+
+        FreeLayout arb;
+        arb.setLedMantaMode (LedMantaMode::yellowOnTouchOnly);
+        arb.setSettingMode (LedSettingMode::byMidiNote);
+        EXPECT_EQ (arb.ledMantaMode.load(), LedMantaMode::yellowOnTouchOnly);
+        EXPECT_EQ (arb.settingMode.load(), LedSettingMode::byMidiNote);
+    }
+
+    TEST (LayoutTest, ClearEmptiesOnlyTheTableOfTheSettingMode)
+    {
+        struct Case { LedSettingMode mode; int pitchClassLeft; int padLeft; int midiLeft; };
+        const std::vector<Case> cases {
+            { LedSettingMode::byPitchClass, 0, 1, 1 },
+            { LedSettingMode::byPad,        1, 0, 1 },
+            { LedSettingMode::byMidiNote,   1, 1, 0 },
+        };
+
+        for (const auto& c : cases)
+        {
+            IsoLayout iso;
+            PostedRequest posted (filled (iso));
             iso.pitchClassLedArray.fill (1);
             iso.padLedArray.fill (1);
             iso.midiNoteLedArray.fill (1);
             iso.settingMode = c.mode;
-            data.ledRefreshRequest = MantaData::noRefresh;
+            posted.take();
 
             iso.clearLEDs();
 
-            EXPECT_EQ (entries (iso.pitchClassLedArray, 0, 13), std::vector<int> (14, c.pitchClassLeft)) << c.mode;
-            EXPECT_EQ (entries (iso.padLedArray, 0, 49), std::vector<int> (50, c.padLeft)) << c.mode;
-            EXPECT_EQ (entries (iso.midiNoteLedArray, 0, 129), std::vector<int> (130, c.midiLeft)) << c.mode;
-            EXPECT_EQ (entries (iso.resolvedLedArray, 0, 47), std::vector<int> (48, 0)) << c.mode;
-            EXPECT_EQ (data.ledRefreshRequest.load(), 50);
+            const int mode = (int) c.mode;
+            EXPECT_EQ (entries (iso.pitchClassLedArray), std::vector<int> (14, c.pitchClassLeft)) << mode;
+            EXPECT_EQ (entries (iso.padLedArray), std::vector<int> (50, c.padLeft)) << mode;
+            EXPECT_EQ (entries (iso.midiNoteLedArray), std::vector<int> (130, c.midiLeft)) << mode;
+            EXPECT_EQ (entries (iso.resolvedLedArray, 0, 47), std::vector<int> (48, 0)) << mode;
+            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
         }
     }
 
-    // ---- note text and the free editor's one-step change
+    // ---- the LED advance of a clicked pad
 
-    TEST_F (LayoutTest, NoteNamesAndOctavesAdvanceAtA)
+    TEST (LayoutTest, TheLedAdvanceChangesWhatTheSettingModeTracks)
+    {
+        struct Case
+        {
+            const char* name;
+            LedSettingMode mode;
+            int pad;
+            bool onlyThePad;   // by pad the engine is told the one pad, else every pad
+            std::function<int (const IsoLayout&)> trackedCode;
+            std::function<bool (int note, int clickedNote)> changesWith;
+        };
+
+        const std::vector<Case> cases {
+            { "by pad", LedSettingMode::byPad, 5, true,
+              [] (const IsoLayout& l) { return l.padLedArray[5]; },
+              [] (int, int) { return false; } },
+            { "by MIDI note", LedSettingMode::byMidiNote, 6, false,   // note 42, also on pad 16
+              [] (const IsoLayout& l) { return l.midiNoteLedArray[42]; },
+              [] (int note, int clickedNote) { return note == clickedNote; } },
+            { "by pitch class", LedSettingMode::byPitchClass, 3, false,   // C, red by default
+              [] (const IsoLayout& l) { return l.pitchClassLedArray[3]; },
+              [] (int note, int clickedNote) { return NoteLayout::pitchClassOf (note) == NoteLayout::pitchClassOf (clickedNote); } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            IsoLayout iso;
+            PostedRequest posted (filled (iso));
+            iso.setSettingMode (c.mode);
+            const int clickedNote = iso.isoNote[c.pad];
+
+            for (int round = 0; round < 3; ++round)
+            {
+                const auto before = entries (iso.resolvedLedArray, 0, 47);
+                const int expectedCode = (c.trackedCode (iso) + 1) % 3;
+                posted.take();
+
+                iso.advanceLedOfPad (c.pad);
+
+                EXPECT_EQ (c.trackedCode (iso), expectedCode);
+                EXPECT_EQ (posted.take(), c.onlyThePad ? c.pad : MantaData::refreshAllPads);
+
+                for (int pad = 0; pad < 48; ++pad)
+                {
+                    const bool changes = pad == c.pad || c.changesWith (iso.isoNote[pad], clickedNote);
+                    EXPECT_EQ (iso.resolvedLedArray[pad], changes ? expectedCode : before[(size_t) pad]) << "pad " << pad;
+                }
+            }
+        }
+    }
+
+    TEST (LayoutTest, AdvancingACPadWithTheDefaultsTurnsEveryCOff)
+    {
+        IsoLayout iso;
+        filled (iso).advanceLedOfPad (3);   // note 36
+
+        for (const int pad : { 3, 19, 35 })   // 36, 48, 60
+            EXPECT_EQ (iso.resolvedLedArray[pad], 0) << "pad " << pad;
+
+        EXPECT_EQ (iso.pitchClassLedArray[3], 0);
+        EXPECT_EQ (iso.resolvedLedArray[12], 2);   // A (45) stays red
+    }
+
+    // Intervals of -12 and 12 put notes far outside both lookups; such a pad has no entry to
+    // advance, and no table index outside the tables is ever touched.
+    TEST (LayoutTest, AnAdvanceOnAPadWithoutAnEntryChangesNothing)
+    {
+        struct Case { LedSettingMode mode; int pad; };
+
+        for (const auto& c : { Case { LedSettingMode::byMidiNote, 7 },       // 198
+                               Case { LedSettingMode::byPitchClass, 15 } })  // -150, no pitch class
+        {
+            IsoLayout far;
+            const bool byNote = c.mode == LedSettingMode::byMidiNote;
+            far.upLeft = byNote ? -12 : 12;
+            far.upRight = byNote ? 12 : -12;
+            far.settingMode = c.mode;
+            PostedRequest posted (filled (far));
+            posted.take();
+
+            far.advanceLedOfPad (c.pad);
+
+            EXPECT_EQ (far.resolvedLedArray[c.pad], 0);
+            EXPECT_EQ (posted.take(), MantaData::noRefresh);
+            EXPECT_EQ (entries (far.midiNoteLedArray), std::vector<int> (130, 0));
+            EXPECT_EQ (far.pitchClassLedArray[0], 2);   // the defaults stand
+        }
+    }
+
+    // A pad advance asks the engine to rewrite only that pad, but a request the engine has not
+    // yet taken (a transposition's, say) is never narrowed by it.
+    TEST (LayoutTest, APadAdvanceCombinesWithARequestTheEngineHasNotTaken)
+    {
+        const int pad = 5;
+        const std::pair<int, int> pendingAndAfter[] = {
+            { MantaData::noRefresh, pad },
+            { pad, pad },
+            { 6, MantaData::refreshAllPads },
+            { MantaData::refreshAllPads, MantaData::refreshAllPads },
+        };
+
+        MantaData data;
+        auto& iso = data.isoLayout;
+        iso.setSettingMode (LedSettingMode::byPad);
+
+        for (const auto& [pending, after] : pendingAndAfter)
+        {
+            data.ledRefreshRequest = pending;
+            iso.advanceLedOfPad (pad);
+            EXPECT_EQ (data.ledRefreshRequest.load(), after) << "pending " << pending;
+        }
+    }
+
+    // ---- copies
+
+    TEST (LayoutTest, ALedCopyTakesTheChosenWholeTablesAndRefreshes)
+    {
+        using Tables = NoteLayout::LedTables;
+        struct Case { Tables which; bool pitchClass, pad, midiNote; };
+        const std::vector<Case> cases {
+            { Tables::none,       false, false, false },
+            { Tables::pitchClass, true,  false, false },
+            { Tables::pad,        false, true,  false },
+            { Tables::midiNote,   false, false, true },
+            { Tables::all,        true,  true,  true },
+        };
+
+        for (const auto& c : cases)
+        {
+            IsoLayout from;
+            FreeLayout to;
+            PostedRequest posted (to);
+            paintLedTables (from, 0);
+            paintLedTables (to, 1);
+            to.settingMode = LedSettingMode::byPad;
+            const auto pitchClassesBefore = entries (to.pitchClassLedArray);
+            const auto padsBefore = entries (to.padLedArray);
+            const auto notesBefore = entries (to.midiNoteLedArray);
+            SCOPED_TRACE ((int) c.which);
+
+            to.copyLedTablesFrom (from, c.which);
+
+            EXPECT_EQ (entries (to.pitchClassLedArray), c.pitchClass ? entries (from.pitchClassLedArray) : pitchClassesBefore);
+            EXPECT_EQ (entries (to.padLedArray), c.pad ? entries (from.padLedArray) : padsBefore);
+            EXPECT_EQ (entries (to.midiNoteLedArray), c.midiNote ? entries (from.midiNoteLedArray) : notesBefore);
+            EXPECT_EQ (to.settingMode.load(), LedSettingMode::byPad);
+            EXPECT_EQ (entries (to.resolvedLedArray), entries (to.padLedArray));
+            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+        }
+    }
+
+    TEST (LayoutTest, CopiedNotesBringTheirLedsAlong)
+    {
+        IsoLayout iso;
+        FreeLayout arb;
+        PostedRequest posted (arb);
+        arb.pitchClassLedArray.fill (0);
+        arb.pitchClassLedArray.set (NoteLayout::pitchClassOf (30), 1);   // F#, pad 0 of the isomorphic layout
+
+        arb.copyNotesFrom (filled (iso).isoNote);
+
+        EXPECT_EQ (entries (arb.arbNote), entries (iso.isoNote));
+        EXPECT_EQ (arb.resolvedLedArray[0], 1);
+        EXPECT_EQ (arb.resolvedLedArray[1], 0);
+        EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+    }
+
+    // ---- the free layout's note steps
+
+    TEST (LayoutTest, TransposeOneValueRefusesStepsThatLeaveTheMidiRange)
+    {
+        struct Case { int value, step, expected; };
+        const std::vector<Case> cases {
+            { 127, 1, 127 }, { 0, -1, 0 }, { 64, 1, 65 }, { 64, -1, 63 },
+            { 60, 12, 72 }, { 60, -12, 48 }, { 120, 12, 120 }, { 5, -12, 5 }, { 115, 12, 127 }, { 12, -12, 0 },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_EQ (FreeLayout::transposeOneValue (c.value, c.step), c.expected) << c.value << " by " << c.step;
+    }
+
+    // The pad takes the LED of its new pitch class or MIDI note; a refused step still refreshes.
+    TEST (LayoutTest, ASteppedNoteTakesTheLedOfItsNewNote)
+    {
+        constexpr int pad = 29;   // 60, a C: red
+        struct Case { LedSettingMode mode; int from; int step; int note; int code; };
+        const std::vector<Case> cases {
+            { LedSettingMode::byPitchClass, 60, -1, 59, 0 },    // B
+            { LedSettingMode::byPitchClass, 50, 1, 51, 1 },     // Eb
+            { LedSettingMode::byPitchClass, 60, -12, 48, 2 },
+            { LedSettingMode::byPitchClass, 127, 1, 127, 0 },   // refused: G stays off
+            { LedSettingMode::byMidiNote, 51, 1, 52, 2 },
+            { LedSettingMode::byMidiNote, 120, 12, 120, 1 },    // refused
+        };
+
+        for (const auto& c : cases)
+        {
+            FreeLayout arb;
+            PostedRequest posted (arb);
+            arb.midiNoteLedArray.set (52, 2);
+            arb.midiNoteLedArray.set (120, 1);
+            arb.settingMode = c.mode;
+            arb.arbNote.set (pad, c.from);
+
+            arb.stepNote (pad, c.step);
+
+            EXPECT_EQ (arb.arbNote[pad], c.note) << c.from << " by " << c.step;
+            EXPECT_EQ (arb.resolvedLedArray[pad], c.code) << c.from << " by " << c.step;
+            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+        }
+    }
+
+    // ---- note text
+
+    TEST (LayoutTest, NoteNamesAndOctavesAdvanceAtA)
     {
         struct Case { int note; const char* name; int octave; };
         const std::vector<Case> cases {
@@ -264,20 +534,90 @@ namespace
 
         for (const auto& c : cases)
         {
-            EXPECT_EQ (LayoutEditor::getNoteNameFromNumber (c.note), juce::String (c.name)) << c.note;
-            EXPECT_EQ (LayoutEditor::getOctaveFromNumber (c.note), c.octave) << c.note;
+            EXPECT_EQ (NoteLayout::getNoteNameFromNumber (c.note), juce::String (c.name)) << c.note;
+            EXPECT_EQ (NoteLayout::getOctaveFromNumber (c.note), c.octave) << c.note;
         }
     }
 
-    TEST_F (LayoutTest, TransposeOneValueRefusesStepsThatLeaveTheMidiRange)
+    //==============================================================================================
+    // The editors follow a layout through its change messages, which need a message loop: this
+    // thread's, here, whose pending messages each test delivers itself.
+    class LayoutChangeTest : public ::testing::Test,
+                             private juce::ChangeListener
     {
-        struct Case { int value, step, expected; };
+    protected:
+        LayoutChangeTest()
+        {
+            juce::MessageManager::getInstance();
+            data.isoLayout.addChangeListener (this);
+            data.freeLayout.addChangeListener (this);
+        }
+
+        ~LayoutChangeTest() override
+        {
+            data.isoLayout.removeChangeListener (this);
+            data.freeLayout.removeChangeListener (this);
+            juce::MessageManager::deleteInstance();
+        }
+
+        // Delivers what is pending and returns which layouts announced a change since the last call.
+        std::vector<const juce::ChangeBroadcaster*> announced()
+        {
+            data.isoLayout.dispatchPendingMessages();
+            data.freeLayout.dispatchPendingMessages();
+            return std::exchange (changed, {});
+        }
+
+        MantaData data;
+
+    private:
+        void changeListenerCallback (juce::ChangeBroadcaster* source) override
+        {
+            changed.push_back (source);
+        }
+
+        std::vector<const juce::ChangeBroadcaster*> changed;
+    };
+
+    TEST_F (LayoutChangeTest, EveryChangeOfALayoutIsAnnouncedByThatLayout)
+    {
+        const juce::ChangeBroadcaster* iso = &data.isoLayout;
+        const juce::ChangeBroadcaster* arb = &data.freeLayout;
+        using Announced = std::vector<const juce::ChangeBroadcaster*>;
+        announced();
+
+        struct Case { const char* name; std::function<void (MantaData&)> change; Announced expected; };
         const std::vector<Case> cases {
-            { 127, 1, 127 }, { 0, -1, 0 }, { 64, 1, 65 }, { 64, -1, 63 },
-            { 60, 12, 72 }, { 60, -12, 48 }, { 120, 12, 120 }, { 5, -12, 5 }, { 115, 12, 127 }, { 12, -12, 0 },
+            { "refresh",          [] (MantaData& m) { m.freeLayout.refresh(); },                                       { arb } },
+            { "setting mode",     [] (MantaData& m) { m.isoLayout.setSettingMode (LedSettingMode::byPad); },           { iso } },
+            { "LED mode",         [] (MantaData& m) { m.freeLayout.setLedMantaMode (LedMantaMode::redOnly); },         { arb } },
+            { "clear",            [] (MantaData& m) { m.isoLayout.clearLEDs(); },                                      { iso } },
+            { "LED advance",      [] (MantaData& m) { m.isoLayout.advanceLedOfPad (3); },                              { iso } },
+            { "LED copy",         [] (MantaData& m) { m.freeLayout.copyLedTablesFrom (m.isoLayout, NoteLayout::LedTables::all); }, { arb } },
+            { "interval",         [] (MantaData& m) { m.isoLayout.setUpRight (4); },                                   { iso } },
+            { "note step",        [] (MantaData& m) { m.freeLayout.stepNote (0, 1); },                                 { arb } },
+            { "notes copied",     [] (MantaData& m) { m.freeLayout.copyNotesFrom (m.isoLayout.isoNote); },             { arb } },
+            { "transposed",       [] (MantaData& m) { m.transpose (1); },                                              { iso } },
+            { "made active",      [] (MantaData& m) { m.activateLayout (m.freeLayout); },                              { arb } },
+            { "active transposed", [] (MantaData& m) { m.transpose (-12); },                                           { arb } },
+            { "LED request only", [] (MantaData& m) { m.postLedRefresh (4); },                                         {} },
         };
 
         for (const auto& c : cases)
-            EXPECT_EQ (ArbEditor::transposeOneValue (c.value, c.step), c.expected) << c.value << " by " << c.step;
+        {
+            c.change (data);
+            EXPECT_EQ (announced(), c.expected) << c.name;
+        }
+    }
+
+    TEST_F (LayoutChangeTest, APresetLoadAnnouncesBothLayouts)
+    {
+        const juce::TemporaryFile file (".manta");
+        ASSERT_TRUE (data.writePresetFile (file.getFile()));
+        announced();
+
+        data.readPresetFile (file.getFile());
+
+        EXPECT_EQ (announced(), (std::vector<const juce::ChangeBroadcaster*> { &data.isoLayout, &data.freeLayout }));
     }
 }

@@ -9,7 +9,6 @@ namespace
     class MantaDataTest : public ::testing::Test
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
         MantaData data;
     };
 
@@ -28,52 +27,73 @@ namespace
         EXPECT_EQ (data.expressionMode.load(), MantaData::ExpressionMode::polyAftertouch);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_FALSE (data.hirescc.load());
-        EXPECT_FALSE (data.arbActive.load());
+        EXPECT_FALSE (data.arbActive());
         EXPECT_FALSE (data.exprOut);   // as the MIDI ports and the panel's routing box start
         EXPECT_TRUE (data.heldPads.isEmpty());
     }
 
     TEST_F (MantaDataTest, NewModelMakesTheIsomorphicLayoutAndTheLineGraphActive)
     {
-        EXPECT_EQ (data.activeNoteMap.load(), &data.isoEditor.isoNote);
-        EXPECT_EQ (data.activeLedMantaMode.load(), &data.isoEditor.ledMantaMode);
+        EXPECT_EQ (&data.activeLayout(), &data.isoLayout);
         EXPECT_EQ (data.activeGraphMap.load(), &data.lineCurve.table());
-        EXPECT_EQ (data.isoEditor.mantaData, &data);
-        EXPECT_EQ (data.arbEditor.mantaData, &data);
 
         for (int pad = 0; pad < 8; ++pad)
             EXPECT_EQ (data.activeNote (pad), 30 + 2 * pad);
 
         EXPECT_NEAR (data.activeLevel (105), 0.5f, 1.0e-5f);
-        EXPECT_EQ (data.activeLedMode(), 0);
-        EXPECT_EQ (&data.activeResolvedLeds(), &data.isoEditor.resolvedLedArray);
+        EXPECT_EQ (data.activeLedMode(), LedMantaMode::redAndYellow);
+        EXPECT_EQ (&data.activeResolvedLeds(), &data.isoLayout.resolvedLedArray);
+    }
+
+    // Both layouts post their LED requests into the model's one mailbox.
+    TEST_F (MantaDataTest, BothLayoutsPostIntoTheModelsMailbox)
+    {
+        int posted = 0;
+        data.ledRefreshPosted = [&posted] { ++posted; };
+
+        for (NoteLayout* layout : { (NoteLayout*) &data.isoLayout, (NoteLayout*) &data.freeLayout })
+        {
+            data.ledRefreshRequest = MantaData::noRefresh;
+            layout->postLedRefresh (7);
+            EXPECT_EQ (data.ledRefreshRequest.load(), 7);
+        }
+
+        EXPECT_EQ (posted, 2);
     }
 
     TEST_F (MantaDataTest, NewModelHoldsAPendingFullRefreshOfTheResolvedIsomorphicLeds)
     {
         EXPECT_EQ (data.ledRefreshRequest.load(), 50);
-        EXPECT_EQ (data.isoEditor.resolvedLedArray[3], 2);    // note 36, C
-        EXPECT_EQ (data.isoEditor.resolvedLedArray[9], 1);    // note 39, Eb
-        EXPECT_EQ (data.isoEditor.resolvedLedArray[0], 0);    // note 30, F#
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[3], 2);    // note 36, C
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[9], 1);    // note 39, Eb
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 0);    // note 30, F#
 
         for (int pad = 0; pad < 50; ++pad)
-            EXPECT_EQ (data.arbEditor.resolvedLedArray[pad], 0) << pad;   // not refreshed yet
+            EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], 0) << pad;   // not refreshed yet
     }
 
-    TEST_F (MantaDataTest, ActivePointersReachTheChosenLayoutAndCurve)
+    TEST_F (MantaDataTest, TheEngineReadsTheActiveLayoutAndCurve)
     {
-        data.activeNoteMap = &data.arbEditor.arbNote;
-        data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
-        data.arbActive = true;
+        data.ledRefreshRequest = MantaData::noRefresh;
+        data.activateLayout (data.freeLayout);
         data.activeGraphMap = &data.mapperCurve.table();
-        data.arbEditor.ledMantaMode = 2;
+        data.freeLayout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
 
+        EXPECT_TRUE (data.arbActive());
         EXPECT_EQ (data.activeNote (0), 42);
         EXPECT_EQ (data.activeNote (47), 71);
-        EXPECT_EQ (data.activeLedMode(), 2);
-        EXPECT_EQ (&data.activeResolvedLeds(), &data.arbEditor.resolvedLedArray);
+        EXPECT_EQ (data.activeLedMode(), LedMantaMode::yellowOnTouchOnly);
+        EXPECT_EQ (&data.activeResolvedLeds(), &data.freeLayout.resolvedLedArray);
         EXPECT_EQ (data.activeLevel (105), 0.5f);
         EXPECT_EQ (data.activeLevel (210), 127.0f / 128.0f);
+
+        // Made active, the free layout was resolved and the engine asked to show it.
+        EXPECT_EQ (data.freeLayout.resolvedLedArray[3], 2);   // 48, a C
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+
+        data.activateLayout (data.isoLayout);
+        EXPECT_FALSE (data.arbActive());
+        EXPECT_EQ (data.activeNote (0), 30);
     }
 
     TEST_F (MantaDataTest, TransposeWrapsByTenOctavesWithOneCorrectionPerCall)
@@ -86,9 +106,9 @@ namespace
 
         for (const auto& c : cases)
         {
-            data.isoEditor.isoNote.set (20, c.entry);
+            data.isoLayout.isoNote.set (20, c.entry);
             data.transpose (c.step);
-            EXPECT_EQ (data.isoEditor.isoNote[20], c.expected) << c.entry << " by " << c.step;
+            EXPECT_EQ (data.isoLayout.isoNote[20], c.expected) << c.entry << " by " << c.step;
         }
     }
 
@@ -96,42 +116,40 @@ namespace
     {
         data.transpose (-1);
 
-        EXPECT_EQ (data.isoEditor.isoNote[0], 29);
-        EXPECT_EQ (data.isoEditor.isoNote[48], 119);
-        EXPECT_EQ (data.isoEditor.isoNote[49], 119);
+        EXPECT_EQ (data.isoLayout.isoNote[0], 29);
+        EXPECT_EQ (data.isoLayout.isoNote[48], 119);
+        EXPECT_EQ (data.isoLayout.isoNote[49], 119);
     }
 
     TEST_F (MantaDataTest, TransposeOfTheFreeLayoutLeavesTheIsomorphicOneAlone)
     {
-        data.activeNoteMap = &data.arbEditor.arbNote;
-        data.activeLedMantaMode = &data.arbEditor.ledMantaMode;
-        data.arbActive = true;
-        data.isoEditor.resolvedLedArray.set (0, 1);   // pad 0 plays F#: an iso refresh would turn it off
+        data.activateLayout (data.freeLayout);
+        data.isoLayout.resolvedLedArray.set (0, 1);   // pad 0 plays F#: an iso refresh would turn it off
         data.ledRefreshRequest = MantaData::noRefresh;
 
         data.transpose (+1);
 
-        EXPECT_EQ (data.arbEditor.arbNote[0], 43);
-        EXPECT_EQ (data.arbEditor.arbNote[49], 1);
-        EXPECT_EQ (data.isoEditor.isoNote[0], 30);
-        EXPECT_EQ (data.isoEditor.resolvedLedArray[0], 1);
+        EXPECT_EQ (data.freeLayout.arbNote[0], 43);
+        EXPECT_EQ (data.freeLayout.arbNote[49], 1);
+        EXPECT_EQ (data.isoLayout.isoNote[0], 30);
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 1);
 
         // The free layout was refreshed: its LEDs follow the new notes by pitch class.
         EXPECT_EQ (data.ledRefreshRequest.load(), 50);
         for (int pad = 0; pad < 48; ++pad)
         {
-            const int pitchClass = LayoutEditor::pitchClassOf (data.arbEditor.arbNote[pad]);
-            EXPECT_EQ (data.arbEditor.resolvedLedArray[pad], data.arbEditor.pitchClassLedArray[pitchClass]) << pad;
+            const int pitchClass = NoteLayout::pitchClassOf (data.freeLayout.arbNote[pad]);
+            EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], data.freeLayout.pitchClassLedArray[pitchClass]) << pad;
         }
     }
 
     TEST_F (MantaDataTest, TransposedNotesCarryTheirLedsInTheNoteModes)
     {
-        data.isoEditor.settingMode = LayoutEditor::byMidiNote;
-        data.isoEditor.midiNoteLedArray.set (31, 2);   // pad 0 plays 30, then 31
+        data.isoLayout.settingMode = LedSettingMode::byMidiNote;
+        data.isoLayout.midiNoteLedArray.set (31, 2);   // pad 0 plays 30, then 31
 
         data.transpose (1);
 
-        EXPECT_EQ (data.isoEditor.resolvedLedArray[0], 2);
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 2);
     }
 }

@@ -77,16 +77,16 @@ namespace
         m.hirescc = true;
         m.exprOut = true;
 
-        auto& iso = m.isoEditor;
-        auto& arb = m.arbEditor;
-        iso.ledMantaMode = 2;
+        auto& iso = m.isoLayout;
+        auto& arb = m.freeLayout;
+        iso.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
         iso.upLeft = -3;
         iso.upRight = 12;
-        iso.settingMode = 3;
-        arb.ledMantaMode = 1;
-        arb.settingMode = 2;
+        iso.settingMode = LedSettingMode::byMidiNote;
+        arb.ledMantaMode = LedMantaMode::redOnly;
+        arb.settingMode = LedSettingMode::byPad;
 
-        for (auto* layout : { (LayoutEditor*) &iso, (LayoutEditor*) &arb })
+        for (auto* layout : { (NoteLayout*) &iso, (NoteLayout*) &arb })
         {
             for (int i = 0; i < layout->padLedArray.size; ++i)
                 layout->padLedArray.set (i, (i + 1) % 3);
@@ -131,10 +131,10 @@ namespace
 
         EXPECT_FALSE (loaded.fastVel.load());
         EXPECT_EQ (loaded.thin.load(), 0.2f);
-        EXPECT_EQ (loaded.isoEditor.upLeft, -3);
-        EXPECT_EQ (loaded.isoEditor.isoNote[0], 200);
-        EXPECT_EQ (loaded.isoEditor.settingMode.load(), 3);
-        EXPECT_EQ (loaded.arbEditor.ledMantaMode.load(), 1);
+        EXPECT_EQ (loaded.isoLayout.upLeft, -3);
+        EXPECT_EQ (loaded.isoLayout.isoNote[0], 200);
+        EXPECT_EQ (loaded.isoLayout.settingMode.load(), LedSettingMode::byMidiNote);
+        EXPECT_EQ (loaded.freeLayout.ledMantaMode.load(), LedMantaMode::redOnly);
         EXPECT_EQ (entries (loaded.mapperCurve.table(), 210), entries (data.mapperCurve.table(), 210));
         EXPECT_EQ (loaded.lineCurve.numNodes(), 3);
         EXPECT_EQ (loaded.lineCurve.nodeArray()[1].x, 33.3f);
@@ -316,8 +316,8 @@ namespace
         auto result = data.readPresetFile (withoutPitchClasses);
 
         EXPECT_EQ (result.valuesReset, 0);
-        EXPECT_EQ (entries (data.arbEditor.pitchClassLedArray), std::vector<double> (14, 0.0));
-        EXPECT_EQ (data.isoEditor.pitchClassLedArray[0], 2);
+        EXPECT_EQ (entries (data.freeLayout.pitchClassLedArray), std::vector<double> (14, 0.0));
+        EXPECT_EQ (data.isoLayout.pitchClassLedArray[0], 2);
 
         data.lineCurve.setNodes (4, data.lineCurve.nodeArray());
         const auto withoutNodes = presetFile ([] (juce::ValueTree& t) { t.removeChild (child (t, "lineGraphNodes"), nullptr); });
@@ -365,15 +365,15 @@ namespace
             { nullptr, "expressionMode", "0", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
             { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
-            { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return m.isoEditor.ledMantaMode.load(); }, 0 },
-            { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return m.arbEditor.ledMantaMode.load(); }, 0 },
-            { nullptr, "settingModeIso", "4", [] (auto& m) { return m.isoEditor.settingMode.load(); }, 1 },
-            { nullptr, "settingModeArb", "0", [] (auto& m) { return m.arbEditor.settingMode.load(); }, 1 },
-            { nullptr, "upLeft", "13", [] (auto& m) { return m.isoEditor.upLeft; }, 5 },
-            { nullptr, "upRight", "-13", [] (auto& m) { return m.isoEditor.upRight; }, 7 },
-            { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoEditor.padLedArray[7]; }, 0 },
-            { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.arbEditor.pitchClassLedArray[0]; }, 2 },
-            { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoEditor.midiNoteLedArray[60]; }, 0 },
+            { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return (int) m.isoLayout.ledMantaMode.load(); }, 0 },
+            { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return (int) m.freeLayout.ledMantaMode.load(); }, 0 },
+            { nullptr, "settingModeIso", "4", [] (auto& m) { return (int) m.isoLayout.settingMode.load(); }, 1 },
+            { nullptr, "settingModeArb", "0", [] (auto& m) { return (int) m.freeLayout.settingMode.load(); }, 1 },
+            { nullptr, "upLeft", "13", [] (auto& m) { return m.isoLayout.upLeft; }, 5 },
+            { nullptr, "upRight", "-13", [] (auto& m) { return m.isoLayout.upRight; }, 7 },
+            { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoLayout.padLedArray[7]; }, 0 },
+            { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.freeLayout.pitchClassLedArray[0]; }, 2 },
+            { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoLayout.midiNoteLedArray[60]; }, 0 },
             { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperCurve[105]; }, 64 },
             { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperCurve[0]; }, 0 },
         };
@@ -546,13 +546,13 @@ namespace
             const auto printed = testing::internal::GetCapturedStdout();
 
             EXPECT_EQ (result.valuesReset, c.reset);
-            const auto& notes = juce::String (c.table) == "isoNote" ? data.isoEditor.isoNote : data.arbEditor.arbNote;
+            const auto& notes = juce::String (c.table) == "isoNote" ? data.isoLayout.isoNote : data.freeLayout.arbNote;
             EXPECT_EQ (notes[c.entry], c.expected);
             EXPECT_EQ (printed.find (c.table) != std::string::npos, c.reset == 1) << printed;
 
             // As saved by a new model, not recomputed from the intervals.
-            EXPECT_EQ (data.isoEditor.upLeft, -2);
-            EXPECT_EQ (data.isoEditor.isoNote[2], 34);
+            EXPECT_EQ (data.isoLayout.upLeft, -2);
+            EXPECT_EQ (data.isoLayout.isoNote[2], 34);
         }
     }
 
@@ -563,9 +563,9 @@ namespace
         const auto result = data.readOlderPresetFile (preset);
 
         EXPECT_EQ (result.valuesReset, 2);
-        EXPECT_EQ (data.isoEditor.isoNote[0], 30);
-        EXPECT_EQ (data.isoEditor.isoNote[1], 32);
-        EXPECT_EQ (data.isoEditor.isoNote[2], 210);
+        EXPECT_EQ (data.isoLayout.isoNote[0], 30);
+        EXPECT_EQ (data.isoLayout.isoNote[1], 32);
+        EXPECT_EQ (data.isoLayout.isoNote[2], 210);
     }
 
     TEST_F (PresetFileTest, TextIsReadAsJuceVarConvertsIt)
@@ -593,41 +593,41 @@ namespace
     {
         const auto preset = withText ("older.manta", "<dataTree upLeft=\"3\" channel=\"9\">"
                                                      "<isoNoteTree z=\"10\" a=\"11\" m=\"-4\"/></dataTree>");
-        const auto arbBefore = entries (data.arbEditor.arbNote);
+        const auto arbBefore = entries (data.freeLayout.arbNote);
 
         testing::internal::CaptureStdout();
         const auto result = data.readOlderPresetFile (preset);
         const auto printed = testing::internal::GetCapturedStdout();
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
-        EXPECT_EQ (data.isoEditor.upLeft, 3);
-        EXPECT_EQ (data.isoEditor.upRight, 7);
+        EXPECT_EQ (data.isoLayout.upLeft, 3);
+        EXPECT_EQ (data.isoLayout.upRight, 7);
         EXPECT_EQ (data.channel.load(), 1);
-        EXPECT_EQ (data.isoEditor.isoNote[0], 10);
-        EXPECT_EQ (data.isoEditor.isoNote[1], 11);
-        EXPECT_EQ (data.isoEditor.isoNote[2], -4);
+        EXPECT_EQ (data.isoLayout.isoNote[0], 10);
+        EXPECT_EQ (data.isoLayout.isoNote[1], 11);
+        EXPECT_EQ (data.isoLayout.isoNote[2], -4);
 
         for (int pad = 3; pad < 50; ++pad)
-            EXPECT_EQ (data.isoEditor.isoNote[pad], 0);
+            EXPECT_EQ (data.isoLayout.isoNote[pad], 0);
 
-        EXPECT_EQ (entries (data.arbEditor.arbNote), arbBefore);
+        EXPECT_EQ (entries (data.freeLayout.arbNote), arbBefore);
         EXPECT_NE (printed.find ("isoNoteEl = 11"), std::string::npos);
     }
 
     TEST_F (PresetFileTest, OlderFormWithoutNotesOrWithABadIntervalOrRoot)
     {
-        const auto isoBefore = entries (data.isoEditor.isoNote);
+        const auto isoBefore = entries (data.isoLayout.isoNote);
 
         auto result = data.readOlderPresetFile (withText ("no-notes.manta", "<DataTree upLeft=\"20\"/>"));
         EXPECT_EQ (result.outcome, Outcome::loaded);
         EXPECT_EQ (result.valuesReset, 1);
-        EXPECT_EQ (data.isoEditor.upLeft, 5);
-        EXPECT_EQ (entries (data.isoEditor.isoNote), isoBefore);
+        EXPECT_EQ (data.isoLayout.upLeft, 5);
+        EXPECT_EQ (entries (data.isoLayout.isoNote), isoBefore);
 
-        data.isoEditor.upLeft = -6;
+        data.isoLayout.upLeft = -6;
         result = data.readOlderPresetFile (withText ("other.manta", "<isoNoteTree upLeft=\"2\"/>"));
         EXPECT_EQ (result.outcome, Outcome::notPreset);
-        EXPECT_EQ (data.isoEditor.upLeft, -6);
+        EXPECT_EQ (data.isoLayout.upLeft, -6);
     }
 
     //==============================================================================================

@@ -1,12 +1,14 @@
 #include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "model/MantaData.h"
 
-// A device-button transposition refreshes the layout editor on the engine thread, which needs the
-// message-thread lock for the repaint request. These tests stand in for that thread.
+// A device-button transposition resolves a layout on the engine thread while the message thread
+// may resolve it too. These tests stand in for the engine thread.
 namespace
 {
     // Generous bound for "did not hang"; nothing here measures speed.
@@ -15,42 +17,31 @@ namespace
     class EngineLikeThread : public juce::Thread
     {
     public:
-        explicit EngineLikeThread (std::function<void (juce::Thread&)> bodyToRun)
+        explicit EngineLikeThread (std::function<void()> bodyToRun)
             : juce::Thread ("MyMantaThread"), body (std::move (bodyToRun)) {}
 
         ~EngineLikeThread() override    { stopThread (hangTimeoutMs); }
 
         void run() override
         {
-            started = true;
-            body (*this);
+            body();
             finished = true;
         }
 
-        std::atomic<bool> started { false };
         std::atomic<bool> finished { false };
 
     private:
-        std::function<void (juce::Thread&)> body;
-    };
-
-    class RefreshThreadTest : public ::testing::Test
-    {
-    protected:
-        juce::ScopedJuceInitialiser_GUI gui;   // this test's thread is the message thread
-        MantaData data;
+        std::function<void()> body;
     };
 
     // A layout whose resolution on another thread stops once, as it begins to read the notes,
-    // until the test lets it go on: the message thread's change lands inside it.
-    class PausingLayout : public LayoutEditor
+    // until the test lets it go on: the test thread's change lands inside it.
+    class PausingLayout : public NoteLayout
     {
     public:
-        PausingLayout() : LayoutEditor ({ juce::Colours::yellow, juce::Colours::red, juce::Colours::white }, "LEDs by Midi Note") {}
-
         PadTable& noteTable() noexcept override
         {
-            if (! juce::MessageManager::getInstance()->isThisTheMessageThread() && pauseOnce.exchange (false))
+            if (std::this_thread::get_id() != testThread && pauseOnce.exchange (false))
             {
                 paused.signal();
                 goOn.wait (hangTimeoutMs);
@@ -60,78 +51,72 @@ namespace
         }
 
         PadTable notes;   // all 0: pitch class C, red by default
+        const std::thread::id testThread = std::this_thread::get_id();
         std::atomic<bool> pauseOnce { true };
         juce::WaitableEvent paused, goOn;
     };
 
-    TEST_F (RefreshThreadTest, ReturnsWhenAskedToExitWhileWaitingForABusyMessageThread)
+    // Records on which thread the layout's change messages arrive.
+    struct ChangeRecorder : public juce::ChangeListener
     {
-        data.ledRefreshRequest = MantaData::noRefresh;
-        EngineLikeThread engine ([this] (juce::Thread&) { data.transpose (1); });
-        engine.startThread();
-
-        // The message thread stays busy here and never dispatches the lock request.
-        while (! engine.started)
-            juce::Thread::sleep (1);
-
-        juce::Thread::sleep (100);
-        engine.signalThreadShouldExit();
-
-        ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
-        EXPECT_TRUE (engine.finished);
-        EXPECT_EQ (data.isoEditor.isoNote[0], 31);
-        EXPECT_EQ (data.ledRefreshRequest.load(), 50);
-    }
-
-    TEST_F (RefreshThreadTest, ReturnsAtOnceWhenAlreadyAskedToExit)
-    {
-        EngineLikeThread engine ([this] (juce::Thread& self)
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
         {
-            self.signalThreadShouldExit();
-            data.isoEditor.refresh();
-        });
-        engine.startThread();
+            calls.push_back (std::this_thread::get_id());
+        }
 
-        ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
-        EXPECT_TRUE (engine.finished);
-    }
+        std::vector<std::thread::id> calls;
+    };
 
-    TEST_F (RefreshThreadTest, GetsTheLockWhenTheMessageThreadDispatches)
+    // The message thread is this test's, busy in the test and never dispatching: the engine's
+    // transposition must neither wait for it nor need to be told to give up. The editor hears of
+    // it on the message thread, once that dispatches.
+    TEST (RefreshThreadTest, AnEngineThreadTranspositionNeverWaitsForTheMessageThread)
     {
-        EngineLikeThread engine ([this] (juce::Thread&) { data.isoEditor.refresh(); });
-        engine.startThread();
+        juce::MessageManager::getInstance();
+        {
+            MantaData data;
+            ChangeRecorder editor;
+            data.isoLayout.addChangeListener (&editor);
+            data.ledRefreshRequest = MantaData::noRefresh;
+            EngineLikeThread engine ([&data] { data.transpose (1); });
+            engine.startThread();
 
-        for (int i = 0; i < hangTimeoutMs / 10 && ! engine.finished; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
+            EXPECT_TRUE (engine.finished);
+            EXPECT_FALSE (engine.threadShouldExit());
+            EXPECT_EQ (data.isoLayout.isoNote[0], 31);
+            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+            EXPECT_TRUE (editor.calls.empty());
 
-        EXPECT_TRUE (engine.finished);
-        EXPECT_FALSE (engine.threadShouldExit());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            EXPECT_EQ (editor.calls, std::vector<std::thread::id> { std::this_thread::get_id() });
+            data.isoLayout.removeChangeListener (&editor);
+        }
+        juce::MessageManager::deleteInstance();
     }
 
     // A device button's refresh on the engine thread and the user's change on the message thread
     // overlap: what is resolved last must follow the change, on screen and on the device.
-    TEST_F (RefreshThreadTest, TheLastChangeWinsWhenTwoThreadsResolveAtOnce)
+    TEST (RefreshThreadTest, TheLastChangeWinsWhenTwoThreadsResolveAtOnce)
     {
+        MantaData data;
         PausingLayout layout;
-        layout.mantaData = &data;
+        layout.postToEngine = [&data] (int request) { data.postLedRefresh (request); };
         layout.padLedArray.fill (1);
-        ASSERT_EQ (layout.settingMode.load(), LayoutEditor::byPitchClass);
+        ASSERT_EQ (layout.settingMode.load(), LedSettingMode::byPitchClass);
         data.ledRefreshRequest = MantaData::noRefresh;
 
-        EngineLikeThread engine ([&layout] (juce::Thread&) { layout.refresh(); });
+        EngineLikeThread engine ([&layout] { layout.refresh(); });
         engine.startThread();
         ASSERT_TRUE (layout.paused.wait (hangTimeoutMs));
 
         // The user switches to LEDs by pad while the engine thread is half-way through by pitch class.
-        layout.settingModeBox.setSelectedId (LayoutEditor::byPad, juce::sendNotificationSync);
+        layout.setSettingMode (LedSettingMode::byPad);
         layout.goOn.signal();
 
-        for (int i = 0; i < hangTimeoutMs / 10 && ! engine.finished; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
 
-        ASSERT_TRUE (engine.finished);
-
-        for (int pad = 0; pad < LayoutEditor::numPads; ++pad)
+        for (int pad = 0; pad < NoteLayout::numPads; ++pad)
             EXPECT_EQ (layout.resolvedLedArray[pad], 1) << "pad " << pad;
 
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);

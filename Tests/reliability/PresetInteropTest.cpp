@@ -86,8 +86,8 @@ namespace
             { "channel pressure",   [] (MantaData& m) { m.ccToUse = -1; },                "ccToUse",          "-1" },
             { "expression mode",    [] (MantaData& m) { m.expressionMode = MantaData::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
             { "multi channels",     [] (MantaData& m) { m.numMultiChannels = 16; },       "numMultiChannels", "16" },
-            { "negative interval",  [] (MantaData& m) { m.isoEditor.upLeft = -12; },      "upLeft",           "-12" },
-            { "a free-layout note", [] (MantaData& m) { m.arbEditor.arbNote.set (7, 127); }, "upRight",        "7" },
+            { "negative interval",  [] (MantaData& m) { m.isoLayout.upLeft = -12; },      "upLeft",           "-12" },
+            { "a free-layout note", [] (MantaData& m) { m.freeLayout.arbNote.set (7, 127); }, "upRight",        "7" },
         };
 
         const auto folder = juce::File::createTempFile ("interop");

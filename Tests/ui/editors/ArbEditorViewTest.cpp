@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 #include "model/MantaData.h"
+#include "ui/ArbEditor.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ namespace
 
     constexpr int notePad = 29;   // row 3, column 5: note 60 in the default free layout
 
-    int pitchClassOf (int note)   { return (note + 3) % 12; }
+    int pitchClassOf (int note)   { return NoteLayout::pitchClassOf (note); }
 
     class FreeEditorViewTest : public ::testing::Test
     {
@@ -19,7 +20,7 @@ namespace
         FreeEditorViewTest()
         {
             arb.setSize (editorWidth, editorHeight);
-            arb.refresh();
+            layout.refresh();
             data.ledRefreshRequest = MantaData::noRefresh;
         }
 
@@ -32,7 +33,8 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         MantaData data;
-        ArbEditor& arb = data.arbEditor;
+        FreeLayout& layout = data.freeLayout;
+        ArbEditor arb { layout };
     };
 
     // ---- layout
@@ -95,23 +97,23 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            arb.arbNote.set (notePad, c.note);
+            layout.arbNote.set (notePad, c.note);
             data.ledRefreshRequest = MantaData::noRefresh;
 
             press (notePad, c.half, c.mods);
 
             EXPECT_EQ (arb.clickedPad, notePad);
-            EXPECT_EQ (arb.arbNote[notePad], c.expected);
+            EXPECT_EQ (layout.arbNote[notePad], c.expected);
             // A refused step still refreshes.
             EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
-            EXPECT_EQ (arb.resolvedLedArray[notePad], arb.pitchClassLedArray[pitchClassOf (c.expected)]);
+            EXPECT_EQ (layout.resolvedLedArray[notePad], layout.pitchClassLedArray[pitchClassOf (c.expected)]);
         }
 
         for (int pad = 0; pad < 48; ++pad)
         {
             if (pad != notePad)
             {
-                EXPECT_EQ (arb.padLedArray[pad], 0);
+                EXPECT_EQ (layout.padLedArray[pad], 0);
             }
         }
     }
@@ -120,27 +122,27 @@ namespace
     {
         for (const int half : { -1, 1 })
         {
-            arb.pitchClassLedArray.set (3, 2);
-            arb.refresh();
+            layout.pitchClassLedArray.set (3, 2);
+            layout.refresh();
 
             press (notePad, half, leftButton);   // C
 
-            EXPECT_EQ (arb.arbNote[notePad], 60);
-            EXPECT_EQ (arb.pitchClassLedArray[3], 0);
-            EXPECT_EQ (arb.resolvedLedArray[notePad], 0);
+            EXPECT_EQ (layout.arbNote[notePad], 60);
+            EXPECT_EQ (layout.pitchClassLedArray[3], 0);
+            EXPECT_EQ (layout.resolvedLedArray[notePad], 0);
         }
 
-        arb.settingMode = LayoutEditor::byPad;
+        layout.settingMode = LedSettingMode::byPad;
         data.ledRefreshRequest = MantaData::noRefresh;
         press (notePad, 0, leftButton);
-        EXPECT_EQ (arb.padLedArray[notePad], 1);
-        EXPECT_EQ (arb.resolvedLedArray[notePad], 1);
+        EXPECT_EQ (layout.padLedArray[notePad], 1);
+        EXPECT_EQ (layout.resolvedLedArray[notePad], 1);
         EXPECT_EQ (data.ledRefreshRequest.load(), notePad);
     }
 
     TEST_F (FreeEditorViewTest, APressBesideEveryPadChangesNothing)
     {
-        const ArbEditor defaults;
+        const FreeLayout defaults;
 
         for (const auto mods : { rightButton, middleButton, leftButton, shiftKey.withFlags (juce::ModifierKeys::rightButtonModifier) })
         {
@@ -150,31 +152,12 @@ namespace
 
         for (int pad = 0; pad < 50; ++pad)
         {
-            EXPECT_EQ (arb.arbNote[pad], defaults.arbNote[pad]) << pad;
-            EXPECT_EQ (arb.padLedArray[pad], 0) << pad;
+            EXPECT_EQ (layout.arbNote[pad], defaults.arbNote[pad]) << pad;
+            EXPECT_EQ (layout.padLedArray[pad], 0) << pad;
         }
 
-        EXPECT_EQ (arb.pitchClassLedArray[3], 2);
+        EXPECT_EQ (layout.pitchClassLedArray[3], 2);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
-    }
-
-    TEST_F (FreeEditorViewTest, ANewNoteTakesTheLedOfItsPitchClass)
-    {
-        ASSERT_EQ (arb.resolvedLedArray[notePad], 2);   // C, red
-
-        press (notePad, 1, rightButton);                // B
-        EXPECT_EQ (arb.resolvedLedArray[notePad], 0);
-
-        arb.arbNote.set (notePad, 62);
-        press (notePad, 1, middleButton);               // D -> D an octave down, still off
-        press (notePad, -1, rightButton);               // Eb, yellow
-        EXPECT_EQ (arb.arbNote[notePad], 51);
-        EXPECT_EQ (arb.resolvedLedArray[notePad], 1);
-
-        arb.settingMode = LayoutEditor::byMidiNote;
-        arb.midiNoteLedArray.set (52, 2);
-        press (notePad, -1, rightButton);               // 52, by MIDI note
-        EXPECT_EQ (arb.resolvedLedArray[notePad], 2);
     }
 
     // ---- boxes and the button
@@ -182,35 +165,35 @@ namespace
     TEST_F (FreeEditorViewTest, BoxesAndClearWorkAsInEveryLayoutEditor)
     {
         arb.settingModeBox.setSelectedId (3, juce::sendNotificationSync);
-        EXPECT_EQ (arb.settingMode.load(), LayoutEditor::byMidiNote);
+        EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byMidiNote);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
         data.ledRefreshRequest = MantaData::noRefresh;
         arb.ledModeBox.setSelectedId (2, juce::sendNotificationSync);
-        EXPECT_EQ (arb.ledMantaMode.load(), 1);
+        EXPECT_EQ (layout.ledMantaMode.load(), LedMantaMode::redOnly);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
-        arb.midiNoteLedArray.set (60, 1);
-        arb.midiNoteLedArray.set (129, 2);
-        arb.pitchClassLedArray.set (5, 1);
+        layout.midiNoteLedArray.set (60, 1);
+        layout.midiNoteLedArray.set (129, 2);
+        layout.pitchClassLedArray.set (5, 1);
         arb.buttonClicked (&arb.clearButton);
 
         for (int note = 0; note < 130; ++note)
-            EXPECT_EQ (arb.midiNoteLedArray[note], 0);
+            EXPECT_EQ (layout.midiNoteLedArray[note], 0);
 
-        EXPECT_EQ (arb.pitchClassLedArray[5], 1);
+        EXPECT_EQ (layout.pitchClassLedArray[5], 1);
     }
 
     TEST_F (FreeEditorViewTest, LoadBoxesFromModelSelectsWithoutNotifying)
     {
-        arb.settingMode = LayoutEditor::byPad;
-        arb.ledMantaMode = 1;
+        layout.settingMode = LedSettingMode::byPad;
+        layout.ledMantaMode = LedMantaMode::redOnly;
         arb.loadBoxesFromModel();
 
         EXPECT_EQ (arb.settingModeBox.getSelectedId(), 2);
         EXPECT_EQ (arb.ledModeBox.getSelectedId(), 2);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
-        EXPECT_EQ (arb.resolvedLedArray[notePad], 2);   // not refreshed: still by pitch class
+        EXPECT_EQ (layout.resolvedLedArray[notePad], 2);   // not refreshed: still by pitch class
     }
 
     // ---- drawing

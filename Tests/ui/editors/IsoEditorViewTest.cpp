@@ -1,11 +1,15 @@
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
 #include "model/MantaData.h"
+#include "ui/IsoEditor.h"
 
 namespace
 {
@@ -42,14 +46,15 @@ namespace
 
         std::vector<int> resolvedCodes() const
         {
-            auto codes = entriesOf (iso.resolvedLedArray);
+            auto codes = entriesOf (layout.resolvedLedArray);
             codes.resize (48);
             return codes;
         }
 
         juce::ScopedJuceInitialiser_GUI gui;
         MantaData data;
-        IsoEditor& iso = data.isoEditor;
+        IsoLayout& layout = data.isoLayout;
+        IsoEditor iso { layout };
     };
 
     // ---- layout
@@ -136,7 +141,7 @@ namespace
 
     TEST_F (IsoEditorViewTest, AClickBesideEveryPadChangesNoTable)
     {
-        iso.settingMode = LayoutEditor::byPad;
+        layout.settingMode = LedSettingMode::byPad;
         const auto before = resolvedCodes();
 
         // between pads 0 and 1, right of the grid, and in the gap above row 0
@@ -150,24 +155,24 @@ namespace
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
 
         for (int pad = 0; pad < 50; ++pad)
-            EXPECT_EQ (iso.padLedArray[pad], 0);
+            EXPECT_EQ (layout.padLedArray[pad], 0);
     }
 
     TEST_F (IsoEditorViewTest, AnEditorNeverSizedHitsNoPad)
     {
-        IsoEditor unsized;
-        unsized.settingMode = LayoutEditor::byPad;
+        IsoEditor unsized { layout };
+        layout.settingMode = LedSettingMode::byPad;
         unsized.mouseDown (mouseEvent (unsized, { 23, 217 }));
 
         EXPECT_EQ (unsized.clickedPad, -1);
-        EXPECT_EQ (unsized.padLedArray[0], 0);
+        EXPECT_EQ (layout.padLedArray[0], 0);
     }
 
     // Pads only overlap when they are tiny: at a height of 20 they are 4 pixels across.
     TEST_F (IsoEditorViewTest, APointSharedByTwoPadsSelectsTheLowerNumber)
     {
         iso.setSize (editorWidth, 20);
-        iso.settingMode = LayoutEditor::byPad;
+        layout.settingMode = LedSettingMode::byPad;
         const juce::Point<int> shared { 6, 12 };
 
         ASSERT_TRUE (iso.pads.hexagon (8).contains (shared.toFloat()));
@@ -176,122 +181,58 @@ namespace
         iso.mouseDown (mouseEvent (iso, shared));
 
         EXPECT_EQ (iso.clickedPad, 8);
-        EXPECT_EQ (iso.padLedArray[8], 1);
-        EXPECT_EQ (iso.padLedArray[16], 0);
+        EXPECT_EQ (layout.padLedArray[8], 1);
+        EXPECT_EQ (layout.padLedArray[16], 0);
     }
 
-    // ---- the LED click in each setting mode
+    // ---- the LED click
 
     TEST_F (IsoEditorViewTest, EveryPressIsAnLedClickWhateverTheButton)
     {
-        iso.settingMode = LayoutEditor::byPad;
+        layout.settingMode = LedSettingMode::byPad;
 
         for (const auto mods : { leftButton, rightButton, middleButton, shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier) })
             click (3, mods);
 
-        EXPECT_EQ (iso.padLedArray[3], 1);   // four steps round the cycle of three
-        EXPECT_EQ (iso.isoNote[3], 36);      // notes never change here
+        EXPECT_EQ (layout.padLedArray[3], 1);   // four steps round the cycle of three
+        EXPECT_EQ (layout.isoNote[3], 36);      // notes never change here
     }
 
-    TEST_F (IsoEditorViewTest, TheLedClickAdvancesWhatTheSettingModeTracks)
+    // A click hands the hit pad to the layout: the editor's layout ends as a twin layout does
+    // after the same pad's LED advance, in every setting mode, and the engine gets the same request.
+    TEST_F (IsoEditorViewTest, AClickAdvancesTheLedOfTheHitPad)
     {
-        auto pitchClass = [] (int note) { return (note + 3) % 12; };
+        MantaData twinModel;
+        auto& twin = twinModel.isoLayout;
 
-        struct Case
+        for (auto* l : { &layout, &twin })
         {
-            const char* name;
-            int mode;
-            int pad;
-            bool onlyThePad;   // by pad the engine is told the one pad, else every pad
-            std::function<int (const IsoEditor&)> trackedCode;
-            std::function<bool (int note, int clickedNote)> changesWith;
-        };
+            l->pitchClassLedArray.set (1, 1);
+            l->midiNoteLedArray.set (42, 2);
+        }
 
-        const std::vector<Case> cases {
-            { "by pad", LayoutEditor::byPad, 5, true,
-              [] (const IsoEditor& e) { return e.padLedArray[5]; },
-              [] (int, int) { return false; } },
-            { "by MIDI note", LayoutEditor::byMidiNote, 6, false,   // note 42, also on pad 16
-              [] (const IsoEditor& e) { return e.midiNoteLedArray[42]; },
-              [] (int note, int clickedNote) { return note == clickedNote; } },
-            { "by pitch class", LayoutEditor::byPitchClass, 3, false,   // C, red by default
-              [] (const IsoEditor& e) { return e.pitchClassLedArray[3]; },
-              [pitchClass] (int note, int clickedNote) { return pitchClass (note) == pitchClass (clickedNote); } },
-        };
-
-        for (const auto& c : cases)
+        for (const auto mode : { LedSettingMode::byPad, LedSettingMode::byMidiNote, LedSettingMode::byPitchClass })
         {
-            SCOPED_TRACE (c.name);
-            iso.settingMode = c.mode;
-            iso.refresh();
-            const int clickedNote = iso.isoNote[c.pad];
+            layout.setSettingMode (mode);
+            twin.setSettingMode (mode);
 
-            for (int round = 0; round < 3; ++round)
+            for (const int pad : { 0, 3, 6, 47, 3 })
             {
-                const auto before = resolvedCodes();
-                const int expectedCode = (c.trackedCode (iso) + 1) % 3;
+                SCOPED_TRACE ("mode " + std::to_string ((int) mode) + " pad " + std::to_string (pad));
                 data.ledRefreshRequest = MantaData::noRefresh;
+                twinModel.ledRefreshRequest = MantaData::noRefresh;
 
-                click (c.pad);
+                click (pad);
+                twin.advanceLedOfPad (pad);
 
-                EXPECT_EQ (c.trackedCode (iso), expectedCode);
-                EXPECT_EQ (data.ledRefreshRequest.load(), c.onlyThePad ? c.pad : MantaData::refreshAllPads);
-
-                for (int pad = 0; pad < 48; ++pad)
-                {
-                    const bool changes = pad == c.pad || c.changesWith (iso.isoNote[pad], clickedNote);
-                    EXPECT_EQ (iso.resolvedLedArray[pad], changes ? expectedCode : before[(size_t) pad]) << "pad " << pad;
-                }
+                EXPECT_EQ (iso.clickedPad, pad);
+                EXPECT_EQ (entriesOf (layout.pitchClassLedArray), entriesOf (twin.pitchClassLedArray));
+                EXPECT_EQ (entriesOf (layout.padLedArray), entriesOf (twin.padLedArray));
+                EXPECT_EQ (entriesOf (layout.midiNoteLedArray), entriesOf (twin.midiNoteLedArray));
+                EXPECT_EQ (entriesOf (layout.resolvedLedArray), entriesOf (twin.resolvedLedArray));
+                EXPECT_EQ (data.ledRefreshRequest.load(), twinModel.ledRefreshRequest.load());
             }
         }
-    }
-
-    TEST_F (IsoEditorViewTest, ClickingACPadWithTheDefaultsTurnsEveryCOff)
-    {
-        click (3);   // note 36
-
-        for (const int pad : { 3, 19, 35 })   // 36, 48, 60
-            EXPECT_EQ (iso.resolvedLedArray[pad], 0) << "pad " << pad;
-
-        EXPECT_EQ (iso.pitchClassLedArray[3], 0);
-        EXPECT_EQ (iso.resolvedLedArray[12], 2);   // A (45) stays red
-    }
-
-    // Intervals of -12 and 12 put notes far outside both lookups; such a pad has no entry to
-    // advance, and no table index outside the tables is ever touched.
-    TEST_F (IsoEditorViewTest, AClickOnAPadWithoutAnEntryChangesNothing)
-    {
-        struct Case { int mode; int pad; };
-
-        for (const auto& c : { Case { LayoutEditor::byMidiNote, 7 },       // 198
-                               Case { LayoutEditor::byPitchClass, 15 } })  // -150, no pitch class
-        {
-            IsoEditor far;
-            far.mantaData = &data;
-            far.upLeft = c.mode == LayoutEditor::byMidiNote ? -12 : 12;
-            far.upRight = c.mode == LayoutEditor::byMidiNote ? 12 : -12;
-            far.settingMode = c.mode;
-            far.fillIsoNoteMap();
-            far.setSize (editorWidth, editorHeight);
-            data.ledRefreshRequest = MantaData::noRefresh;
-
-            far.mouseDown (mouseEvent (far, far.pads.centre (c.pad).toInt()));
-
-            EXPECT_EQ (far.clickedPad, c.pad);
-            EXPECT_EQ (far.resolvedLedArray[c.pad], 0);
-            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
-
-            for (int i = 0; i < 130; ++i)
-                EXPECT_EQ (far.midiNoteLedArray[i], 0) << i;
-
-            EXPECT_EQ (far.pitchClassLedArray[0], 2);   // the defaults stand
-        }
-    }
-
-    TEST_F (IsoEditorViewTest, AClickWithAnUnknownSettingModeThrows)
-    {
-        iso.settingMode = 7;
-        EXPECT_THROW (click (0), std::invalid_argument);
     }
 
     // ---- boxes and the button
@@ -299,54 +240,63 @@ namespace
     TEST_F (IsoEditorViewTest, IntervalBoxesRecomputeTheLayout)
     {
         iso.upLeftBox.setSelectedId (25, juce::sendNotificationSync);   // -12
-        EXPECT_EQ (iso.upLeft, -12);
+        EXPECT_EQ (layout.upLeft, -12);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
         data.ledRefreshRequest = MantaData::noRefresh;
         iso.upRightBox.setSelectedId (1, juce::sendNotificationSync);   // 12
-        EXPECT_EQ (iso.upRight, 12);
+        EXPECT_EQ (layout.upRight, 12);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
-        EXPECT_EQ (iso.isoNote[7], 198);
-        EXPECT_EQ (LayoutEditor::getNoteNameFromNumber (198) + juce::String (LayoutEditor::getOctaveFromNumber (198)), "F#16");
-        EXPECT_EQ (iso.isoNote[47], 210);
+        EXPECT_EQ (layout.isoNote[7], 198);
+        EXPECT_EQ (layout.isoNote[47], 210);
     }
 
-    TEST_F (IsoEditorViewTest, SettingAndLedModeBoxesRefresh)
+    TEST_F (IsoEditorViewTest, SettingAndLedModeBoxesSetTheirModes)
     {
-        iso.padLedArray.set (9, 2);
+        layout.padLedArray.set (9, 2);
 
         iso.settingModeBox.setSelectedId (2, juce::sendNotificationSync);
-        EXPECT_EQ (iso.settingMode.load(), LayoutEditor::byPad);
+        EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byPad);
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
-        EXPECT_EQ (iso.resolvedLedArray[9], 2);
-        EXPECT_EQ (iso.resolvedLedArray[3], 0);
+        EXPECT_EQ (layout.resolvedLedArray[9], 2);
+        EXPECT_EQ (layout.resolvedLedArray[3], 0);
 
-        data.ledRefreshRequest = MantaData::noRefresh;
-        iso.ledModeBox.setSelectedId (3, juce::sendNotificationSync);
-        EXPECT_EQ (iso.ledMantaMode.load(), 2);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        iso.settingModeBox.setSelectedId (3, juce::sendNotificationSync);
+        EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byMidiNote);
+
+        const std::pair<int, LedMantaMode> ledModes[] = {
+            { 3, LedMantaMode::yellowOnTouchOnly }, { 2, LedMantaMode::redOnly }, { 1, LedMantaMode::redAndYellow },
+        };
+
+        for (const auto& [itemId, mode] : ledModes)
+        {
+            data.ledRefreshRequest = MantaData::noRefresh;
+            iso.ledModeBox.setSelectedId (itemId, juce::sendNotificationSync);
+            EXPECT_EQ (layout.ledMantaMode.load(), mode) << itemId;
+            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads) << itemId;
+        }
     }
 
     TEST_F (IsoEditorViewTest, ClearTurnsOffTheTableOfTheSettingMode)
     {
-        iso.padLedArray.set (4, 1);
+        layout.padLedArray.set (4, 1);
         iso.buttonClicked (&iso.clearButton);
 
         for (int pc = 0; pc < 14; ++pc)
-            EXPECT_EQ (iso.pitchClassLedArray[pc], 0);
+            EXPECT_EQ (layout.pitchClassLedArray[pc], 0);
 
-        EXPECT_EQ (iso.padLedArray[4], 1);
+        EXPECT_EQ (layout.padLedArray[4], 1);
         EXPECT_EQ (resolvedCodes(), std::vector<int> (48, 0));
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
     }
 
     TEST_F (IsoEditorViewTest, LoadBoxesFromModelSelectsWithoutTouchingTheTables)
     {
-        iso.upLeft = -3;
-        iso.upRight = 4;
-        iso.settingMode = LayoutEditor::byMidiNote;
-        iso.ledMantaMode = 2;
+        layout.upLeft = -3;
+        layout.upRight = 4;
+        layout.settingMode = LedSettingMode::byMidiNote;
+        layout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
 
         iso.loadBoxesFromModel();
 
@@ -354,8 +304,54 @@ namespace
         EXPECT_EQ (iso.upRightBox.getSelectedId(), 9);
         EXPECT_EQ (iso.settingModeBox.getSelectedId(), 3);
         EXPECT_EQ (iso.ledModeBox.getSelectedId(), 3);
-        EXPECT_EQ (iso.isoNote[1], 32);   // the loaded table stands until an interval box changes
+        EXPECT_EQ (layout.isoNote[1], 32);   // the loaded table stands until an interval box changes
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+    }
+
+    // ---- following the layout
+
+    // A change made without the editor, on the message thread or on the engine thread (a device
+    // button), reaches the editor through the layout's change message: its boxes follow and it
+    // paints again.
+    TEST_F (IsoEditorViewTest, TheEditorFollowsChangesMadeElsewhere)
+    {
+        struct PaintCounter : public IsoEditor
+        {
+            using IsoEditor::IsoEditor;
+            void paint (juce::Graphics& g) override     { ++paints; IsoEditor::paint (g); }
+            std::atomic<int> paints { 0 };
+        };
+
+        const auto dispatchUntil = [] (const std::function<bool()>& condition)
+        {
+            for (int waited = 0; waited < 5000 && ! condition(); waited += 10)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            return condition();
+        };
+
+        PaintCounter shown { layout };
+        shown.setSize (editorWidth, editorHeight);
+        shown.addToDesktop (0);
+        shown.setVisible (true);
+        ASSERT_TRUE (dispatchUntil ([&shown] { return shown.paints > 0; }));
+
+        layout.setUpLeft (-3);
+        layout.setLedMantaMode (LedMantaMode::redOnly);
+        EXPECT_EQ (shown.upLeftBox.getSelectedId(), 8);   // not yet: the message is on its way
+        ASSERT_TRUE (dispatchUntil ([&shown] { return shown.upLeftBox.getSelectedId() == 16; }));
+        EXPECT_EQ (shown.ledModeBox.getSelectedId(), 2);
+
+        // Once every repaint asked for so far has happened, the editor stays as it is.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        const int paintsBefore = shown.paints;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        ASSERT_EQ (shown.paints, paintsBefore);
+
+        std::thread ([this] { data.transpose (1); }).join();
+
+        EXPECT_TRUE (dispatchUntil ([&shown, paintsBefore] { return shown.paints > paintsBefore; }));
+        shown.removeFromDesktop();
     }
 
     // ---- drawing
@@ -386,33 +382,10 @@ namespace
 
     TEST_F (IsoEditorViewTest, AnUnknownCodeCannotBeDrawn)
     {
-        iso.resolvedLedArray.set (5, 3);
+        layout.resolvedLedArray.set (5, 3);
         juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true);
         juce::Graphics g (image);
 
         EXPECT_THROW (iso.paint (g), std::invalid_argument);
-    }
-
-    // A click by pad asks the engine to rewrite only that pad, but a request the engine has not
-    // yet taken (a transposition's, say) is never narrowed by it.
-    TEST_F (IsoEditorViewTest, APadClickCombinesWithARequestTheEngineHasNotTaken)
-    {
-        const int pad = 5;
-        const std::pair<int, int> pendingAndAfter[] = {
-            { MantaData::noRefresh, pad },
-            { pad, pad },
-            { 6, MantaData::refreshAllPads },
-            { MantaData::refreshAllPads, MantaData::refreshAllPads },
-        };
-
-        iso.settingMode = LayoutEditor::byPad;
-        iso.refresh();
-
-        for (const auto& [pending, after] : pendingAndAfter)
-        {
-            data.ledRefreshRequest = pending;
-            click (pad);
-            EXPECT_EQ (data.ledRefreshRequest.load(), after) << "pending " << pending;
-        }
     }
 }

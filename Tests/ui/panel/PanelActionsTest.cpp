@@ -4,6 +4,7 @@
 
 #include "PanelTestSupport.h"
 #include "support/MidiCapture.h"
+#include "support/LedTablePatterns.h"
 
 // What each control does to the model, the engine and the other controls.
 namespace
@@ -15,8 +16,8 @@ namespace
     protected:
         PanelActionsTest()   { build (Bus::empty); }
 
-        LayoutEditor::PadTable& isoNotes()  { return model().isoEditor.isoNote; }
-        LayoutEditor::PadTable& arbNotes()  { return model().arbEditor.arbNote; }
+        NoteLayout::PadTable& isoNotes()    { return model().isoLayout.isoNote; }
+        NoteLayout::PadTable& arbNotes()    { return model().freeLayout.arbNote; }
 
         // A touch of pad 0, decoded and handled by one service pass on this thread. The controller
         // is attached after the panel was built and connected without starting the engine thread,
@@ -222,19 +223,6 @@ namespace
         { "All 3 setting types", 5, true, true, true },
     };
 
-    // Gives every LED table of one layout a pattern of its own, so a copy shows.
-    void paintLedTables (LayoutEditor& layout, int seed)
-    {
-        for (int i = 0; i < layout.pitchClassLedArray.size; ++i)
-            layout.pitchClassLedArray.set (i, (i + seed) % 3);
-
-        for (int i = 0; i < layout.padLedArray.size; ++i)
-            layout.padLedArray.set (i, (i + seed + 1) % 3);
-
-        for (int i = 0; i < layout.midiNoteLedArray.size; ++i)
-            layout.midiNoteLedArray.set (i, (i + seed + 2) % 3);
-    }
-
     TEST_F (PanelActionsTest, CopyBoxesCopyTheChosenLedTablesAndReturnToTheirTitle)
     {
         struct Direction { juce::ComboBox Panel::* box; bool isoToFree; const char* title; };
@@ -247,13 +235,13 @@ namespace
         {
             for (const auto& copy : ledCopies)
             {
-                auto& iso = model().isoEditor;
-                auto& arb = model().arbEditor;
-                auto& from = direction.isoToFree ? (LayoutEditor&) iso : (LayoutEditor&) arb;
-                auto& to = direction.isoToFree ? (LayoutEditor&) arb : (LayoutEditor&) iso;
+                auto& iso = model().isoLayout;
+                auto& arb = model().freeLayout;
+                auto& from = direction.isoToFree ? (NoteLayout&) iso : (NoteLayout&) arb;
+                auto& to = direction.isoToFree ? (NoteLayout&) arb : (NoteLayout&) iso;
                 paintLedTables (from, 0);
                 paintLedTables (to, 1);
-                to.settingMode = LayoutEditor::byPad;
+                to.settingMode = LedSettingMode::byPad;
                 const auto before = entries (to.pitchClassLedArray);
                 const auto padsBefore = entries (to.padLedArray);
                 const auto notesBefore = entries (to.midiNoteLedArray);
@@ -265,10 +253,10 @@ namespace
                 EXPECT_EQ (entries (to.pitchClassLedArray), copy.pitchClass ? entries (from.pitchClassLedArray) : before);
                 EXPECT_EQ (entries (to.padLedArray), copy.pad ? entries (from.padLedArray) : padsBefore);
                 EXPECT_EQ (entries (to.midiNoteLedArray), copy.midiNote ? entries (from.midiNoteLedArray) : notesBefore);
-                EXPECT_EQ (to.settingMode.load(), LayoutEditor::byPad);
+                EXPECT_EQ (to.settingMode.load(), LedSettingMode::byPad);
 
                 // The target was refreshed: its resolved LEDs follow its pad table.
-                for (int pad = 0; pad < LayoutEditor::numPads; ++pad)
+                for (int pad = 0; pad < NoteLayout::numPads; ++pad)
                     EXPECT_EQ (to.resolvedLedArray[pad], to.padLedArray[pad]);
 
                 EXPECT_EQ (model().ledRefreshRequest.load(), MantaData::refreshAllPads);
@@ -280,7 +268,7 @@ namespace
 
     TEST_F (PanelActionsTest, CopyNotesGivesTheFreeLayoutTheTransposedIsomorphicNotes)
     {
-        auto& arb = model().arbEditor;
+        auto& arb = model().freeLayout;
         paintLedTables (arb, 2);
         const auto pitchClasses = entries (arb.pitchClassLedArray);
         const auto pads = entries (arb.padLedArray);
@@ -332,7 +320,7 @@ namespace
             const auto& moved = transposition.freeLayoutMoves ? arb : iso;
             const auto& now = transposition.freeLayoutMoves ? entries (arbNotes()) : entries (isoNotes());
 
-            for (int pad = 0; pad < LayoutEditor::numPads; ++pad)
+            for (int pad = 0; pad < NoteLayout::numPads; ++pad)
                 EXPECT_EQ (now[(size_t) pad], moved[(size_t) pad] + transposition.semitones) << "pad " << pad;
 
             EXPECT_EQ (transposition.freeLayoutMoves ? entries (isoNotes()) : entries (arbNotes()),
@@ -356,7 +344,7 @@ namespace
             { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
             { &Panel::lineGraphButton, "double click to add or remove points" },
         };
-        const std::vector<juce::Component*> components { &panel->lineGraph, &panel->mapperGraph, &m.isoEditor, &m.arbEditor };
+        const std::vector<juce::Component*> components { &panel->lineGraph, &panel->mapperGraph, &panel->isoEditor, &panel->arbEditor };
         const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton,
                                                        &panel->isoLayoutButton, &panel->freeLayoutButton };
         using Mode = MantaData::EditMode;
@@ -388,35 +376,33 @@ namespace
 
         click (panel->dragMapperButton);
         EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
-        EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
+        EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
 
         click (panel->freeLayoutButton);
-        EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
-        EXPECT_EQ (m.activeLedMantaMode.load(), &m.arbEditor.ledMantaMode);
-        EXPECT_TRUE (m.arbActive.load());
+        EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
+        EXPECT_TRUE (m.arbActive());
         EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
 
         click (panel->lineGraphButton);
         EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
-        EXPECT_EQ (m.activeNoteMap.load(), &m.arbEditor.arbNote);
-        EXPECT_TRUE (m.arbActive.load());
+        EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
+        EXPECT_TRUE (m.arbActive());
 
         click (panel->isoLayoutButton);
-        EXPECT_EQ (m.activeNoteMap.load(), &m.isoEditor.isoNote);
-        EXPECT_EQ (m.activeLedMantaMode.load(), &m.isoEditor.ledMantaMode);
-        EXPECT_FALSE (m.arbActive.load());
+        EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
+        EXPECT_FALSE (m.arbActive());
         EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
     }
 
     TEST_F (PanelActionsTest, ShowingALayoutRefreshesItAndShowingTheLineGraphRebuildsItsCurve)
     {
         auto& m = model();
-        m.arbEditor.padLedArray.set (3, 2);
-        m.arbEditor.settingMode = LayoutEditor::byPad;
+        m.freeLayout.padLedArray.set (3, 2);
+        m.freeLayout.settingMode = LedSettingMode::byPad;
         m.ledRefreshRequest = MantaData::noRefresh;
 
         click (panel->freeLayoutButton);
-        EXPECT_EQ (m.arbEditor.resolvedLedArray[3], 2);
+        EXPECT_EQ (m.freeLayout.resolvedLedArray[3], 2);
         EXPECT_EQ (m.ledRefreshRequest.load(), MantaData::refreshAllPads);
 
         auto nodes = m.lineCurve.nodeArray();

@@ -232,10 +232,10 @@ namespace
             // The message loop does not run here, so the engine soon waits for it.
             situation.cause (controller);
 
-            for (int tries = 0; tries < 500 && model().isoEditor.isoNote[0] != situation.firstIsoNote; ++tries)
+            for (int tries = 0; tries < 500 && model().isoLayout.isoNote[0] != situation.firstIsoNote; ++tries)
                 std::this_thread::sleep_for (10ms);
 
-            ASSERT_EQ (model().isoEditor.isoNote[0], situation.firstIsoNote);
+            ASSERT_EQ (model().isoLayout.isoNote[0], situation.firstIsoNote);
             std::this_thread::sleep_for (50ms);
 
             testing::internal::CaptureStdout();

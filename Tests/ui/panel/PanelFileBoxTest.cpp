@@ -81,8 +81,8 @@ namespace
             Snapshot shot;
             record (shot, *panel, "panel");
 
-            for (auto* layout : { (LayoutEditor*) &model().isoEditor, (LayoutEditor*) &model().arbEditor })
-                record (shot, *layout, layout == &model().isoEditor ? "iso" : "arb");
+            for (auto* layout : { (LayoutEditor*) &panel->isoEditor, (LayoutEditor*) &panel->arbEditor })
+                record (shot, *layout, layout == &panel->isoEditor ? "iso" : "arb");
 
             shot["routing"] = panel->manta.midiIO.useExpOut ? "exp out" : "main out";
             return shot;
@@ -240,7 +240,7 @@ namespace
             click (panel->semitoneUpButton);
 
             EXPECT_EQ (model().editMode, MantaData::EditMode::lineGraphEditor);
-            EXPECT_EQ (model().isoEditor.isoNote[0], 30);
+            EXPECT_EQ (model().isoLayout.isoNote[0], 30);
             EXPECT_EQ (asker->questionsAsked, item == saveItem ? 1 : 2);
 
             asker->answer ({});
@@ -271,9 +271,9 @@ namespace
                   choose (panel->numMultiChannelsBox, 12);
                   click (panel->fastVelButton);
                   click (panel->isoLayoutButton);
-                  choose (model().isoEditor.upLeftBox, 10);
-                  choose (model().isoEditor.settingModeBox, 2);
-                  choose (model().arbEditor.ledModeBox, 3);
+                  choose (panel->isoEditor.upLeftBox, 10);
+                  choose (panel->isoEditor.settingModeBox, 2);
+                  choose (panel->arbEditor.ledModeBox, 3);
               } },
         };
 

@@ -56,9 +56,9 @@ namespace
         m.exprOut = false;
         m.slider0CC = 10;
         m.slider1CC = 5;
-        m.arbEditor.settingMode = LayoutEditor::byPad;
-        m.arbEditor.ledMantaMode = 2;
-        m.isoEditor.upLeft = -4;
+        m.freeLayout.settingMode = LedSettingMode::byPad;
+        m.freeLayout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
+        m.isoLayout.upLeft = -4;
     }
 
     TEST_F (PanelPresetTest, EveryControlShowsTheLoadedSettings)
@@ -88,16 +88,16 @@ namespace
         EXPECT_EQ (panel->polyMonoBox.getSelectedId(), 2);
 
         // The layout editors' own boxes follow their loaded settings.
-        EXPECT_EQ (model().arbEditor.settingModeBox.getSelectedId(), 2);
-        EXPECT_EQ (model().arbEditor.ledModeBox.getSelectedId(), 3);
-        EXPECT_EQ (model().isoEditor.upLeftBox.getSelectedId(), 17);
+        EXPECT_EQ (panel->arbEditor.settingModeBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->arbEditor.ledModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->isoEditor.upLeftBox.getSelectedId(), 17);
 
         // The loaded edit mode is shown, and its layout is the active one.
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
         EXPECT_FALSE (panel->lineGraphButton.getToggleState());
-        EXPECT_TRUE (isShown (model().arbEditor));
+        EXPECT_TRUE (isShown (panel->arbEditor));
         EXPECT_FALSE (isShown (panel->lineGraph));
-        EXPECT_TRUE (model().arbActive.load());
+        EXPECT_TRUE (model().arbActive());
         EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
     }
 
@@ -246,7 +246,7 @@ namespace
 
         load (preset);
 
-        EXPECT_TRUE (isShown (model().isoEditor));
+        EXPECT_TRUE (isShown (panel->isoEditor));
         EXPECT_EQ (panel->statusLabel.getText(), "Preset loaded; 2 values were out of range and reset to the default");
         EXPECT_EQ (panel->channelBox.getSelectedId(), 1);
         EXPECT_EQ (panel->slider0Box.getSelectedId(), 2);

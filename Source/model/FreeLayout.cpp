@@ -1,0 +1,19 @@
+#include "model/FreeLayout.h"
+
+int FreeLayout::transposeOneValue (int value, int step) noexcept
+{
+    const int moved = value + step;
+    return moved >= 0 && moved <= 127 ? moved : value;
+}
+
+void FreeLayout::stepNote (int pad, int step)
+{
+    arbNote.set (pad, transposeOneValue (arbNote[pad], step));
+    refresh();
+}
+
+void FreeLayout::copyNotesFrom (const PadTable& notes)
+{
+    arbNote.copyFrom (notes);
+    refresh();
+}
