@@ -64,6 +64,39 @@ void MantaData::refreshActiveLayout()
     activeLayout().refresh();
 }
 
+// So the engine keeps the layout last activated while a curve is edited, and the other way round.
+bool MantaData::activateEditMode (int mode)
+{
+    switch (mode)
+    {
+        case lineGraphEditor:
+            lineGraph.recalcGraphMap();
+            activeGraphMap = &lineGraph.graphMap;
+            return true;
+
+        case dragMapperEditor:
+            activeGraphMap = &mapperGraph.graphMap;
+            return true;
+
+        case isoLayoutEditor:
+            activeNoteMap = &isoEditor.isoNote;
+            activeLedMantaMode = &isoEditor.ledMantaMode;
+            arbActive = false;
+            isoEditor.refresh();
+            return true;
+
+        case freeLayoutEditor:
+            activeNoteMap = &arbEditor.arbNote;
+            arbActive = true;
+            activeLedMantaMode = &arbEditor.ledMantaMode;
+            arbEditor.refresh();
+            return true;
+
+        default:
+            return false;
+    }
+}
+
 LayoutEditor& MantaData::activeLayout() noexcept
 {
     if (arbActive)

@@ -42,6 +42,12 @@ public:
     void shiftActiveNotes (int semitones);
     void refreshActiveLayout();
 
+    // Makes the layout or the curve of an edit mode the active one, as showing its editor does: a
+    // curve editor's mode changes only the active curve, a layout editor's only the active note
+    // layout with its LEDs, whose full refresh it posts. False, changing nothing, for a mode
+    // outside 1..4.
+    bool activateEditMode (int mode);
+
     //==============================================================================================
     // Preset files (".manta"), on the message thread; the main panel asks the user which file.
     juce::ValueTree buildDataTree() const;

@@ -29,7 +29,7 @@
 class MainContentComponent : public juce::Component,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener,
-                             public MyManta::Owner
+                             private MyManta::LossListener
 {
 public:
     MainContentComponent();
@@ -47,8 +47,6 @@ public:
     void showEditor();
     // Connects when disconnected, disconnects when connected; true when connected afterwards.
     bool connectToManta();
-    // From the engine thread, under the message-thread lock.
-    void mantaDisconnected() override;
 
     // What the file box does with the result of a save or a load.
     void presetSaved (const PresetSaveResult& result);
@@ -95,6 +93,9 @@ public:
     MyManta manta;   // last: destroyed first, with the model, the editors and the MIDI ports
 
 private:
+    // The engine's news, on the message thread: the controller stopped answering.
+    void controllerLost() override;
+    void showConnection (const ConnectOutcome& outcome);
     void setUpControls();
     void showSettings();
     void showExpressionControlsThatApply();
