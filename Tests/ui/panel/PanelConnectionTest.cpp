@@ -183,7 +183,9 @@ namespace
             HidDouble::failNextRead (controller);
 
             if (runEndedFirst)
+            {
                 EXPECT_TRUE (panel->manta.waitForThreadToExit (5000));
+            }
 
             panel.reset();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
@@ -234,7 +236,9 @@ namespace
             ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
             SCOPED_TRACE (situation.what);
 
-            // The message loop does not run here, so the engine soon waits for it.
+            // The message loop does not run here: a repaint soon waits for it, and the news of a
+            // loss waits in its queue while the thread ends by itself.
+            testing::internal::CaptureStdout();
             situation.cause (controller);
 
             for (int tries = 0; tries < 500 && model().isoEditor.isoNote[0] != situation.firstIsoNote; ++tries)
@@ -243,7 +247,6 @@ namespace
             ASSERT_EQ (model().isoEditor.isoNote[0], situation.firstIsoNote);
             std::this_thread::sleep_for (50ms);
 
-            testing::internal::CaptureStdout();
             panel->manta.shutdown();
             const bool ended = panel->manta.waitForThreadToExit (5000);
             const auto printed = testing::internal::GetCapturedStdout();
