@@ -18,7 +18,14 @@ import time
 
 STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30"))
 SERIAL = "4711"
-NOTE_OFF_30 = r"Note off\s+0, note 30\b|Note on\s+0, note 30, velocity 0\b"
+
+
+def note_off(note):
+    """aseqdump's line for the end of a note on channel 1: a note off, or a note on at velocity 0."""
+    return rf"Note off\s+0, note {note}\b|Note on\s+0, note {note}, velocity 0\b"
+
+
+NOTE_OFF_30 = note_off(30)
 PIPE_SLACK = 0.5   # seconds
 
 # Points of the 600 x 600 window: the "Isomorphic Layout" button, the "Connect" button and pad 0.
@@ -245,6 +252,15 @@ def free_display():
     raise Failure("no free X display number from :50 to :99")
 
 
+def expect_clean_end(watched, cause):
+    try:
+        status = watched.process.wait(timeout=STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{watched.name} did not end after {cause}")
+    if status != 0:
+        raise Failure(f"{watched.name} ended with status {status} after {cause}")
+
+
 def check_headless(controller, padloom_path, processes, passed):
     """Padloom --headless with no X server at all and the controller still plugged in: it plays
     the preset's layout, and SIGTERM ends it as the window's close does."""
@@ -285,14 +301,8 @@ def check_headless(controller, padloom_path, processes, passed):
     headless.process.send_signal(signal.SIGTERM)
     controller.wait_for("the LED clear frame on SIGTERM", frame_where(pads_and_buttons_dark), since_controller)
     dump.wait_for(f"the note off of the held note {note} on SIGTERM",
-                  lambda line: re.search(rf"Note off\s+0, note {note}\b|Note on\s+0, note {note}, velocity 0\b", line)
-                  is not None, since)
-    try:
-        status = headless.process.wait(timeout=STEP_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        raise Failure("headless Padloom did not end after SIGTERM")
-    if status != 0:
-        raise Failure(f"headless Padloom ended with status {status} after SIGTERM")
+                  lambda line: re.search(note_off(note), line) is not None, since)
+    expect_clean_end(headless, "SIGTERM")
     passed("SIGTERM stopped the held note, cleared the LEDs and ended headless Padloom with status 0")
 
 
@@ -394,12 +404,7 @@ def check(controller_path, padloom_path, started):
         since = controller.mark()
         padloom.process.send_signal(signal.SIGINT)
         controller.wait_for("the LED clear frame on closing", frame_where(pads_and_buttons_dark), since)
-        try:
-            status = padloom.process.wait(timeout=STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("Padloom did not end after SIGINT")
-        if status != 0:
-            raise Failure(f"Padloom ended with status {status} after SIGINT")
+        expect_clean_end(padloom, "SIGINT")
         passed("SIGINT cleared the LEDs and ended Padloom")
 
         check_headless(controller, padloom_path, processes, passed)
