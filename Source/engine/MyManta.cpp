@@ -61,6 +61,7 @@ ConnectOutcome MyManta::connect()
 
     // The news of a loss that the ended run has not delivered yet is out of date now.
     cancelPendingUpdate();
+    shutDown = false;
 
     try
     {
@@ -96,10 +97,10 @@ void MyManta::disconnect()
 // of CPU), the destructor waits for it.
 void MyManta::shutdown()
 {
+    shutDown = true;
     clearLedsForClose();
     signalThreadShouldExit();
     waitForThreadToExit (shutdownWaitMs);
-    cancelPendingUpdate();
 }
 
 bool MyManta::isRunning() const
@@ -122,6 +123,9 @@ void MyManta::removeLossListener (LossListener* listener)
 // its turn is not called.
 void MyManta::handleAsyncUpdate()
 {
+    if (shutDown)
+        return;
+
     const auto toTell = lossListeners;
 
     for (auto* listener : toTell)

@@ -25,7 +25,7 @@
     thread, so none of those methods waits longer than one pass. The thread sleeps until the
     device's reading thread brings a report, an LED request is posted or it is asked to end.
 
-    Its life, driven from the message thread by whoever plays it (the window, the headless runner,
+    Its life is driven from the message thread by whoever plays it (the window, the headless runner,
     the automatic connection) through connect, disconnect and shutdown; none of them touches the
     thread itself. A run is one connection: connect opens the first attached controller, starts the
     thread and lights the pads; the run ends when disconnect or shutdown asks, or by itself when
@@ -210,6 +210,7 @@ private:
     bool layoutRefreshPending = false;   // a device button transposed; refresh after the pass
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
+    bool shutDown = false;  // message thread: no news of a loss from now on
     std::mutex engineLock;
     std::vector<LossListener*> lossListeners;   // message thread only
 
