@@ -18,6 +18,8 @@ foreach(source packaging/linux/Padloom.1 packaging/debian/changelog)
 endforeach()
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Padloom.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/padloom)
+# An example, not a service of the package: the user copies and enables it (see the README).
+install(FILES packaging/linux/padloom-headless.service DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/padloom/examples)
 foreach(size 64 128 256 512)
     install(FILES packaging/icons/padloom${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -1,90 +1,15 @@
-#include <cerrno>
-#include <csignal>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
+#include "app/HeadlessRunner.h"
+#include "app/QuitOnSignal.h"
+#include "device/Log.h"
 #include "ui/MainComponent.h"
 #include "PadloomIcons.h"
 
-/*
-    SIGINT (Ctrl+C in the terminal that started Padloom) and SIGTERM end it the way its close
-    button does, so the LEDs go dark and the engine thread stops before the process ends. A signal
-    may land on any thread, and a handler may do next to nothing, so the handler only writes a
-    byte to a pipe that the message loop watches; the quit itself runs on the message thread.
-    Without this, JUCE's own SIGINT flag is only seen when some other event wakes the message loop.
-*/
-class QuitOnSignal
-{
-public:
-    QuitOnSignal()
-    {
-        int ends[2];
-
-        if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-
-        readEnd = ends[0];
-        writeEnd = ends[1];
-        juce::LinuxEventLoop::registerFdCallback (readEnd, [] (int fd) { quitFromMessageThread (fd); });
-
-        struct sigaction action {};
-        action.sa_handler = &QuitOnSignal::signalled;
-        sigemptyset (&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-
-        for (int signalNumber : handledSignals)
-            sigaction (signalNumber, &action, nullptr);
-    }
-
-    // A signal that comes later finds the pipe gone and ends the process at once, as it would
-    // without Padloom's handling.
-    ~QuitOnSignal()
-    {
-        if (readEnd < 0)
-            return;
-
-        for (int signalNumber : handledSignals)
-            std::signal (signalNumber, SIG_DFL);
-
-        juce::LinuxEventLoop::unregisterFdCallback (readEnd);
-        ::close (readEnd);
-        ::close (writeEnd);
-        writeEnd = -1;
-    }
-
-private:
-    static constexpr int handledSignals[] = { SIGINT, SIGTERM };
-
-    static void signalled (int)
-    {
-        const int savedErrno = errno;
-        const char byte = 0;
-        [[maybe_unused]] const auto written = ::write (writeEnd, &byte, 1);
-        errno = savedErrno;
-    }
-
-    static void quitFromMessageThread (int fd)
-    {
-        char bytes[16];
-
-        while (::read (fd, bytes, sizeof (bytes)) > 0)
-        {
-        }
-
-        juce::JUCEApplication::getInstance()->systemRequestedQuit();
-    }
-
-    static inline volatile std::sig_atomic_t writeEnd = -1;
-    int readEnd = -1;
-
-    JUCE_DECLARE_NON_COPYABLE (QuitOnSignal)
-};
-
-//==================================================================================================
 class PadloomApplication : public juce::JUCEApplication
 {
 public:
@@ -94,14 +19,14 @@ public:
     const juce::String getApplicationVersion() override    { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override             { return true; }
 
-    // The command line is ignored.
+    // The command line was read before JUCE started.
     void initialise (const juce::String&) override
     {
-        quitOnSignal = std::make_unique<QuitOnSignal>();
+        quitOnSignal = std::make_unique<QuitOnSignal> ([] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); });
         mainWindow = std::make_unique<MainWindow> (getApplicationName());
     }
 
-    // Deleting the window deletes the main panel, which stops the engine thread and closes the
+    // Deleting the window deletes the main panel, which shuts the engine down and closes the
     // controller and the MIDI ports.
     void shutdown() override
     {
@@ -150,4 +75,42 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
 };
 
-START_JUCE_APPLICATION (PadloomApplication)
+//==================================================================================================
+// Exit status 2 for a command line Padloom does not understand, 1 when it cannot start, as
+// command-line tools do.
+int main (int argc, char* argv[])
+{
+    const auto commandLine = CommandLine::parse (argc, argv);
+
+    switch (commandLine.mode)
+    {
+        case CommandLine::Mode::help:
+            padloom::log (CommandLine::usage());
+            return 0;
+
+        case CommandLine::Mode::version:
+            padloom::log ("Padloom ", JUCE_APPLICATION_VERSION_STRING);
+            return 0;
+
+        case CommandLine::Mode::invalid:
+            padloom::error ("Padloom: ", commandLine.error);
+            padloom::error (CommandLine::usage());
+            return 2;
+
+        case CommandLine::Mode::headless:
+            return HeadlessRunner::run (commandLine.presetFile);
+
+        case CommandLine::Mode::window:
+            break;
+    }
+
+    // Without a display JUCE's window system would fail deep inside; a person reads why instead.
+    if (const auto why = whyNoDisplay(); ! why.empty())
+    {
+        padloom::error ("Padloom: no X display (", why, "); start it on a desktop, or use --headless");
+        return 1;
+    }
+
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new PadloomApplication(); };
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

@@ -6,14 +6,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include <juce_events/juce_events.h>
-
 #include "device/Log.h"
 
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 
+#include "device/MantaAccess.h"
 #include "device/MantaExceptions.h"
 
 namespace
@@ -36,13 +35,102 @@ MyManta::MyManta()
     padloom::log ("themanta constructed  ");
 }
 
-// The owner stops the thread first. Should it not have, the thread must still end before the
+// The owner shuts the engine down first. Should it not have, the thread must still end before the
 // members it uses go, and without the forced kill that would leave the device half written.
 MyManta::~MyManta()
 {
     signalThreadShouldExit();
     waitForThreadToExit (-1);
+    cancelPendingUpdate();
     removeListener (this);
+}
+
+//==================================================================================================
+// A run that was asked to end may still be closing the device, which takes it one wait of the
+// poll interval and its exit steps; a new run waits for it, so that there is never a second
+// engine thread, nor an open device without one.
+ConnectOutcome MyManta::connect()
+{
+    using Result = ConnectOutcome::Result;
+
+    if (isRunning())
+        return { Result::alreadyConnected, GetSerialNumber(), {} };
+
+    if (! waitForThreadToExit (previousRunWaitMs))
+        return { Result::stillDisconnecting, 0, {} };
+
+    // The news of a loss that the ended run has not delivered yet is out of date now.
+    cancelPendingUpdate();
+    shutDown = false;
+
+    try
+    {
+        Connect (0);
+    }
+    catch (const MantaNotFoundException&)
+    {
+        return { Result::notFound, 0, describeMissingManta() };
+    }
+
+    const int serial = GetSerialNumber();
+    padloom::log ("serial is ", serial);
+
+    // Never an open device without a thread to serve and close it.
+    if (! startThread())
+    {
+        Disconnect();
+        return { Result::notFound, 0, "the engine thread could not be started" };
+    }
+
+    mantaData.postLedRefresh (MantaData::refreshAllPads);
+    return { Result::connected, serial, {} };
+}
+
+void MyManta::disconnect()
+{
+    if (isRunning())
+        signalThreadShouldExit();   // which also wakes it
+}
+
+// The LEDs go dark first; the thread, woken from its sleep, clears them again on its way out and
+// closes the device, which takes it one pass. Should it not have ended in time (a machine short
+// of CPU), the destructor waits for it.
+void MyManta::shutdown()
+{
+    shutDown = true;
+    clearLedsForClose();
+    signalThreadShouldExit();
+    waitForThreadToExit (shutdownWaitMs);
+}
+
+bool MyManta::isRunning() const
+{
+    return isThreadRunning() && ! threadShouldExit();
+}
+
+void MyManta::addLossListener (LossListener* listener)
+{
+    if (std::find (lossListeners.begin(), lossListeners.end(), listener) == lossListeners.end())
+        lossListeners.push_back (listener);
+}
+
+void MyManta::removeLossListener (LossListener* listener)
+{
+    lossListeners.erase (std::remove (lossListeners.begin(), lossListeners.end(), listener), lossListeners.end());
+}
+
+// A listener may connect again, or remove itself or another, from its call; one removed before
+// its turn is not called.
+void MyManta::handleAsyncUpdate()
+{
+    if (shutDown)
+        return;
+
+    const auto toTell = lossListeners;
+
+    for (auto* listener : toTell)
+        if (std::find (lossListeners.begin(), lossListeners.end(), listener) != lossListeners.end())
+            listener->controllerLost();
 }
 
 //==================================================================================================
@@ -154,19 +242,10 @@ bool MyManta::passSurvivingErrors()
     return true;
 }
 
-// The owner is told before the thread asks itself to exit: the message-thread lock gives up as
-// soon as the thread's exit flag is set, so in the other order the owner would never hear of it.
-// Waiting for that lock still watches the flag, so a window closing meanwhile ends the wait.
+// A loss while the run was already asked to end (a disconnect, the close) is no news to anyone.
 void MyManta::deviceLost()
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-    {
-        const juce::MessageManagerLock mml (this);
-
-        if (mml.lockWasGained() && mainComponent != nullptr)
-            mainComponent->mantaDisconnected();
-    }
-
+    runLost = ! threadShouldExit();
     signalThreadShouldExit();
 }
 
@@ -252,9 +331,15 @@ void MyManta::onExit()
     if (passSurvivingErrors())
         padloom::log ("should have cleared leds ");
 
-    const std::lock_guard<std::mutex> lock (engineLock);
-    silence();
-    Disconnect();
+    {
+        const std::lock_guard<std::mutex> lock (engineLock);
+        silence();
+        Disconnect();
+    }
+
+    // Posted, not called: the message thread may be waiting for this thread to end.
+    if (std::exchange (runLost, false))
+        triggerAsyncUpdate();
 }
 
 //==================================================================================================
@@ -673,9 +758,4 @@ bool MyManta::isDeviceConnected()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     return IsConnected();
-}
-
-bool MyManta::waitForPreviousRun (int timeoutMs)
-{
-    return waitForThreadToExit (timeoutMs);
 }

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include "model/MantaData.h"
+#include "engine/ConnectOutcome.h"
 #include "engine/MidiIO.h"
 #include "device/Manta.h"
 
@@ -22,15 +25,13 @@
     thread, so none of those methods waits longer than one pass. The thread sleeps until the
     device's reading thread brings a report, an LED request is posted or it is asked to end.
 
-    How the main panel drives it:
-      connect     waitForPreviousRun (ms) (false: refuse for now); Connect (0); startThread();
-                  mantaData.postLedRefresh (MantaData::refreshAllPads)
-      disconnect  signalThreadShouldExit(); the thread clears the LEDs and closes the device as it ends
-      is it on?   isDeviceConnected()
-      close       clearLedsForClose(); signalThreadShouldExit(); waitForThreadToExit (200);
-                  never stopThread: a killed thread unwinds into JUCE's catch-all, which aborts the
-                  process. ~MyManta waits for a thread that is still ending.
-    A lost controller ends the thread by itself and tells mainComponent once.
+    Its life is driven from the message thread by whoever plays it (the window, the headless runner,
+    the automatic connection) through connect, disconnect and shutdown; none of them touches the
+    thread itself. A run is one connection: connect opens the first attached controller, starts the
+    thread and lights the pads; the run ends when disconnect or shutdown asks, or by itself when
+    the controller stops answering. Either way the thread stops every note, clears the LEDs and
+    closes the device as it ends. A run that ended by itself is told to the loss listeners
+    afterwards, through a message: the engine thread never waits for the message thread.
 
     Notes. Every note that starts is recorded with the note number and channel it went out on, and
     its note off comes from that record, whatever changed meanwhile (tables, channel, modes). Every
@@ -39,22 +40,51 @@
 */
 class MyManta : public Manta,
                 public juce::Thread,
-                private juce::Thread::Listener
+                private juce::Thread::Listener,
+                private juce::AsyncUpdater
 {
 public:
-    // The main panel. mantaDisconnected is called from the engine thread while it holds the
-    // message-thread lock, so it never overlaps other message-thread code.
-    struct Owner
+    // Hears, on the message thread, that the controller stopped answering. By then the run it
+    // served has ended (its notes stopped, the device closed), so connect may follow at once.
+    // A run ended by disconnect or shutdown is no loss, and a connect made before the news
+    // arrived replaces it.
+    struct LossListener
     {
-        virtual ~Owner() = default;
-        virtual void mantaDisconnected() = 0;
+        virtual ~LossListener() = default;
+        virtual void controllerLost() = 0;
     };
 
     static constexpr int padTableSize = NoteLayout::PadTable::size;   // the 48 pads and two spares
     static constexpr int firstEventWaitMs = 5;
+    // How long connect waits for a run that is still ending, and shutdown for the last run.
+    static constexpr int previousRunWaitMs = 500;
+    static constexpr int shutdownWaitMs = 200;
 
     MyManta();
+    // Waits for a run still ending: shutdown should have come first.
     ~MyManta() override;
+
+    //==============================================================================================
+    // The lifecycle, on the message thread.
+
+    // Connects to the first attached controller and starts a run, whose first LED refresh lights
+    // the pads of the active layout. Does nothing while a run goes on (alreadyConnected); refuses
+    // while the previous run has not ended within previousRunWaitMs (stillDisconnecting).
+    ConnectOutcome connect();
+    // Asks the run to end; the thread stops every note, clears the LEDs and closes the device on
+    // its way out. Returns at once.
+    void disconnect();
+    // For the end of the process: the LEDs go dark now, the run is asked to end and given up to
+    // shutdownWaitMs. The thread is never killed: a killed thread unwinds into JUCE's catch-all,
+    // which aborts the process. No loss is reported after it.
+    void shutdown();
+    // A run goes on and was not asked to end: what the panel shows as connected.
+    bool isRunning() const;
+    // The device is open; it still is while an ending run closes it.
+    bool isDeviceConnected();
+
+    void addLossListener (LossListener* listener);
+    void removeLossListener (LossListener* listener);
 
     //==============================================================================================
     // The engine thread's loop and its steps. A test may run the steps itself, pass by pass, while
@@ -104,25 +134,19 @@ public:
     void clearHeldPads();
     // Transposes the active layout under the lock, as a device button does.
     void transposeFromUi (int semitones);
-    void clearLedsForClose();
-    // IsConnected, safe while the ending thread closes the device.
-    bool isDeviceConnected();
-    // Waits at most timeoutMs for an engine thread that is still ending (it ends within one wait
-    // of the poll interval). True when none runs, so Connect and startThread may follow; false
-    // means the connection must be refused for now.
-    bool waitForPreviousRun (int timeoutMs);
 
     MantaData mantaData;
     MidiIO midiIO;
-    Owner* mainComponent = nullptr;   // set before the thread starts
 
 private:
     static constexpr int firstChannel = 1;
     static constexpr int lastMidiChannel = 16;
     static constexpr int freeChannel = -1;
 
+    void clearLedsForClose();
     void deviceLost();
     void exitSignalSent() override;
+    void handleAsyncUpdate() override;
     bool ledWorkPending();
     void takeRealtimePriority();
     void setLEDs (int request);
@@ -181,7 +205,10 @@ private:
     std::array<int, padTableSize> padValue {};
     std::array<int, padTableSize> lastSent {};
     bool priorityReported = false;
+    bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
+    bool shutDown = false;  // message thread: no news of a loss from now on
     std::mutex engineLock;
+    std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)
 };

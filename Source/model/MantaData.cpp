@@ -61,6 +61,30 @@ void MantaData::activateLayout (NoteLayout& layout)
     layout.refresh();
 }
 
+// So the engine keeps the layout last activated while a curve is edited, and the other way round.
+void MantaData::activateEditMode (EditMode mode)
+{
+    switch (mode)
+    {
+        case EditMode::lineGraphEditor:
+            lineCurve.recalcGraphMap();
+            activeGraphMap = &lineCurve.table();
+            break;
+
+        case EditMode::dragMapperEditor:
+            activeGraphMap = &mapperCurve.table();
+            break;
+
+        case EditMode::isoLayoutEditor:
+            activateLayout (isoLayout);
+            break;
+
+        case EditMode::freeLayoutEditor:
+            activateLayout (freeLayout);
+            break;
+    }
+}
+
 void MantaData::announceLayouts()
 {
     isoLayout.sendChangeMessage();

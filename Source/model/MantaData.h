@@ -52,6 +52,11 @@ public:
     NoteLayout& activeLayout() const noexcept                       { return *activeNoteLayout.load(); }
     bool arbActive() const noexcept                                 { return activeNoteLayout.load() == &freeLayout; }
 
+    // Makes the layout or the curve of an edit mode the active one, as showing its editor does: a
+    // curve editor's mode changes only the active curve, a layout editor's only the active note
+    // layout with its LEDs, whose full refresh it posts.
+    void activateEditMode (EditMode mode);
+
     //==============================================================================================
     // Preset files (".manta"), on the message thread; the main panel asks the user which file.
     juce::ValueTree buildDataTree() const;

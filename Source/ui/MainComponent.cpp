@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "device/Log.h"
-#include "device/MantaAccess.h"
-#include "device/MantaExceptions.h"
+#include "engine/ConnectionStatus.h"
 
 namespace
 {
 
     constexpr auto quietly = juce::dontSendNotification;
     constexpr int editModeRadioGroup = 1;
-
-    // A thread that was asked to end finishes its wait of at most the poll interval and its exit
-    // steps well within this.
-    constexpr int previousRunWaitMs = 500;
 
     // The two-item boxes (hirescc, exprOut) offer off, then on.
     constexpr int offItemId = 1;
@@ -119,21 +114,17 @@ MainContentComponent::MainContentComponent()
     showSettings();
     padloom::log ("main component constructed");
 
-    manta.mainComponent = this;
+    manta.addLossListener (this);
     connectButton.setToggleState (connectToManta(), quietly);
     setSize (600, 600);
 }
 
-// The LEDs go dark first; the thread, woken from its wait, clears them again on its way out and
-// closes the device, which takes it one pass. Should it not have ended within 200 ms (a machine
-// short of CPU), it is not killed: a killed thread's unwinding ends in JUCE's catch-all, which
-// aborts the whole process. The engine, destroyed right after the editors, waits for it instead.
+// A loss that the engine reports from now on finds no panel to tell.
 MainContentComponent::~MainContentComponent()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
-    manta.clearLedsForClose();
-    manta.signalThreadShouldExit();   // which also wakes it
-    manta.waitForThreadToExit (200);
+    manta.removeLossListener (this);
+    manta.shutdown();
 }
 
 void MainContentComponent::setUpControls()
@@ -241,7 +232,7 @@ void MainContentComponent::setUpControls()
                 button.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
                 break;
 
-            // Its toggle state shows the connection, so only connectToManta and mantaDisconnected set it.
+            // Its toggle state shows the connection, so only connectToManta and controllerLost set it.
             case Kind::connect:
                 button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::lightgreen);
                 button.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
@@ -558,59 +549,47 @@ void MainContentComponent::buttonClicked (juce::Button* button)
 }
 
 //==================================================================================================
-// Connected means an engine thread runs that was not asked to end. One that was asked may still
-// be closing the device; a new connection waits for it, so that there is never a second engine
-// thread, nor an open device without one.
 bool MainContentComponent::connectToManta()
 {
-    if (manta.isThreadRunning() && ! manta.threadShouldExit())
+    if (manta.isRunning())
     {
-        manta.signalThreadShouldExit();
+        manta.disconnect();
         connectButton.setButtonText ("Connect");
-        statusLabel.setText ("Disconnected", quietly);
+        statusLabel.setText (ConnectionStatus::disconnected, quietly);
         return false;
     }
 
-    if (! manta.waitForPreviousRun (previousRunWaitMs))
-    {
-        statusLabel.setText ("The Manta is still disconnecting; please try again", quietly);
-        return false;
-    }
-
-    try
-    {
-        manta.Connect (0);
-    }
-    catch (const MantaNotFoundException&)
-    {
-        connectButton.setButtonText ("Connect");
-        padloom::log ("Could not find an attached Manta.");
-        padloom::log (describeMissingManta());
-        statusLabel.setText ("Could not find an attached Manta.", quietly);
-    }
-
-    if (! manta.isDeviceConnected())
-        return false;
-
-    connectedSerial = manta.GetSerialNumber();
-    padloom::log ("serial is ", connectedSerial);
-    connectButton.setButtonText ("Connected to " + juce::String (connectedSerial));
-    statusLabel.setText ("Connected successfully to serial " + juce::String (connectedSerial), quietly);
-    manta.startThread();
-    manta.mantaData.postLedRefresh (MantaData::refreshAllPads);
-    return true;
+    const auto outcome = manta.connect();
+    showConnection (outcome);
+    return outcome.result == ConnectOutcome::Result::connected || outcome.result == ConnectOutcome::Result::alreadyConnected;
 }
 
-// The engine has already asked its thread to end; the thread closes the device on its way out.
-void MainContentComponent::mantaDisconnected()
+// A refusal while the last run ends leaves the button as it is: it already reads "Connect".
+void MainContentComponent::showConnection (const ConnectOutcome& outcome)
+{
+    using Result = ConnectOutcome::Result;
+
+    statusLabel.setText (ConnectionStatus::report (outcome), quietly);
+
+    if (outcome.result == Result::connected || outcome.result == Result::alreadyConnected)
+    {
+        connectedSerial = outcome.serial;
+        connectButton.setButtonText ("Connected to " + juce::String (connectedSerial));
+    }
+    else if (outcome.result == Result::notFound)
+    {
+        connectButton.setButtonText ("Connect");
+    }
+}
+
+// The run has ended and closed the device; the next click connects again.
+void MainContentComponent::controllerLost()
 {
     connectButton.setToggleState (false, quietly);
     connectButton.setButtonText ("Connect");
-    statusLabel.setText ("The Manta was unexpectedly disconnected", quietly);
+    statusLabel.setText (ConnectionStatus::lost, quietly);
 }
 
-// A curve editor changes only the active curve, a layout editor only the active note layout, so
-// the engine keeps the layout last shown while a curve is edited, and the other way round.
 void MainContentComponent::showEditor()
 {
     auto& model = manta.mantaData;
@@ -619,31 +598,12 @@ void MainContentComponent::showEditor()
     for (auto* editor : shown)
         removeChildComponent (editor);
 
+    model.activateEditMode (model.editMode);
+
     const auto page = (size_t) itemIdOf (MantaData::editModes, model.editMode) - 1;
     auto* editor = shown[page];
     editor->setBounds (editorArea);
     addAndMakeVisible (editor);
-
-    switch (model.editMode)
-    {
-        case EditMode::lineGraphEditor:
-            model.lineCurve.recalcGraphMap();
-            model.activeGraphMap = &model.lineCurve.table();
-            break;
-
-        case EditMode::dragMapperEditor:
-            model.activeGraphMap = &model.mapperCurve.table();
-            break;
-
-        case EditMode::isoLayoutEditor:
-            model.activateLayout (model.isoLayout);
-            break;
-
-        case EditMode::freeLayoutEditor:
-            model.activateLayout (model.freeLayout);
-            break;
-    }
-
     statusLabel.setText (editorHelp[page], quietly);
 }
 

@@ -34,7 +34,7 @@
 class MainContentComponent : public juce::Component,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener,
-                             public MyManta::Owner
+                             private MyManta::LossListener
 {
 public:
     MainContentComponent();
@@ -52,8 +52,6 @@ public:
     void showEditor();
     // Connects when disconnected, disconnects when connected; true when connected afterwards.
     bool connectToManta();
-    // From the engine thread, under the message-thread lock.
-    void mantaDisconnected() override;
 
     // What the file box does with the result of a save or a load.
     void presetSaved (const PresetSaveResult& result);
@@ -105,6 +103,9 @@ public:
     ArbEditor arbEditor { manta.mantaData.freeLayout };
 
 private:
+    // The engine's news, on the message thread: the controller stopped answering.
+    void controllerLost() override;
+    void showConnection (const ConnectOutcome& outcome);
     void setUpControls();
     void showSettings();
     void showExpressionControlsThatApply();

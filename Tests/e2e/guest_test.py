@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real path, checked from what crosses the kernel: the virtual controller (uhid, hidraw) on
 one side, Padloom linked with the real hidapi in the middle, and aseqdump on Padloom's ALSA
-sequencer ports on the other. Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X
-display of its own; exits 0 when every check passes.
+sequencer ports on the other; first with the window on an Xvfb of its own, then headless with
+no X server at all. Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X display
+of its own; exits 0 when every check passes.
 
     guest_test.py PADLOOM VIRTUAL_CONTROLLER
 """
@@ -11,12 +12,20 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30"))
 SERIAL = "4711"
-NOTE_OFF_30 = r"Note off\s+0, note 30\b|Note on\s+0, note 30, velocity 0\b"
+
+
+def note_off(note):
+    """aseqdump's line for the end of a note on channel 1: a note off, or a note on at velocity 0."""
+    return rf"Note off\s+0, note {note}\b|Note on\s+0, note {note}, velocity 0\b"
+
+
+NOTE_OFF_30 = note_off(30)
 PIPE_SLACK = 0.5   # seconds
 
 # Points of the 600 x 600 window: the "Isomorphic Layout" button, the "Connect" button and pad 0.
@@ -31,22 +40,76 @@ class Failure(Exception):
     pass
 
 
-def default_layout_frame():
-    """The LED frame of the default isomorphic layout (base note 30, up-left 5, up-right 7) with
-    the default pitch-class colours: A and C red, E flat and E yellow. Bytes 0-5 are the yellow
-    rows, 10-15 the red rows (bit n is column n), byte 9 the control bits."""
-    colour_of_pitch_class = {0: "red", 3: "red", 6: "yellow", 7: "yellow"}
+def iso_note(base, up_left, up_right, pad):
+    """The note of a pad in an isomorphic layout: odd rows sit half a pad to the right, so row r
+    is ceil(r/2) steps up-right and floor(r/2) steps up-left from row 0."""
+    row, column = divmod(pad, 8)
+    return base + (row + 1) // 2 * up_right + row // 2 * up_left + column * (up_right - up_left)
+
+
+def layout_frame(note_of_pad, colour_of_pitch_class):
+    """The LED frame of a layout whose pads are lit by pitch class (0 is A). Bytes 0-5 are the
+    yellow rows, 10-15 the red rows (bit n is column n), byte 9 the control bits."""
     frame = [0] * 16
     for pad in range(48):
         row, column = divmod(pad, 8)
-        note = 30 + (row + 1) // 2 * 7 + row // 2 * 5 + column * 2
-        colour = colour_of_pitch_class.get((note - 9) % 12)
+        colour = colour_of_pitch_class.get((note_of_pad(pad) - 9) % 12)
         if colour == "yellow":
             frame[row] |= 1 << column
         elif colour == "red":
             frame[10 + row] |= 1 << column
     frame[9] = PAD_LED_CONTROL
     return frame
+
+
+def default_layout_frame():
+    """The default isomorphic layout (base note 30, up-left 5, up-right 7) with the default
+    pitch-class colours: A and C red, E flat and E yellow."""
+    return layout_frame(lambda pad: iso_note(30, 5, 7, pad), {0: "red", 3: "red", 6: "yellow", 7: "yellow"})
+
+
+# The preset the headless run plays: another isomorphic layout and other colours, shown as the
+# preset's edit mode says (3, the isomorphic layout).
+LIVE_LAYOUT = {"base": 40, "up_left": 3, "up_right": 4}
+LIVE_COLOURS = {3: "red", 10: "yellow"}   # C red, G yellow
+LIVE_PAD = 10
+
+
+def live_note(pad):
+    return iso_note(LIVE_LAYOUT["base"], LIVE_LAYOUT["up_left"], LIVE_LAYOUT["up_right"], pad)
+
+
+def live_preset_xml():
+    """A whole preset in the file format, every value in range: the root's settings, then each
+    table as a child whose attributes i0, i1, ... are its entries."""
+    def table(name, values):
+        entries = " ".join(f'i{index}="{value}"' for index, value in enumerate(values))
+        return f"  <{name} {entries}/>"
+
+    codes = {"red": 2, "yellow": 1}
+    pitch_class_leds = [codes.get(LIVE_COLOURS.get(index), 0) for index in range(14)]
+    nodes = " ".join(f'x{slot}="{x}" y{slot}="{y}"'
+                     for slot, (x, y) in enumerate([(0.0, 0.0), (210.0, 1.0)] + [(0.0, 0.0)] * 8))
+    settings = {"fastVel": 1, "channel": 1, "pollInterval": 1, "editMode": 3, "thin": 1.0,
+                "slider0CC": 2, "slider1CC": 5, "numMultiChannels": 8, "expressionMode": 1,
+                "ccToUse": -1, "hirescc": 0, "exprOut": 0, "ledMantaModeIso": 0,
+                "upLeft": LIVE_LAYOUT["up_left"], "upRight": LIVE_LAYOUT["up_right"], "settingModeIso": 1,
+                "ledMantaModeArb": 0, "settingModeArb": 1}
+    root = " ".join(f'{key}="{value}"' for key, value in settings.items())
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f"<dataTree {root}>",
+        table("isoNote", [live_note(pad) for pad in range(48)] + [0, 0]),
+        table("padLedArrayIso", [0] * 50),
+        table("pitchClassLedArrayIso", pitch_class_leds),
+        table("midiNoteLedArrayIso", [0] * 128),
+        table("arbNote", [60 + pad for pad in range(48)] + [0, 0]),
+        table("padLedArrayArb", [0] * 50),
+        table("pitchClassLedArrayArb", pitch_class_leds),
+        table("midiNoteLedArrayArb", [0] * 128),
+        table("mapGraph", [index * 128 // 209 for index in range(210)]),
+        f'  <lineGraphNodes numNodes="2" {nodes}/>',
+        "</dataTree>", ""])
 
 
 def pad_lit(frame, pad):
@@ -61,14 +124,14 @@ def pads_and_buttons_dark(frame):
 class Watched:
     """A process whose output lines are collected as they come, so that a check can wait for one."""
 
-    def __init__(self, name, command, stdin=None):
+    def __init__(self, name, command, stdin=None, env=None):
         self.name = name
         self.lines = []
         self.arrivals = []
         self.ended = False
         self.changed = threading.Condition()
         self.process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, text=True, bufsize=1)
+                                        stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
         threading.Thread(target=self._collect, daemon=True).start()
 
     def _collect(self):
@@ -189,6 +252,60 @@ def free_display():
     raise Failure("no free X display number from :50 to :99")
 
 
+def expect_clean_end(watched, cause):
+    try:
+        status = watched.process.wait(timeout=STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{watched.name} did not end after {cause}")
+    if status != 0:
+        raise Failure(f"{watched.name} ended with status {status} after {cause}")
+
+
+def check_headless(controller, padloom_path, processes, passed):
+    """Padloom --headless with no X server at all and the controller still plugged in: it plays
+    the preset's layout, and SIGTERM ends it as the window's close does."""
+    xvfb = processes[0]
+    xvfb.stop()
+    processes.remove(xvfb)
+    environment = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+
+    preset = os.path.join(tempfile.mkdtemp(), "live.manta")
+    with open(preset, "w", encoding="utf-8") as file:
+        file.write(live_preset_xml())
+
+    since_controller = controller.mark()
+    headless = Watched("Padloom --headless", [padloom_path, "--headless", "--preset", preset], env=environment)
+    processes.append(headless)
+    headless.wait_for("connecting headless", lambda line: line == f"serial is {SERIAL}")
+    expected = layout_frame(live_note, LIVE_COLOURS)
+    controller.wait_for("the LED refresh of the preset's layout " + " ".join(f"{b:02x}" for b in expected),
+                        frame_where(lambda f: f == expected), since_controller)
+    if any("out of range" in line for line in headless.lines):
+        raise Failure("the preset written by the test had values out of range")
+    passed("headless Padloom, with no X server, loaded the preset, connected and lit the preset's layout")
+
+    wait_until("headless Padloom's sequencer ports", lambda: {"MantaMainOut", "MantaExpOut"} <= sequencer_ports().keys())
+    ports = sequencer_ports()
+    dump = Watched("aseqdump (headless)", ["stdbuf", "-oL", "aseqdump", "-p", f"{ports['MantaMainOut']},{ports['MantaExpOut']}"])
+    processes.append(dump)
+    dump.wait_for("subscribing", lambda line: "Waiting for data" in line)
+
+    note = live_note(LIVE_PAD)
+    since = dump.mark()
+    controller.write(f"pad {LIVE_PAD} 60 120 180\n")
+    dump.wait_for(f"the note on of pad {LIVE_PAD} in the preset's layout (note {note})",
+                  lambda line: re.search(rf"Note on\s+0, note {note}, velocity [1-9]", line) is not None, since)
+    passed(f"a touch on pad {LIVE_PAD}, held, played the preset's note {note}")
+
+    since, since_controller = dump.mark(), controller.mark()
+    headless.process.send_signal(signal.SIGTERM)
+    controller.wait_for("the LED clear frame on SIGTERM", frame_where(pads_and_buttons_dark), since_controller)
+    dump.wait_for(f"the note off of the held note {note} on SIGTERM",
+                  lambda line: re.search(note_off(note), line) is not None, since)
+    expect_clean_end(headless, "SIGTERM")
+    passed("SIGTERM stopped the held note, cleared the LEDs and ended headless Padloom with status 0")
+
+
 def check(controller_path, padloom_path, started):
     def passed(what):
         print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
@@ -287,13 +404,10 @@ def check(controller_path, padloom_path, started):
         since = controller.mark()
         padloom.process.send_signal(signal.SIGINT)
         controller.wait_for("the LED clear frame on closing", frame_where(pads_and_buttons_dark), since)
-        try:
-            status = padloom.process.wait(timeout=STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("Padloom did not end after SIGINT")
-        if status != 0:
-            raise Failure(f"Padloom ended with status {status} after SIGINT")
+        expect_clean_end(padloom, "SIGINT")
         passed("SIGINT cleared the LEDs and ended Padloom")
+
+        check_headless(controller, padloom_path, processes, passed)
     except Failure:
         for process in processes[1:]:
             print(process.dump(), file=sys.stderr)

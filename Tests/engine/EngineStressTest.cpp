@@ -153,10 +153,8 @@ namespace
         flooding = false;
         feeder.join();
 
-        engine.clearLedsForClose();
-        engine.signalThreadShouldExit();
-        engine.notify();
-        EXPECT_TRUE (engine.stopThread (exitTimeoutMs));
+        engine.shutdown();
+        EXPECT_TRUE (engine.waitForThreadToExit (exitTimeoutMs));
         EXPECT_FALSE (engine.isDeviceConnected());
         EXPECT_GT (listener.count, 0);
         engine.midiIO.removeListener (&listener);

@@ -25,17 +25,17 @@ namespace
     constexpr int hangTimeoutMs = 10000;
     constexpr auto hangTimeout = std::chrono::milliseconds (hangTimeoutMs);
 
-    class CountingOwner : public MyManta::Owner
+    class CountingListener : public MyManta::LossListener
     {
     public:
-        void mantaDisconnected() override
+        void controllerLost() override
         {
-            heldMessageThreadLock = juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager();
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
             ++calls;
         }
 
         std::atomic<int> calls { 0 };
-        std::atomic<bool> heldMessageThreadLock { false };
+        std::atomic<bool> onMessageThread { false };
     };
 
     HidDouble::Controller freshBusWithOneController()
@@ -49,17 +49,16 @@ namespace
     protected:
         EngineThreadTest()
         {
-            engine.mainComponent = &owner;
+            engine.addLossListener (&listener);
             engine.Connect (0);
         }
 
-        // As the main panel closes.
+        // As the main panel closes; the thread must end by itself, never killed.
         ~EngineThreadTest() override
         {
-            engine.clearLedsForClose();
-            engine.signalThreadShouldExit();
-            engine.notify();
-            EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
+            engine.removeLossListener (&listener);
+            engine.shutdown();
+            EXPECT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
             EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         }
 
@@ -92,7 +91,7 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         const HidDouble::Controller controller = freshBusWithOneController();
-        CountingOwner owner;
+        CountingListener listener;
         MyManta engine;
         MidiCapture capture { engine.midiIO };
     };
@@ -106,7 +105,7 @@ namespace
 
         // Asked to end while it sleeps with nothing to do, without a separate wake-up.
         engine.signalThreadShouldExit();
-        ASSERT_TRUE (engine.waitForPreviousRun (hangTimeoutMs));
+        ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
 
         // The scheduling it got depends on the machine's limits; it says which, once.
         auto printed = ::testing::internal::GetCapturedStdout();
@@ -121,7 +120,7 @@ namespace
         EXPECT_EQ (HidDouble::writtenReports (controller).back(), cleared);
         EXPECT_FALSE (engine.isDeviceConnected());
         EXPECT_EQ (HidDouble::closeCount(), 1);
-        EXPECT_EQ (owner.calls, 0);
+        EXPECT_EQ (listener.calls, 0);
     }
 
     struct UnplugCase
@@ -136,17 +135,17 @@ namespace
     {
     };
 
-    TEST_P (EngineLostControllerTest, EndsTheThreadByItselfAndTellsTheOwnerOnce)
+    TEST_P (EngineLostControllerTest, EndsTheThreadByItselfAndTellsTheListenerOnce)
     {
         ::testing::internal::CaptureStdout();
         ASSERT_TRUE (engine.startThread());
 
         GetParam().unplug (controller);
 
-        EXPECT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning(); }));
+        EXPECT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning() && listener.calls > 0; }));
         const auto printed = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ (owner.calls, 1);
-        EXPECT_TRUE (owner.heldMessageThreadLock);
+        EXPECT_EQ (listener.calls, 1);
+        EXPECT_TRUE (listener.onMessageThread);
         EXPECT_FALSE (engine.isDeviceConnected());
         EXPECT_NE (printed.find ("MantaCommunicationException\n"), std::string::npos);
         EXPECT_EQ (printed.find ("should have cleared leds \n") != std::string::npos, GetParam().exitPassWritesTheClearedLeds);
@@ -161,18 +160,15 @@ namespace
     {
         ASSERT_TRUE (engine.startThread());
         HidDouble::failNextRead (controller);
-        ASSERT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning(); }));
+        ASSERT_TRUE (dispatchUntil ([this] { return listener.calls == 1; }));
 
-        // The panel's connect.
-        ASSERT_TRUE (engine.waitForPreviousRun (hangTimeoutMs));
-        engine.Connect (0);
-        ASSERT_TRUE (engine.startThread());
+        ASSERT_EQ (engine.connect().result, ConnectOutcome::Result::connected);
 
         pressPad0();
         EXPECT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
         EXPECT_EQ (capture.bytes().front()[0], 0x90);
         EXPECT_TRUE (engine.isThreadRunning());
-        EXPECT_EQ (owner.calls, 1);
+        EXPECT_EQ (listener.calls, 1);
     }
 
     // An engine asleep with nothing to do still writes an LED refresh, and comes back for the
@@ -247,21 +243,35 @@ namespace
         EXPECT_NE (::testing::internal::GetCapturedStdout().find ("a listener failed\n"), std::string::npos);
     }
 
-    // Closing the window while the engine waits for the message thread, which is busy closing:
-    // the engine lock is free, and the thread ends by itself when asked.
-    TEST_F (EngineThreadTest, ClosingWhileTheLostControllerIsReportedDoesNotHang)
+    // The loss is news for the message thread, posted to it: the engine thread ends its run by
+    // itself while the message thread is busy elsewhere (here: this test, which does not
+    // dispatch), and the listener hears of it once the message thread dispatches again.
+    TEST_F (EngineThreadTest, ALossIsPostedAndTheThreadEndsWithoutTheMessageThread)
     {
         ASSERT_TRUE (engine.startThread());
         HidDouble::failNextRead (controller);
-        juce::Thread::sleep (200);
 
-        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this] { engine.clearLedsForClose(); }));
-
-        engine.signalThreadShouldExit();
-        engine.notify();
-        EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
-        EXPECT_EQ (owner.calls, 0);
+        EXPECT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
         EXPECT_FALSE (engine.isDeviceConnected());
+        EXPECT_EQ (listener.calls, 0);
+
+        EXPECT_TRUE (dispatchUntil ([this] { return listener.calls > 0; }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (listener.calls, 1);
+        EXPECT_TRUE (listener.onMessageThread);
+    }
+
+    // Closing the window while a loss is on its way: nothing is told after shutdown.
+    TEST_F (EngineThreadTest, NoLossIsToldAfterShutdown)
+    {
+        ASSERT_TRUE (engine.startThread());
+        HidDouble::failNextRead (controller);
+        ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
+
+        engine.shutdown();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        EXPECT_EQ (listener.calls, 0);
     }
 
     // The message thread is busy here: a device button's transposition moves the notes and gets
@@ -285,7 +295,7 @@ namespace
             engine.panic();
             engine.clearHeldPads();
             engine.transposeFromUi (-1);
-            engine.clearLedsForClose();
+            engine.shutdown();
         }));
         EXPECT_EQ (data.isoLayout.isoNote[0], before);
 

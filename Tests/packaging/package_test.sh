@@ -22,6 +22,7 @@ expected=(
     share/icons/hicolor/128x128/apps/$id.png
     share/icons/hicolor/256x256/apps/$id.png
     share/icons/hicolor/512x512/apps/$id.png
+    share/doc/padloom/examples/padloom-headless.service
 )
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null

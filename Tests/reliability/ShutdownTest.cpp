@@ -7,11 +7,11 @@
 #include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
 
-// Closing the window under load. The panel's destructor gives the engine thread 200 ms and then
-// kills it, which would leave the controller half written and its handle open. So each
-// situation is repeated many times, the close landing at a different moment of the load each
-// time, and every close must end with the thread's own exit steps: "exiting thread" printed by
-// them and the device closed by them.
+// Closing the window under load. Were the engine thread killed after the 200 ms the close gives
+// it, the controller would be left half written and its handle open. So each situation is
+// repeated many times, the close landing at a different moment of the load each time, and every
+// run must end with the thread's own exit steps, once: "exiting thread" printed by them and the
+// device closed by them (a lost controller's run may have ended so before the close).
 namespace
 {
     using namespace std::chrono_literals;
@@ -99,6 +99,8 @@ namespace
                 ASSERT_TRUE (panel->manta.isThreadRunning());
                 ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
 
+                // From here on: a lost controller ends the run by itself, before the close.
+                testing::internal::CaptureStdout();
                 std::atomic<bool> stop { false };
                 std::atomic<int> queued { 0 };
                 std::thread loader (situation.load, controller, repetition, std::cref (stop), std::ref (queued));
@@ -128,7 +130,6 @@ namespace
 
                 std::this_thread::sleep_for (std::chrono::microseconds (500 * (repetition % 9)));
 
-                testing::internal::CaptureStdout();
                 panel.reset();
                 const auto printed = testing::internal::GetCapturedStdout();
 

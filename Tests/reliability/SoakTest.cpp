@@ -17,23 +17,16 @@ namespace
 
     constexpr int cycles = 1000;
 
-    // Stands between the engine and the panel to count the losses it reports, then passes each
-    // on as the engine would have.
-    class LossCounter : public MyManta::Owner
+    // Hears the losses the engine reports, beside the panel.
+    class LossCounter : public MyManta::LossListener
     {
     public:
-        explicit LossCounter (MyManta::Owner& ownerToForward) : forward (ownerToForward) {}
-
-        void mantaDisconnected() override
+        void controllerLost() override
         {
             ++losses;
-            forward.mantaDisconnected();
         }
 
         std::atomic<int> losses { 0 };
-
-    private:
-        MyManta::Owner& forward;
     };
 
     // Each run prints "running" as it starts and "exiting thread" as it ends, whole lines in the
@@ -70,8 +63,8 @@ namespace
         build (Bus::withController);
         ASSERT_TRUE (panel->manta.isThreadRunning());
 
-        LossCounter lossCounter (*panel);
-        panel->manta.mainComponent = &lossCounter;
+        LossCounter lossCounter;
+        panel->manta.addLossListener (&lossCounter);
         model().pollInterval = 1;
         auto midi = std::make_unique<MidiCapture> (panel->manta.midiIO);
 
@@ -103,7 +96,7 @@ namespace
             }
 
             const int lossesBefore = lossCounter.losses;
-            const bool ended = pumpUntil ([this] { return ! panel->manta.isThreadRunning(); });
+            const bool ended = pumpUntil ([&] { return ! panel->manta.isThreadRunning() && lossCounter.losses > lossesBefore; });
             const auto written = HidDouble::writtenReports (controller);
 
             const bool cycleOk = consumed && ended
@@ -140,6 +133,7 @@ namespace
             noteOns += m.size() == 3 && (m[0] & 0xF0) == 0x90 && m[2] > 0 ? 1 : 0;
         EXPECT_GE (noteOns, cycles);
         midi.reset();
+        panel->manta.removeLossListener (&lossCounter);
         panel.reset();
         const auto printed = testing::internal::GetCapturedStdout();
 

@@ -1,10 +1,9 @@
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "PanelTestSupport.h"
+#include "support/StuckEngine.h"
 
 // Connecting, disconnecting and losing the controller, and closing the panel with the engine
 // thread in each of its states.
@@ -32,43 +31,6 @@ namespace
         {
             return ! panel->connectButton.getToggleState() && panel->connectButton.getButtonText() == "Connect";
         }
-    };
-
-    // Holds the engine thread inside its first MIDI message until released, as a thread that is
-    // slow to end would be.
-    class StuckEngine : public MidiIO::Listener
-    {
-    public:
-        explicit StuckEngine (MidiIO& midiToWatch) : midi (midiToWatch)     { midi.addListener (this); }
-        ~StuckEngine() override                                              { midi.removeListener (this); }
-
-        void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            entered = true;
-            changed.notify_all();
-            changed.wait (lock, [this] { return released; });
-        }
-
-        bool waitUntilStuck()
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            return changed.wait_for (lock, 5s, [this] { return entered; });
-        }
-
-        void release()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            released = true;
-            changed.notify_all();
-        }
-
-    private:
-        MidiIO& midi;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool entered = false;
-        bool released = false;
     };
 
     //==============================================================================================
@@ -189,7 +151,52 @@ namespace
         EXPECT_EQ (HidDouble::openHandleCount(), 1);
     }
 
+    // The loss arrives as a message after the run has ended. A click on Connect that comes first
+    // connects again, and the late news of the old run does not undo what the click shows.
+    TEST_F (PanelConnectionTest, AConnectClickedBeforeTheLossArrivesIsNotUndone)
+    {
+        build (Bus::withController);
+        HidDouble::detach (controller);
+        ASSERT_TRUE (panel->manta.waitForThreadToExit (5000));
+        EXPECT_TRUE (showsConnected (serial));   // the news has not been dispatched yet
+
+        controller = HidDouble::attach (L"54321");
+        panel->buttonClicked (&panel->connectButton);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        EXPECT_TRUE (showsConnected (54321));
+        EXPECT_EQ (panel->statusLabel.getText(), "Connected successfully to serial 54321");
+        EXPECT_TRUE (engineRuns());
+    }
+
     //==============================================================================================
+    // A loss whose news is still on its way when the window closes: the message finds no panel
+    // and no engine, and is dropped. (Under AddressSanitizer a call into the destroyed panel
+    // would be reported here.)
+    TEST_F (PanelConnectionTest, ALossRacingWithTheWindowCloseTellsNoDestroyedPanel)
+    {
+        for (const bool runEndedFirst : { true, false })
+        {
+            SCOPED_TRACE (runEndedFirst ? "the run had ended" : "the run was ending");
+            build (Bus::withController);
+            testing::internal::CaptureStdout();
+            HidDouble::failNextRead (controller);
+
+            if (runEndedFirst)
+            {
+                EXPECT_TRUE (panel->manta.waitForThreadToExit (5000));
+            }
+
+            panel.reset();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            const auto printed = testing::internal::GetCapturedStdout();
+
+            EXPECT_EQ (HidDouble::openHandleCount(), 0);
+            EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
+            EXPECT_NE (printed.find ("exiting thread"), std::string::npos) << printed;
+        }
+    }
+
     TEST_F (PanelConnectionTest, ClosingWhileConnectedLeavesEveryLedDarkAndTheDeviceClosed)
     {
         build (Bus::withController);
@@ -206,9 +213,9 @@ namespace
         EXPECT_NE (printed.find ("should have cleared leds"), std::string::npos) << printed;
     }
 
-    // The engine thread may be waiting for the message thread (to report the loss, or to repaint
-    // after a device button transposed) while the message thread closes the window and serves no
-    // one. Told to exit, as the panel's destructor tells it, the thread must end by itself through
+    // The engine thread may be busy with news for the message thread (a lost controller, or a
+    // repaint after a device button transposed) while the message thread closes the window and
+    // serves no one. Told to exit, as the panel's destructor tells it, the thread must end by itself through
     // its exit steps rather than wait for the message thread for ever. (The test allows more than
     // the destructor's 200 ms only so that a loaded machine cannot fail it.)
     TEST_F (PanelConnectionTest, AnEngineWaitingForTheMessageThreadStillEndsWhenTheWindowCloses)
@@ -229,7 +236,9 @@ namespace
             ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
             SCOPED_TRACE (situation.what);
 
-            // The message loop does not run here, so the engine soon waits for it.
+            // The message loop does not run here: a repaint soon waits for it, and the news of a
+            // loss waits in its queue while the thread ends by itself.
+            testing::internal::CaptureStdout();
             situation.cause (controller);
 
             for (int tries = 0; tries < 500 && model().isoLayout.isoNote[0] != situation.firstIsoNote; ++tries)
@@ -238,11 +247,8 @@ namespace
             ASSERT_EQ (model().isoLayout.isoNote[0], situation.firstIsoNote);
             std::this_thread::sleep_for (50ms);
 
-            testing::internal::CaptureStdout();
-            panel->manta.clearLedsForClose();
-            panel->manta.signalThreadShouldExit();
-            panel->manta.notify();
-            const bool ended = panel->manta.waitForPreviousRun (5000);
+            panel->manta.shutdown();
+            const bool ended = panel->manta.waitForThreadToExit (5000);
             const auto printed = testing::internal::GetCapturedStdout();
 
             EXPECT_TRUE (ended);

@@ -1,0 +1,70 @@
+#include "app/CommandLine.h"
+
+#include <string_view>
+
+const char* CommandLine::usage()
+{
+    return "Usage: Padloom [--headless [--preset FILE]]\n"
+           "       Padloom --help | --version\n"
+           "\n"
+           "Plays a Manta pad controller as a MIDI instrument through the virtual MIDI ports\n"
+           "MantaMainOut and MantaExpOut. Without options Padloom opens its window on the X display.\n"
+           "\n"
+           "  --headless       run without a window or a display: load the preset, connect to the\n"
+           "                   controller and play until SIGINT or SIGTERM\n"
+           "  --preset FILE    with --headless: the preset (.manta) to play with\n"
+           "  --help           print this help and exit\n"
+           "  --version        print the version and exit";
+}
+
+// --help and --version win over whatever else is given, as a user who asks for them expects.
+CommandLine CommandLine::parse (int argc, const char* const* argv)
+{
+    CommandLine parsed;
+    bool headless = false, help = false, version = false, presetGiven = false;
+
+    const auto invalid = [] (std::string error)
+    {
+        CommandLine refused;
+        refused.mode = Mode::invalid;
+        refused.error = std::move (error);
+        return refused;
+    };
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view argument = argv[i];
+
+        if (argument == "--help" || argument == "-h")
+            help = true;
+        else if (argument == "--version")
+            version = true;
+        else if (argument == "--headless")
+            headless = true;
+        else if (argument == "--preset")
+        {
+            if (i + 1 == argc)
+                return invalid ("--preset needs a file");
+
+            parsed.presetFile = argv[++i];
+            presetGiven = true;
+        }
+        else if (argument.substr (0, 1) == "-")
+            return invalid ("unknown option '" + std::string (argument) + "'");
+        else
+            return invalid ("unexpected argument '" + std::string (argument) + "'");
+    }
+
+    if (help)
+        parsed.mode = Mode::help;
+    else if (version)
+        parsed.mode = Mode::version;
+    else if (presetGiven && ! headless)
+        return invalid ("--preset is for --headless; the window loads presets from its file box");
+    else if (presetGiven && parsed.presetFile.empty())
+        return invalid ("--preset needs a file");
+    else if (headless)
+        parsed.mode = Mode::headless;
+
+    return parsed;
+}

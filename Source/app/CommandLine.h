@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// What Padloom was started to do, read from its arguments before anything else starts.
+struct CommandLine
+{
+    enum class Mode
+    {
+        window,     // no options: the window on the X display
+        headless,   // --headless [--preset FILE]
+        help,       // --help
+        version,    // --version
+        invalid     // anything else; error says what, in one line
+    };
+
+    Mode mode = Mode::window;
+    std::string presetFile;   // headless only; empty: the built-in settings
+    std::string error;
+
+    static CommandLine parse (int argc, const char* const* argv);
+    static const char* usage();
+};

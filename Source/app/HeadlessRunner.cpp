@@ -1,0 +1,75 @@
+#include "app/HeadlessRunner.h"
+
+#include <juce_events/juce_events.h>
+
+#include "app/QuitOnSignal.h"
+#include "device/Log.h"
+#include "engine/ConnectionStatus.h"
+
+// The message loop is all of JUCE's start-up that runs here: ScopedJuceInitialiser_GUI makes the
+// message manager and nothing else, so no display is needed. The signal handling is in place
+// before the controller is, so that no signal can end the process with the LEDs lit.
+int HeadlessRunner::run (const juce::String& presetPath)
+{
+    const juce::ScopedJuceInitialiser_GUI messageLoop;
+    auto& messages = *juce::MessageManager::getInstance();
+    const QuitOnSignal quitOnSignal ([&messages] { messages.stopDispatchLoop(); });
+
+    padloom::log ("Padloom ", JUCE_APPLICATION_VERSION_STRING, " headless; SIGINT or SIGTERM ends it");
+    HeadlessRunner runner;
+
+    if (presetPath.isNotEmpty() && ! runner.loadPreset (juce::File::getCurrentWorkingDirectory().getChildFile (presetPath)))
+        return 1;
+
+    runner.start();
+    messages.runDispatchLoop();
+    padloom::log ("stopping");
+    return 0;
+}
+
+HeadlessRunner::HeadlessRunner()
+{
+    manta.addLossListener (this);
+}
+
+HeadlessRunner::~HeadlessRunner()
+{
+    manta.removeLossListener (this);
+    manta.shutdown();
+    padloom::log ("stopped");
+}
+
+bool HeadlessRunner::loadPreset (const juce::File& file)
+{
+    const auto result = manta.mantaData.readPresetFile (file);
+
+    if (result.outcome != PresetLoadResult::Outcome::loaded)
+    {
+        padloom::error ("Padloom: ", result.describe());
+        return false;
+    }
+
+    padloom::log ("loaded preset ", file.getFullPathName());
+
+    if (const auto reset = result.describe(); reset.isNotEmpty())
+        padloom::log (reset);
+
+    return true;
+}
+
+ConnectOutcome HeadlessRunner::start()
+{
+    auto& model = manta.mantaData;
+
+    model.activateEditMode (model.editMode);
+    padloom::log ("editMode = ", (int) model.editMode);
+
+    const auto outcome = manta.connect();
+    ConnectionStatus::report (outcome);
+    return outcome;
+}
+
+void HeadlessRunner::controllerLost()
+{
+    padloom::log (ConnectionStatus::lost);
+}

@@ -1,0 +1,68 @@
+#include "app/QuitOnSignal.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    constexpr int handledSignals[] = { SIGINT, SIGTERM };
+}
+
+QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread)
+    : quit (std::move (quitOnMessageThread))
+{
+    int ends[2];
+
+    if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int fd) { quitFromMessageThread (fd); });
+
+    struct sigaction action {};
+    action.sa_handler = &QuitOnSignal::signalled;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+
+    for (int signalNumber : handledSignals)
+        sigaction (signalNumber, &action, nullptr);
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    if (readEnd < 0)
+        return;
+
+    for (int signalNumber : handledSignals)
+        std::signal (signalNumber, SIG_DFL);
+
+    juce::LinuxEventLoop::unregisterFdCallback (readEnd);
+    ::close (readEnd);
+    ::close (writeEnd);
+    writeEnd = -1;
+}
+
+void QuitOnSignal::signalled (int)
+{
+    const int savedErrno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const auto written = ::write (writeEnd, &byte, 1);
+    errno = savedErrno;
+}
+
+// Several signals in a row make one quit.
+void QuitOnSignal::quitFromMessageThread (int fd)
+{
+    char bytes[16];
+
+    while (::read (fd, bytes, sizeof (bytes)) > 0)
+    {
+    }
+
+    quit();
+}

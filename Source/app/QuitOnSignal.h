@@ -1,0 +1,35 @@
+#pragma once
+
+#include <csignal>
+#include <functional>
+
+#include <juce_core/juce_core.h>
+
+/*
+    SIGINT (Ctrl+C in the terminal that started Padloom) and SIGTERM (a service manager, the
+    session's end) end Padloom the way its close button does, so the LEDs go dark and the engine
+    thread stops before the process ends. A signal may land on any thread, and a handler may do
+    next to nothing, so the handler only writes a byte to a pipe that the message loop watches;
+    quit runs on the message thread. Without this, JUCE's own SIGINT flag is only seen when some
+    other event wakes the message loop, and SIGTERM would end the process at once.
+
+    One at a time, made on the message thread once the message manager exists.
+*/
+class QuitOnSignal
+{
+public:
+    explicit QuitOnSignal (std::function<void()> quit);
+    // A signal that comes later finds the pipe gone and ends the process at once, as it would
+    // without Padloom's handling.
+    ~QuitOnSignal();
+
+private:
+    static void signalled (int);
+    void quitFromMessageThread (int fd);
+
+    static inline volatile std::sig_atomic_t writeEnd = -1;
+    int readEnd = -1;
+    std::function<void()> quit;
+
+    JUCE_DECLARE_NON_COPYABLE (QuitOnSignal)
+};

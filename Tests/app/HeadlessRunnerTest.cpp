@@ -1,0 +1,158 @@
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/HeadlessRunner.h"
+#include "support/HidDouble.h"
+#include "support/ListeningSynth.h"
+#include "support/MidiCapture.h"
+
+// Padloom without its window: the preset it is given decides what the pads play, and its end
+// leaves the controller as closing the window does.
+namespace
+{
+    using namespace std::chrono_literals;
+    using Result = ConnectOutcome::Result;
+
+    class HeadlessRunnerTest : public ::testing::Test
+    {
+    protected:
+        HeadlessRunnerTest()
+        {
+            folder.createDirectory();
+            HidDouble::reset();
+        }
+
+        ~HeadlessRunnerTest() override
+        {
+            runner.reset();
+            folder.deleteRecursively();
+        }
+
+        // The preset of a new model with another edit mode and first notes for pad 0 in both
+        // layouts, written as a file, in the keys of the file format.
+        juce::File presetWith (int editMode, int isoNote0, int arbNote0)
+        {
+            auto tree = MantaData().buildDataTree();
+            tree.setProperty ("editMode", editMode, nullptr);
+            tree.getChildWithName ("isoNote").setProperty ("i0", isoNote0, nullptr);
+            tree.getChildWithName ("arbNote").setProperty ("i0", arbNote0, nullptr);
+            const auto file = folder.getChildFile ("live.manta");
+            EXPECT_TRUE (PresetFile::write (tree, file));
+            return file;
+        }
+
+        bool dispatchUntil (const std::function<bool()>& condition)
+        {
+            for (int waited = 0; waited < 10000 && ! condition(); waited += 10)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            return condition();
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        // A folder of its own: ctest runs tests in parallel processes.
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("padloom-headless-" + juce::Uuid().toString());
+        std::unique_ptr<HeadlessRunner> runner = std::make_unique<HeadlessRunner>();
+    };
+
+    //==============================================================================================
+    TEST_F (HeadlessRunnerTest, PlaysThePresetsLayoutAndEndsAsTheWindowCloses)
+    {
+        const auto controller = HidDouble::attach (L"4711");
+        ListeningSynth synth (runner->manta.midiIO);
+        testing::internal::CaptureStdout();
+
+        ASSERT_TRUE (runner->loadPreset (presetWith ((int) MantaData::EditMode::isoLayoutEditor, 50, 70)));
+        const auto outcome = runner->start();
+        ASSERT_EQ (outcome.result, Result::connected);
+        EXPECT_EQ (outcome.serial, 4711);
+        ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
+
+        {
+            MidiCapture capture (runner->manta.midiIO);
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 120));
+            ASSERT_TRUE (dispatchUntil ([&] { return ! capture.bytes().empty(); }));
+            const auto noteOn = capture.bytes().front();
+            ASSERT_EQ (noteOn.size(), 3u);
+            EXPECT_EQ (noteOn[0], 0x90);
+            EXPECT_EQ (noteOn[1], 50);
+        }
+
+        runner.reset();
+        const auto printed = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ (synth.soundingCount(), 0);
+        EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
+        EXPECT_EQ (HidDouble::openHandleCount(), 0);
+
+        for (const char* line : { "loaded preset ", "editMode = 3\n", "serial is 4711\n",
+                                  "Connected successfully to serial 4711\n", "exiting thread", "stopped\n" })
+            EXPECT_NE (printed.find (line), std::string::npos) << line << " in\n" << printed;
+    }
+
+    // As the window shows the preset's editor: a layout editor's mode makes its layout active, a
+    // curve editor's leaves the isomorphic layout, which nothing else made inactive.
+    TEST_F (HeadlessRunnerTest, TheEditModeChoosesTheLayout)
+    {
+        const std::pair<int, int> notesByEditMode[] = {
+            { (int) MantaData::EditMode::lineGraphEditor, 50 }, { (int) MantaData::EditMode::dragMapperEditor, 50 },
+            { (int) MantaData::EditMode::isoLayoutEditor, 50 }, { (int) MantaData::EditMode::freeLayoutEditor, 70 },
+        };
+
+        for (const auto& [editMode, note] : notesByEditMode)
+        {
+            SCOPED_TRACE ("editMode " + std::to_string (editMode));
+            runner = std::make_unique<HeadlessRunner>();
+
+            ASSERT_TRUE (runner->loadPreset (presetWith (editMode, 50, 70)));
+            EXPECT_EQ (runner->start().result, Result::notFound);
+            EXPECT_EQ (runner->manta.mantaData.activeNote (0), note);
+        }
+    }
+
+    TEST_F (HeadlessRunnerTest, APresetThatCannotBeLoadedSaysWhyOnStandardError)
+    {
+        folder.getChildFile ("text.manta").replaceWithText ("no preset here");
+        folder.getChildFile ("other.manta").replaceWithText ("<other/>");
+
+        const std::pair<const char*, const char*> cases[] = {
+            { "missing.manta", "Padloom: Could not read missing.manta; nothing was loaded\n" },
+            { "text.manta", "Padloom: text.manta is not an XML file; nothing was loaded\n" },
+            { "other.manta", "Padloom: other.manta is not a Padloom preset; nothing was loaded\n" },
+        };
+
+        for (const auto& [name, said] : cases)
+        {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE (runner->loadPreset (folder.getChildFile (name)));
+            EXPECT_EQ (testing::internal::GetCapturedStderr(), said);
+        }
+    }
+
+    // A board without a screen plays on after a loss; whoever connects again finds the engine
+    // ready.
+    TEST_F (HeadlessRunnerTest, ALostControllerIsReportedAndPlayGoesOn)
+    {
+        auto controller = HidDouble::attach (L"4711");
+        ASSERT_EQ (runner->start().result, Result::connected);
+        testing::internal::CaptureStdout();
+
+        HidDouble::detach (controller);
+        std::string printed;
+        EXPECT_TRUE (dispatchUntil ([&]
+        {
+            printed += testing::internal::GetCapturedStdout();
+            testing::internal::CaptureStdout();
+            return printed.find ("The Manta was unexpectedly disconnected\n") != std::string::npos;
+        }));
+        testing::internal::GetCapturedStdout();
+
+        controller = HidDouble::attach (L"4712");
+        EXPECT_EQ (runner->manta.connect().result, Result::connected);
+    }
+}

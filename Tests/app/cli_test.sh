@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real binary's command line, case by case, and its headless mode, which needs no display:
+# with DISPLAY unset it starts, reports the missing controller, plays on, and ends cleanly on
+# SIGTERM and on SIGINT. A cross build's binary starts through PADLOOM_EMULATOR.
+#
+#   cli_test.sh PADLOOM VERSION
+set -u
+read -r -a emulator <<< "${PADLOOM_EMULATOR:-}"
+app=("${emulator[@]}" "$1")
+version=$2
+scratch=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+out=$scratch/out
+err=$scratch/err
+failures=0
+
+fail() { echo "FAIL: $*"; echo "--- stdout:"; cat "$out"; echo "--- stderr:"; cat "$err"; failures=$((failures + 1)); }
+
+# run EXPECTED_STATUS WHAT ARGS...: runs the binary with DISPLAY unset, to its end.
+run()
+{
+    local expected=$1 what=$2
+    shift 2
+    env -u DISPLAY "${app[@]}" "$@" >"$out" 2>"$err"
+    status=$?
+    [ "$status" = "$expected" ] || { fail "$what: exit status $status, expected $expected"; return 1; }
+}
+
+usage_first_line="Usage: Padloom [--headless [--preset FILE]]"
+
+# Asked for: on stdout, status 0.
+if run 0 "--help" --help; then
+    [ "$(head -n 1 "$out")" = "$usage_first_line" ] || fail "--help does not print the usage"
+    grep -q -- "--headless" "$out" || fail "--help does not name --headless"
+    [ -s "$err" ] && fail "--help wrote to stderr"
+fi
+if run 0 "--version" --version; then
+    [ "$(cat "$out")" = "Padloom $version" ] || fail "--version printed '$(cat "$out")', not 'Padloom $version'"
+fi
+
+# Not understood: one line saying what, then the usage, on stderr; status 2.
+while IFS='|' read -r what args said; do
+    read -r -a words <<< "$args"
+    if run 2 "$what" "${words[@]}"; then
+        [ "$(head -n 1 "$err")" = "Padloom: $said" ] || fail "$what: said '$(head -n 1 "$err")'"
+        [ "$(sed -n 2p "$err")" = "$usage_first_line" ] || fail "$what: no usage after the error"
+        [ -s "$out" ] && fail "$what wrote to stdout"
+    fi
+done <<'CASES'
+an unknown option|--bogus|unknown option '--bogus'
+an unknown option beside --headless|--headless --bogus|unknown option '--bogus'
+an argument that is no option|play|unexpected argument 'play'
+--preset without a file|--headless --preset|--preset needs a file
+--preset without --headless|--preset live.manta|--preset is for --headless; the window loads presets from its file box
+CASES
+
+# The window without a display: one clear line, status 1, no crash (a signal gives 128 and up).
+no_display="Padloom: no X display (DISPLAY is not set); start it on a desktop, or use --headless"
+if run 1 "the window with DISPLAY unset"; then
+    [ "$(cat "$err")" = "$no_display" ] || fail "without DISPLAY it said '$(cat "$err")'"
+fi
+for number in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
+done
+DISPLAY=":$number" "${app[@]}" >"$out" 2>"$err"
+status=$?
+[ "$status" = 1 ] || fail "with DISPLAY :$number, where no server runs, exit status $status, expected 1"
+[ "$(cat "$err")" = "Padloom: no X display (cannot open DISPLAY :$number); start it on a desktop, or use --headless" ] \
+    || fail "with DISPLAY :$number it said '$(cat "$err")'"
+
+# A preset that cannot be loaded ends the headless start at once: status 1, the reason on stderr.
+if run 1 "a missing preset" --headless --preset "$scratch/missing.manta"; then
+    [ "$(cat "$err")" = "Padloom: Could not read missing.manta; nothing was loaded" ] || fail "a missing preset: said '$(cat "$err")'"
+fi
+
+# wait_for_line TEXT SECONDS: until the running headless Padloom has printed the line.
+wait_for_line()
+{
+    for _ in $(seq 1 $(($2 * 10))); do
+        grep -qxF -- "$1" "$out" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Headless with no display and no controller: it says so and plays on until the signal.
+for signal in TERM INT; do
+    env -u DISPLAY "${app[@]}" --headless >"$out" 2>"$err" &
+    pid=$!
+    if ! wait_for_line "Could not find an attached Manta." 60; then
+        fail "headless (SIG$signal run): no report of the missing controller"
+        kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
+        continue
+    fi
+    grep -qxF "Padloom $version headless; SIGINT or SIGTERM ends it" "$out" || fail "headless: no start line"
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "headless ended by itself without a controller"
+    kill -s "$signal" "$pid"
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "headless did not end within 10 s of SIG$signal"
+        kill -9 "$pid" 2>/dev/null
+    fi
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" = 0 ] || fail "headless ended with status $status after SIG$signal"
+    grep -qxF "stopped" "$out" || fail "headless did not shut the engine down after SIG$signal"
+    [ -s "$err" ] && fail "headless wrote to stderr"
+done
+
+[ "$failures" = 0 ] || exit 1
+echo "the command line and the headless mode behave"
