@@ -76,7 +76,6 @@ namespace
             return HidDouble::attach (L"1");
         }
 
-        juce::ScopedJuceInitialiser_GUI gui;
         const HidDouble::Controller controller = freshBus();
         CountingListener listener;
         MyManta engine;

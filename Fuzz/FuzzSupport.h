@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/MidiIO.h"
 
@@ -23,17 +22,12 @@ namespace FuzzSupport
             fail (what, value);
     }
 
-    // The framework for the whole run, on the fuzzing thread, which thereby is the message
-    // thread: a layout refresh from the engine's handlers takes its lock at once. The engine's
-    // diagnostics would drown libFuzzer's report, so standard output is dropped.
-    inline void startFramework()
+    // The engine's diagnostics would drown libFuzzer's report, so standard output is dropped,
+    // once for the whole run.
+    inline void dropStandardOutput()
     {
-        static juce::ScopedJuceInitialiser_GUI* const gui = []
-        {
-            std::freopen ("/dev/null", "w", stdout);
-            return new juce::ScopedJuceInitialiser_GUI();
-        }();
-        (void) gui;
+        static const bool dropped = std::freopen ("/dev/null", "w", stdout) != nullptr;
+        (void) dropped;
     }
 
     // Every message the engine sends is whole MIDI: a status byte, then data bytes of 0..127.

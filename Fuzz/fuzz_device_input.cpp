@@ -63,7 +63,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    FuzzSupport::startFramework();
+    FuzzSupport::dropStandardOutput();
 
     HidDouble::reset();
     const auto controller = HidDouble::attach (L"1");

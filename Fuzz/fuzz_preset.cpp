@@ -1,16 +1,16 @@
-// Arbitrary bytes as a preset file, read in both forms, then the main panel's refresh from the
-// model and a full LED refresh written to the controller: nothing may crash, and afterwards every
-// member the screening covers must lie inside its range.
+// Arbitrary bytes as a preset file, read in both forms, then what a load makes active (the layout
+// or curve of its edit mode, as the window and the headless runner do) and a full LED refresh
+// written to the controller: nothing may crash, and afterwards every member the screening covers
+// must lie inside its range. Only the model and the engine run: no window, no message loop.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "ui/MainComponent.h"
+#include "engine/MyManta.h"
 #include "support/HidDouble.h"
 
 namespace
@@ -76,16 +76,15 @@ namespace
             require (drawn[i] >= 0.0f && drawn[i] <= 128.0f, "drag-mapper value", i);
     }
 
-    // One panel for the whole run, as one window loads preset after preset; each input starts
+    // One engine for the whole run, as one process loads preset after preset; each input starts
     // from the settings of a new model, restored from their saved form.
     struct Bench
     {
         Bench()
         {
             HidDouble::reset();
-            panel = std::make_unique<MainContentComponent>();   // no controller yet: stays disconnected
             controller = HidDouble::attach (L"1");
-            panel->manta.Connect (0);                           // driven pass by pass, no thread
+            engine.Connect (0);   // driven pass by pass, no thread
             MantaData fresh;
             fresh.writePresetFile (defaults);
         }
@@ -101,23 +100,25 @@ namespace
         const bool folderMade = folder.createDirectory().wasOk();
         const juce::File defaults = folder.getChildFile ("defaults.manta");
         const juce::File input = folder.getChildFile ("input.manta");
-        std::unique_ptr<MainContentComponent> panel;
+        MyManta engine;
         HidDouble::Controller controller = -1;
     };
 
     void loadAndRefresh (Bench& bench, PresetLoadResult (MantaData::*read) (const juce::File&))
     {
-        auto& model = bench.panel->manta.mantaData;
-        bench.panel->presetLoaded (model.readPresetFile (bench.defaults));
+        auto& model = bench.engine.mantaData;
+        model.readPresetFile (bench.defaults);
+        model.activateEditMode (model.editMode);
 
-        bench.panel->presetLoaded ((model.*read) (bench.input));
+        (model.*read) (bench.input);
+        model.activateEditMode (model.editMode);
         requireInRange (model);
 
         model.ledRefreshRequest = MantaData::refreshAllPads;
-        bench.panel->manta.serviceLedRequest();
+        bench.engine.serviceLedRequest();
 
-        while (bench.panel->manta.MessageQueued())
-            bench.panel->manta.servicePass();
+        while (bench.engine.MessageQueued())
+            bench.engine.servicePass();
 
         HidDouble::takeWrittenReports (bench.controller);
     }
@@ -125,7 +126,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    FuzzSupport::startFramework();
+    FuzzSupport::dropStandardOutput();
     static Bench bench;
 
     require (bench.input.replaceWithData (data, size), "could not write the input file");

@@ -1,5 +1,6 @@
 # JUCE's modules are compiled once into this library, which the application, the tests and the
-# benchmarks share; its include paths and definitions are passed on to whoever links it.
+# benchmarks share. Code links it through one of the two views below, which pass on its include
+# paths and definitions.
 add_library(padloom_juce STATIC)
 target_link_libraries(padloom_juce
     PRIVATE
@@ -24,6 +25,20 @@ target_compile_definitions(padloom_juce
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_APPLICATION_NAME_STRING="Padloom"
         JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
-target_include_directories(padloom_juce INTERFACE $<TARGET_PROPERTY:padloom_juce,INCLUDE_DIRECTORIES>)
-target_compile_definitions(padloom_juce INTERFACE $<TARGET_PROPERTY:padloom_juce,COMPILE_DEFINITIONS>)
 set_target_properties(padloom_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Without the GUI modules, for the model and the engine: JUCE's other headers then do not pull in
+# the GUI ones (juce_audio_devices includes juce_graphics when it is said to be there). Nothing in
+# the non-GUI modules' declarations depends on it on Linux, so both views share the same objects.
+set(padloom_juce_gui_modules "^JUCE_MODULE_AVAILABLE_juce_(graphics|gui_basics)=")
+add_library(padloom_juce_base INTERFACE)
+target_link_libraries(padloom_juce_base INTERFACE padloom_juce)
+target_include_directories(padloom_juce_base INTERFACE $<TARGET_PROPERTY:padloom_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(padloom_juce_base INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:padloom_juce,COMPILE_DEFINITIONS>,EXCLUDE,${padloom_juce_gui_modules}>)
+
+# Everything, for the user interface and the window.
+add_library(padloom_juce_gui INTERFACE)
+target_link_libraries(padloom_juce_gui INTERFACE padloom_juce_base)
+target_compile_definitions(padloom_juce_gui INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:padloom_juce,COMPILE_DEFINITIONS>,INCLUDE,${padloom_juce_gui_modules}>)

@@ -38,7 +38,6 @@ namespace
             return f;
         }
 
-        juce::ScopedJuceInitialiser_GUI gui;
         // A folder of its own: ctest runs tests in parallel processes.
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("padloom-presets-" + juce::Uuid().toString());
