@@ -1,6 +1,4 @@
-#include <atomic>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,43 +313,17 @@ namespace
     // paints again.
     TEST_F (IsoEditorViewTest, TheEditorFollowsChangesMadeElsewhere)
     {
-        struct PaintCounter : public IsoEditor
-        {
-            using IsoEditor::IsoEditor;
-            void paint (juce::Graphics& g) override     { ++paints; IsoEditor::paint (g); }
-            std::atomic<int> paints { 0 };
-        };
-
-        const auto dispatchUntil = [] (const std::function<bool()>& condition)
-        {
-            for (int waited = 0; waited < 5000 && ! condition(); waited += 10)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-            return condition();
-        };
-
-        PaintCounter shown { layout };
-        shown.setSize (editorWidth, editorHeight);
-        shown.addToDesktop (0);
-        shown.setVisible (true);
-        ASSERT_TRUE (dispatchUntil ([&shown] { return shown.paints > 0; }));
-
         layout.setUpLeft (-3);
         layout.setLedMantaMode (LedMantaMode::redOnly);
-        EXPECT_EQ (shown.upLeftBox.getSelectedId(), 8);   // not yet: the message is on its way
-        ASSERT_TRUE (dispatchUntil ([&shown] { return shown.upLeftBox.getSelectedId() == 16; }));
-        EXPECT_EQ (shown.ledModeBox.getSelectedId(), 2);
+        EXPECT_EQ (iso.upLeftBox.getSelectedId(), 8);   // not yet: the message is on its way
+        layout.dispatchPendingMessages();
+        EXPECT_EQ (iso.upLeftBox.getSelectedId(), 16);
+        EXPECT_EQ (iso.ledModeBox.getSelectedId(), 2);
 
-        // Once every repaint asked for so far has happened, the editor stays as it is.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-        const int paintsBefore = shown.paints;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-        ASSERT_EQ (shown.paints, paintsBefore);
-
-        std::thread ([this] { data.transpose (1); }).join();
-
-        EXPECT_TRUE (dispatchUntil ([&shown, paintsBefore] { return shown.paints > paintsBefore; }));
-        shown.removeFromDesktop();
+        // A device button transposes on the engine thread.
+        expectARepaintAfterEach (iso, layout, {
+            { "transposed on another thread", [this] { std::thread ([this] { data.transpose (1); }).join(); } },
+        });
     }
 
     // ---- drawing
