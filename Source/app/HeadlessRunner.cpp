@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include <utility>
+
 #include <juce_events/juce_events.h>
 
 #include "app/QuitOnSignal.h"
@@ -27,14 +29,13 @@ int HeadlessRunner::run (const juce::String& presetPath)
     return 0;
 }
 
-HeadlessRunner::HeadlessRunner()
+HeadlessRunner::HeadlessRunner (std::unique_ptr<ControllerEvents> controllerEvents)
+    : connection (manta, std::move (controllerEvents))
 {
-    manta.addLossListener (this);
 }
 
 HeadlessRunner::~HeadlessRunner()
 {
-    manta.removeLossListener (this);
     manta.shutdown();
     padloom::log ("stopped");
 }
@@ -64,12 +65,7 @@ ConnectOutcome HeadlessRunner::start()
     model.activateEditMode (model.editMode);
     padloom::log ("editMode = ", (int) model.editMode);
 
-    const auto outcome = manta.connect();
+    const auto outcome = connection.start();
     ConnectionStatus::report (outcome);
     return outcome;
-}
-
-void HeadlessRunner::controllerLost()
-{
-    padloom::log (ConnectionStatus::lost);
 }

@@ -3,6 +3,7 @@
 #include "MantaExceptions.h"
 
 #include <hidapi/hidapi.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,8 +68,12 @@ public:
     }
 
 private:
+    // A thread of its own name, not the one it would inherit from the engine thread that starts it,
+    // so that the engine's threads can be told apart (top -H, a debugger, the tests).
     void run (hid_device* device, const std::function<void()>& inputArrived)
     {
+        pthread_setname_np (pthread_self(), "MantaReader");
+
         while (! stopping)
         {
             std::vector<int8_t> report (inputReportSize);

@@ -26,4 +26,8 @@ public:
 
     // Whether a controller is attached now, whether or not this process may open it.
     virtual bool controllerPresent() = 0;
+
+    // False when the news cannot come at all (the source could not be opened): a controller that
+    // comes back is then not heard of.
+    virtual bool isWatching() const = 0;
 };

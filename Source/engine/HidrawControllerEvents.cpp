@@ -12,7 +12,7 @@ HidrawControllerEvents::HidrawControllerEvents (HidrawMonitor::Source source)
 
     if (monitor == nullptr)
     {
-        padloom::log ("not watching for controllers (", error, "); connect with the Connect button");
+        padloom::log ("not watching for controllers (", error, "): one plugged in later is not connected by itself");
         return;
     }
 

@@ -20,10 +20,9 @@ public:
     explicit HidrawControllerEvents (HidrawMonitor::Source source = HidrawMonitor::sourceForThisMachine());
     ~HidrawControllerEvents() override;
 
-    bool isWatching() const noexcept    { return monitor != nullptr; }
-
     void setListener (Listener* listenerToUse) override;
     bool controllerPresent() override;
+    bool isWatching() const override    { return monitor != nullptr; }
 
 private:
     void eventsWaiting();

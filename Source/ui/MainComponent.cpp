@@ -102,7 +102,8 @@ namespace
 }
 
 //==================================================================================================
-MainContentComponent::MainContentComponent()
+MainContentComponent::MainContentComponent (std::unique_ptr<ControllerEvents> controllerEvents)
+    : connection (manta, std::move (controllerEvents))
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (650);
 
@@ -114,16 +115,17 @@ MainContentComponent::MainContentComponent()
     showSettings();
     padloom::log ("main component constructed");
 
-    manta.addLossListener (this);
-    connectButton.setToggleState (connectToManta(), quietly);
+    connection.onConnected = [this] (int serial) { showConnectedTo (serial); };
+    connection.onLost = [this] { showDisconnected(); };
+    connection.onStatus = [this] (const juce::String& status) { statusLabel.setText (status, quietly); };
+    showConnection (connection.start());
     setSize (600, 600);
 }
 
-// A loss that the engine reports from now on finds no panel to tell.
+// No loss is reported after the shutdown, so none finds the panel half destroyed.
 MainContentComponent::~MainContentComponent()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
-    manta.removeLossListener (this);
     manta.shutdown();
 }
 
@@ -232,7 +234,7 @@ void MainContentComponent::setUpControls()
                 button.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
                 break;
 
-            // Its toggle state shows the connection, so only connectToManta and controllerLost set it.
+            // Its toggle state shows the connection, so only the connection's changes set it.
             case Kind::connect:
                 button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::lightgreen);
                 button.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
@@ -551,15 +553,15 @@ void MainContentComponent::buttonClicked (juce::Button* button)
 //==================================================================================================
 bool MainContentComponent::connectToManta()
 {
-    if (manta.isRunning())
+    if (connection.isConnected())
     {
-        manta.disconnect();
-        connectButton.setButtonText ("Connect");
+        connection.disconnectClicked();
+        showDisconnected();
         statusLabel.setText (ConnectionStatus::disconnected, quietly);
         return false;
     }
 
-    const auto outcome = manta.connect();
+    const auto outcome = connection.connectClicked();
     showConnection (outcome);
     return outcome.result == ConnectOutcome::Result::connected || outcome.result == ConnectOutcome::Result::alreadyConnected;
 }
@@ -572,22 +574,23 @@ void MainContentComponent::showConnection (const ConnectOutcome& outcome)
     statusLabel.setText (ConnectionStatus::report (outcome), quietly);
 
     if (outcome.result == Result::connected || outcome.result == Result::alreadyConnected)
-    {
-        connectedSerial = outcome.serial;
-        connectButton.setButtonText ("Connected to " + juce::String (connectedSerial));
-    }
+        showConnectedTo (outcome.serial);
     else if (outcome.result == Result::notFound)
-    {
-        connectButton.setButtonText ("Connect");
-    }
+        showDisconnected();
 }
 
-// The run has ended and closed the device; the next click connects again.
-void MainContentComponent::controllerLost()
+void MainContentComponent::showConnectedTo (int serial)
+{
+    connectedSerial = serial;
+    connectButton.setToggleState (true, quietly);
+    connectButton.setButtonText ("Connected to " + juce::String (serial));
+}
+
+// The run has ended, or is ending and will close the device; the next click connects again.
+void MainContentComponent::showDisconnected()
 {
     connectButton.setToggleState (false, quietly);
     connectButton.setButtonText ("Connect");
-    statusLabel.setText (ConnectionStatus::lost, quietly);
 }
 
 void MainContentComponent::showEditor()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "engine/ControllerConnection.h"
 #include "engine/MyManta.h"
 #include "ui/ArbEditor.h"
 #include "ui/IsoEditor.h"
@@ -26,6 +28,10 @@
     or are those of a new model: the selections, the MIDI ports' routing, which expression controls
     apply and the velocity button's state.
 
+    The connect button and the status line show the connection, whether a click made or ended it,
+    or it was made or lost without one: Padloom connects by itself when a controller appears, until
+    a Disconnect click (see ControllerConnection).
+
     While the file dialog of a save or a load is open the panel is disabled, so nothing else can
     start or change meanwhile; closing the window closes the dialog.
 
@@ -33,11 +39,12 @@
 */
 class MainContentComponent : public juce::Component,
                              public juce::ComboBox::Listener,
-                             public juce::Button::Listener,
-                             private MyManta::LossListener
+                             public juce::Button::Listener
 {
 public:
-    MainContentComponent();
+    // The controllers' comings and goings are heard from controllerEvents (a test's stub instead
+    // of the kernel's).
+    explicit MainContentComponent (std::unique_ptr<ControllerEvents> controllerEvents = ControllerConnection::kernelEvents());
     ~MainContentComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -96,6 +103,7 @@ public:
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
     MyManta manta;   // with the model and the MIDI ports
+    ControllerConnection connection;
     // After the engine, so that they go before the model they show.
     LineGraph lineGraph { manta.mantaData.lineCurve };
     MapperGraph mapperGraph { manta.mantaData.mapperCurve };
@@ -103,9 +111,9 @@ public:
     ArbEditor arbEditor { manta.mantaData.freeLayout };
 
 private:
-    // The engine's news, on the message thread: the controller stopped answering.
-    void controllerLost() override;
     void showConnection (const ConnectOutcome& outcome);
+    void showConnectedTo (int serial);
+    void showDisconnected();
     void setUpControls();
     void showSettings();
     void showExpressionControlsThatApply();

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"
+#include "support/StubControllerEvents.h"
 
 // Padloom without its window: the preset it is given decides what the pads play, and its end
 // leaves the controller as closing the window does.
@@ -23,6 +25,7 @@ namespace
         {
             folder.createDirectory();
             HidDouble::reset();
+            runner = makeRunner();
         }
 
         ~HeadlessRunnerTest() override
@@ -44,6 +47,15 @@ namespace
             return file;
         }
 
+        // Hears of controllers coming and going only what the test says, never of one on the
+        // machine.
+        std::unique_ptr<HeadlessRunner> makeRunner()
+        {
+            auto stub = std::make_unique<StubControllerEvents>();
+            events = stub.get();
+            return std::make_unique<HeadlessRunner> (std::move (stub));
+        }
+
         bool dispatchUntil (const std::function<bool()>& condition)
         {
             for (int waited = 0; waited < 10000 && ! condition(); waited += 10)
@@ -56,7 +68,8 @@ namespace
         // A folder of its own: ctest runs tests in parallel processes.
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("padloom-headless-" + juce::Uuid().toString());
-        std::unique_ptr<HeadlessRunner> runner = std::make_unique<HeadlessRunner>();
+        StubControllerEvents* events = nullptr;   // the runner's
+        std::unique_ptr<HeadlessRunner> runner;
     };
 
     //==============================================================================================
@@ -107,7 +120,7 @@ namespace
         for (const auto& [editMode, note] : notesByEditMode)
         {
             SCOPED_TRACE ("editMode " + std::to_string (editMode));
-            runner = std::make_unique<HeadlessRunner>();
+            runner = makeRunner();
 
             ASSERT_TRUE (runner->loadPreset (presetWith (editMode, 50, 70)));
             EXPECT_EQ (runner->start().result, Result::notFound);
@@ -134,25 +147,75 @@ namespace
         }
     }
 
-    // A board without a screen plays on after a loss; whoever connects again finds the engine
-    // ready.
-    TEST_F (HeadlessRunnerTest, ALostControllerIsReportedAndPlayGoesOn)
+    // Standard output as far as it has been printed, read while the test goes on.
+    class PrintedSoFar
     {
-        auto controller = HidDouble::attach (L"4711");
-        ASSERT_EQ (runner->start().result, Result::connected);
-        testing::internal::CaptureStdout();
+    public:
+        PrintedSoFar()     { testing::internal::CaptureStdout(); }
+        ~PrintedSoFar()    { testing::internal::GetCapturedStdout(); }
 
-        HidDouble::detach (controller);
-        std::string printed;
-        EXPECT_TRUE (dispatchUntil ([&]
+        const std::string& text()
         {
             printed += testing::internal::GetCapturedStdout();
             testing::internal::CaptureStdout();
-            return printed.find ("The Manta was unexpectedly disconnected\n") != std::string::npos;
-        }));
-        testing::internal::GetCapturedStdout();
+            return printed;
+        }
 
-        controller = HidDouble::attach (L"4712");
-        EXPECT_EQ (runner->manta.connect().result, Result::connected);
+    private:
+        std::string printed;
+    };
+
+    // True when the lines were printed in this order, each after the one before.
+    bool printedInOrder (const std::string& printed, std::initializer_list<const char*> lines)
+    {
+        size_t at = 0;
+
+        for (const std::string line : lines)
+        {
+            at = printed.find (line + "\n", at);
+
+            if (at == std::string::npos)
+                return false;
+
+            at += line.size();
+        }
+
+        return true;
+    }
+
+    // A board without a screen is never touched: a controller plugged in after the start, or
+    // again after it was lost, is connected by itself and lights the layout, and each step is
+    // printed.
+    TEST_F (HeadlessRunnerTest, AControllerIsConnectedWhenItAppearsAndAgainWhenItComesBack)
+    {
+        const char* const connected = "Connected automatically to serial 4711";
+        const char* const lost = "The Manta was unexpectedly disconnected; waiting for it to come back";
+        PrintedSoFar printed;
+        ASSERT_EQ (runner->start().result, Result::notFound);
+
+        for (const char* plugged : { "plugged in after the start", "plugged in again" })
+        {
+            SCOPED_TRACE (plugged);
+            const auto controller = HidDouble::attach (L"4711");
+            events->plugIn();
+
+            EXPECT_TRUE (runner->manta.isRunning());
+            EXPECT_TRUE (dispatchUntil ([&]
+            {
+                const auto written = HidDouble::writtenReports (controller);
+                return ! written.empty() && ! HidDouble::allLedsDark (written.back());
+            }));
+
+            HidDouble::detach (controller);
+            events->unplug();
+            EXPECT_TRUE (dispatchUntil ([&] { return ! runner->manta.isThreadRunning(); }));
+        }
+
+        EXPECT_TRUE (dispatchUntil ([&]
+        {
+            return printedInOrder (printed.text(), { "Could not find an attached Manta.", connected, lost, connected, lost });
+        })) << printed.text();
+        EXPECT_EQ (HidDouble::openCount(), 2);
+        EXPECT_EQ (HidDouble::openHandleCount(), 0);
     }
 }

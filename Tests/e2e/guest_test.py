@@ -2,8 +2,9 @@
 """The real path, checked from what crosses the kernel: the virtual controller (uhid, hidraw) on
 one side, Padloom linked with the real hidapi in the middle, and aseqdump on Padloom's ALSA
 sequencer ports on the other; first with the window on an Xvfb of its own, then headless with
-no X server at all. Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X display
-of its own; exits 0 when every check passes.
+no X server at all. Padloom hears of the controller coming and going from the kernel: no step
+clicks "Connect". Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X display of
+its own; exits 0 when every check passes.
 
     guest_test.py PADLOOM VIRTUAL_CONTROLLER
 """
@@ -28,9 +29,8 @@ def note_off(note):
 NOTE_OFF_30 = note_off(30)
 PIPE_SLACK = 0.5   # seconds
 
-# Points of the 600 x 600 window: the "Isomorphic Layout" button, the "Connect" button and pad 0.
+# Points of the 600 x 600 window: the "Isomorphic Layout" button and pad 0.
 ISOMORPHIC_LAYOUT_BUTTON = (325, 312)
-CONNECT_BUTTON = (511, 26)
 PAD_0 = (30, 527)
 
 PAD_LED_CONTROL = 0x01
@@ -261,9 +261,24 @@ def expect_clean_end(watched, cause):
         raise Failure(f"{watched.name} ended with status {status} after {cause}")
 
 
-def check_headless(controller, padloom_path, processes, passed):
-    """Padloom --headless with no X server at all and the controller still plugged in: it plays
-    the preset's layout, and SIGTERM ends it as the window's close does."""
+def plug_in_controller(controller_path):
+    controller = Watched("controller", [controller_path, "--serial", SERIAL, "-"], stdin=subprocess.PIPE)
+    controller.wait_for("plugging in", lambda line: line.startswith("plugged in"))
+    return controller
+
+
+def connected_by_itself(padloom, controller, what, since_padloom=0, since_controller=0):
+    """Waits until Padloom has connected the controller that was plugged in without a click, and
+    tells how long after it appeared (the two pipes may be read a little apart)."""
+    plugged = controller.arrival_of("plugging in", lambda line: line.startswith("plugged in"), since_controller)
+    padloom.wait_for(what, lambda line: line == f"Connected automatically to serial {SERIAL}", since_padloom)
+    return padloom.arrival_of(what, lambda line: line == f"serial is {SERIAL}", since_padloom) - plugged
+
+
+def check_headless(controller_path, padloom_path, processes, passed):
+    """Padloom --headless with no X server at all, started before the controller: it connects the
+    controller that appears a few seconds later, plays the preset's layout, and SIGTERM ends it as
+    the window's close does."""
     xvfb = processes[0]
     xvfb.stop()
     processes.remove(xvfb)
@@ -273,16 +288,23 @@ def check_headless(controller, padloom_path, processes, passed):
     with open(preset, "w", encoding="utf-8") as file:
         file.write(live_preset_xml())
 
-    since_controller = controller.mark()
     headless = Watched("Padloom --headless", [padloom_path, "--headless", "--preset", preset], env=environment)
     processes.append(headless)
-    headless.wait_for("connecting headless", lambda line: line == f"serial is {SERIAL}")
+    headless.wait_for("the report of the missing controller", lambda line: line == "Could not find an attached Manta.")
+    time.sleep(2.5)
+    if headless.process.poll() is not None:
+        raise Failure(f"headless Padloom ended ({headless.process.returncode}) while no controller was attached")
+
+    controller = plug_in_controller(controller_path)
+    processes.append(controller)
+    delay = connected_by_itself(headless, controller, "connecting the controller that appeared after the start")
     expected = layout_frame(live_note, LIVE_COLOURS)
     controller.wait_for("the LED refresh of the preset's layout " + " ".join(f"{b:02x}" for b in expected),
-                        frame_where(lambda f: f == expected), since_controller)
+                        frame_where(lambda f: f == expected))
     if any("out of range" in line for line in headless.lines):
         raise Failure("the preset written by the test had values out of range")
-    passed("headless Padloom, with no X server, loaded the preset, connected and lit the preset's layout")
+    passed("headless Padloom, with no X server, loaded the preset, connected a controller that appeared "
+           f"2.5 s after its start without a hand ({delay:.2f} s after it appeared) and lit the preset's layout")
 
     wait_until("headless Padloom's sequencer ports", lambda: {"MantaMainOut", "MantaExpOut"} <= sequencer_ports().keys())
     ports = sequencer_ports()
@@ -316,9 +338,8 @@ def check(controller_path, padloom_path, started):
     os.environ["DISPLAY"] = display
     wait_until("the X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"))
 
-    controller = Watched("controller", [controller_path, "--serial", SERIAL, "-"], stdin=subprocess.PIPE)
+    controller = plug_in_controller(controller_path)
     processes.append(controller)
-    controller.wait_for("plugging in", lambda line: line.startswith("plugged in"))
 
     padloom = Watched("Padloom", [padloom_path])
     processes.append(padloom)
@@ -375,6 +396,7 @@ def check(controller_path, padloom_path, started):
         since = dump.mark()
         controller.write("pad 0 60 120\n")
         midi("the note on of pad 0, held", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
+        layout_shown = [frame for frame in map(output_frame, controller.lines[:controller.mark()]) if frame][-1]
         since_padloom = padloom.mark()
         controller.write("unplug\n")
         controller.wait_for("unplugging", lambda line: line == "unplugged")
@@ -392,14 +414,15 @@ def check(controller_path, padloom_path, started):
             raise Failure(f"Padloom ended ({padloom.process.returncode}) when the controller was unplugged")
         passed("unplugging the controller left Padloom running")
 
+        padloom.wait_for("the loss on the status line",
+                         lambda line: line == "The Manta was unexpectedly disconnected; waiting for it to come back", since_padloom)
         since_padloom, since_controller = padloom.mark(), controller.mark()
         controller.write("plug\n")
-        controller.wait_for("plugging in again", lambda line: line.startswith("plugged in"), since_controller)
-        wait_until("the new hidraw node", lambda: any(name.startswith("hidraw") for name in os.listdir("/dev")))
-        click(window, CONNECT_BUTTON)
-        padloom.wait_for("connecting again on Connect", lambda line: line == f"serial is {SERIAL}", since_padloom)
-        controller.wait_for("the LED refresh after connecting again", frame_where(lambda f: pad_lit(f, 3)), since_controller)
-        passed("after plugging in again, Connect connected and the LEDs came back")
+        delay = connected_by_itself(padloom, controller, "connecting again by itself", since_padloom, since_controller)
+        controller.wait_for("the LED frame of the layout shown before the unplug " + " ".join(f"{b:02x}" for b in layout_shown),
+                            frame_where(lambda f: f == layout_shown), since_controller)
+        passed(f"plugged in again, the controller was connected without a click ({delay:.2f} s after it appeared) "
+               "and the layout's LEDs came back")
 
         since = controller.mark()
         padloom.process.send_signal(signal.SIGINT)
@@ -407,7 +430,10 @@ def check(controller_path, padloom_path, started):
         expect_clean_end(padloom, "SIGINT")
         passed("SIGINT cleared the LEDs and ended Padloom")
 
-        check_headless(controller, padloom_path, processes, passed)
+        controller.write("quit\n")
+        expect_clean_end(controller, "quit")
+        processes.remove(controller)
+        check_headless(controller_path, padloom_path, processes, passed)
     except Failure:
         for process in processes[1:]:
             print(process.dump(), file=sys.stderr)

@@ -5,6 +5,7 @@
 
 #include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
+#include "support/EngineRuns.h"
 
 // A thousand times over: play, lose the controller (a failed read or a failed write), let the
 // engine thread end by itself, and reconnect as the connect button does. Whatever goes wrong
@@ -16,6 +17,8 @@ namespace
     using namespace Reliability;
 
     constexpr int cycles = 1000;
+    // Automatic connection stays on through a loss; no controller comes back here but by a click.
+    const juce::String lostAndWaiting = "The Manta was unexpectedly disconnected; waiting for it to come back";
 
     // Hears the losses the engine reports, beside the panel.
     class LossCounter : public MyManta::LossListener
@@ -28,32 +31,6 @@ namespace
 
         std::atomic<int> losses { 0 };
     };
-
-    // Each run prints "running" as it starts and "exiting thread" as it ends, whole lines in the
-    // order they happen: two runs at once would show two starts in a row.
-    bool runsNeverOverlapped (const std::string& printed, int& runs)
-    {
-        const std::string start = "running  \n", end = "exiting thread  \n";
-        bool inRun = false;
-        runs = 0;
-
-        for (size_t at = 0;;)
-        {
-            const auto s = printed.find (start, at), e = printed.find (end, at);
-
-            if (s == std::string::npos && e == std::string::npos)
-                return true;
-
-            const bool isStart = s < e;
-
-            if (isStart == inRun)
-                return false;
-
-            inRun = isStart;
-            runs += isStart ? 1 : 0;
-            at = (isStart ? s + start.size() : e + end.size());
-        }
-    }
 
     class SoakUnplugTest : public PanelFixture {};
 
@@ -101,7 +78,7 @@ namespace
 
             const bool cycleOk = consumed && ended
                               && lossCounter.losses == lossesBefore + 1
-                              && panel->statusLabel.getText() == "The Manta was unexpectedly disconnected"
+                              && panel->statusLabel.getText() == lostAndWaiting
                               && HidDouble::openHandleCount() == 0
                               && ! written.empty() && HidDouble::allLedsDark (written.back())
                               && notesLeftOn (midi->bytes()).empty();
@@ -109,7 +86,7 @@ namespace
             EXPECT_TRUE (consumed);
             EXPECT_TRUE (ended);
             EXPECT_EQ (lossCounter.losses, lossesBefore + 1);
-            EXPECT_EQ (panel->statusLabel.getText(), "The Manta was unexpectedly disconnected");
+            EXPECT_EQ (panel->statusLabel.getText(), lostAndWaiting);
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
             EXPECT_TRUE (! written.empty() && HidDouble::allLedsDark (written.back()));
             EXPECT_TRUE (notesLeftOn (midi->bytes()).empty());
@@ -138,7 +115,7 @@ namespace
         const auto printed = testing::internal::GetCapturedStdout();
 
         int runs = 0;
-        EXPECT_TRUE (runsNeverOverlapped (printed, runs));
+        EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));
         EXPECT_EQ (runs, cycles + 1);
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);

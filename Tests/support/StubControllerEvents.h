@@ -9,6 +9,7 @@ class StubControllerEvents : public ControllerEvents
 public:
     void setListener (Listener* listenerToUse) override    { listener = listenerToUse; }
     bool controllerPresent() override                      { return attached > 0; }
+    bool isWatching() const override                       { return watching; }
 
     void plugIn()
     {
@@ -32,5 +33,6 @@ public:
     }
 
     int attached = 0;
+    bool watching = true;
     Listener* listener = nullptr;
 };

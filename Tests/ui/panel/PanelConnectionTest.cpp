@@ -1,12 +1,17 @@
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "PanelTestSupport.h"
+#include "support/EngineRuns.h"
+#include "support/ListeningSynth.h"
 #include "support/StuckEngine.h"
 
-// Connecting, disconnecting and losing the controller, and closing the panel with the engine
-// thread in each of its states.
+// Connecting, disconnecting and losing the controller, by a click and by itself, and closing the
+// panel with the engine thread in each of its states.
 namespace
 {
     using namespace std::chrono_literals;
@@ -86,23 +91,36 @@ namespace
         EXPECT_FALSE (panel->manta.isDeviceConnected());
     }
 
+    // While automatic connection works, the loss says that Padloom waits for the controller; when
+    // no news of controllers can come, nothing would bring it back but a click.
     TEST_F (PanelConnectionTest, UnpluggingShowsTheLossAndAnotherControllerCanBeConnected)
     {
-        build (Bus::withController);
+        const std::pair<bool, juce::String> lossTextWhileWatching[] = {
+            { true, "The Manta was unexpectedly disconnected; waiting for it to come back" },
+            { false, "The Manta was unexpectedly disconnected" },
+        };
 
-        HidDouble::detach (controller);
+        for (const auto& [watching, lossText] : lossTextWhileWatching)
+        {
+            SCOPED_TRACE (watching ? "watching for controllers" : "not watching");
+            build (Bus::withController);
+            controllerEvents->watching = watching;
 
-        ASSERT_TRUE (pumpUntil ([this] { return panel->statusLabel.getText() == "The Manta was unexpectedly disconnected"; }));
-        EXPECT_TRUE (showsDisconnected());
-        ASSERT_TRUE (engineEnds());
-        EXPECT_EQ (HidDouble::openHandleCount(), 0);
+            HidDouble::detach (controller);
 
-        controller = HidDouble::attach (L"54321");
-        click (panel->connectButton);
+            ASSERT_TRUE (pumpUntil ([this, &text = lossText] { return panel->statusLabel.getText() == text; }));
+            EXPECT_TRUE (showsDisconnected());
+            ASSERT_TRUE (engineEnds());
+            EXPECT_EQ (HidDouble::openHandleCount(), 0);
 
-        EXPECT_TRUE (showsConnected (54321));
-        EXPECT_EQ (panel->connectedSerial, 54321);
-        EXPECT_TRUE (engineRuns());
+            controller = HidDouble::attach (L"54321");
+            click (panel->connectButton);
+
+            EXPECT_TRUE (showsConnected (54321));
+            EXPECT_EQ (panel->connectedSerial, 54321);
+            EXPECT_EQ (panel->statusLabel.getText(), "Connected successfully to serial 54321");
+            EXPECT_TRUE (engineRuns());
+        }
     }
 
     // A second click right after a disconnect finds the old thread still ending: it waits for it
@@ -257,5 +275,214 @@ namespace
             panel.reset();
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
         }
+    }
+
+    //==============================================================================================
+    // Connecting by itself: a controller that the kernel announces (the stub, with the controller
+    // on the virtual bus) is connected without a click while none is, until a Disconnect click.
+    class PanelAutoConnectTest : public PanelConnectionTest
+    {
+    protected:
+        // The synthesizer hears the engine to its end.
+        ~PanelAutoConnectTest() override    { panel.reset(); }
+
+        // A controller with the fixture's serial number is plugged in, and the kernel says so.
+        void plugIn()
+        {
+            controller = HidDouble::attach (juce::String (serial).toWideCharPointer());
+            controllerEvents->plugIn();
+        }
+
+        void unplug()
+        {
+            HidDouble::detach (controller);
+            controllerEvents->unplug();
+        }
+
+        // The output report of a full LED refresh of the active layout in its red and yellow mode:
+        // bytes 1-6 the yellow rows, 10 the pad LEDs under the host's control, 11-16 the red rows.
+        HidDouble::Report layoutFrame()
+        {
+            HidDouble::Report report (17, 0);
+            const auto& leds = model().activeResolvedLeds();
+
+            for (int pad = 0; pad < NoteLayout::numPads; ++pad)
+            {
+                const auto bit = (unsigned char) (1 << (pad % 8));
+
+                if (leds[pad] == MantaServer::Yellow)
+                    report[(size_t) (1 + pad / 8)] |= bit;
+                else if (leds[pad] == MantaServer::Red)
+                    report[(size_t) (11 + pad / 8)] |= bit;
+            }
+
+            report[10] = 0x01;
+            return report;
+        }
+
+        bool showsTheLayoutOnTheController()
+        {
+            return pumpUntil ([this]
+            {
+                const auto written = HidDouble::writtenReports (controller);
+                return ! written.empty() && written.back() == layoutFrame();
+            });
+        }
+
+        // What an automatic connection shows, on the button as after a click.
+        bool showsConnectedAutomatically()
+        {
+            return showsConnected (serial) && panel->connectedSerial == serial
+                && panel->statusLabel.getText() == "Connected automatically to serial 12345";
+        }
+
+        // Presses a pad of the controller, once it is connected, until its note sounds.
+        bool holdANote (int pad)
+        {
+            if (! pumpUntil ([this] { return panel->manta.isRunning(); }))
+                return false;
+
+            const int noteOnsBefore = synth->noteOnCount();
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (pad, 90));
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (pad, 110));
+            return pumpUntil ([&] { return synth->noteOnCount() > noteOnsBefore; });
+        }
+
+        const juce::String lostAndWaiting = "The Manta was unexpectedly disconnected; waiting for it to come back";
+        std::unique_ptr<ListeningSynth> synth;
+    };
+
+    TEST_F (PanelAutoConnectTest, AControllerPluggedInAfterStartConnectsWithoutAClick)
+    {
+        build (Bus::empty);
+        ASSERT_TRUE (showsDisconnected());
+
+        plugIn();
+
+        EXPECT_TRUE (showsConnectedAutomatically());
+        EXPECT_TRUE (engineRuns());
+        EXPECT_TRUE (showsTheLayoutOnTheController());
+    }
+
+    // The pads show the layout as it is now, transposed since the start.
+    TEST_F (PanelAutoConnectTest, UnplugAndReplugReconnectWithoutAClick)
+    {
+        build (Bus::withController);
+        ASSERT_TRUE (showsTheLayoutOnTheController());
+        click (panel->semitoneUpButton);
+
+        unplug();
+        ASSERT_TRUE (pumpUntil ([this] { return panel->statusLabel.getText() == lostAndWaiting; }));
+        EXPECT_TRUE (showsDisconnected());
+        ASSERT_TRUE (engineEnds());
+        EXPECT_EQ (HidDouble::openHandleCount(), 0);
+
+        plugIn();
+
+        EXPECT_TRUE (showsConnectedAutomatically());
+        EXPECT_TRUE (engineRuns());
+        EXPECT_EQ (HidDouble::openCount(), 2);
+        EXPECT_TRUE (showsTheLayoutOnTheController());
+    }
+
+    // udev sets a new node's access rights a little after the kernel announced it, and a node that
+    // another program holds opens once it lets go.
+    TEST_F (PanelAutoConnectTest, AControllerThatCannotBeOpenedYetConnectsOnceItCan)
+    {
+        build (Bus::empty);
+        controller = HidDouble::attach (L"12345");
+        HidDouble::refuseOpen (controller);
+        controllerEvents->plugIn();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2 * AutoConnector::retryIntervalMs);
+        EXPECT_TRUE (showsDisconnected());
+
+        HidDouble::refuseOpen (controller, false);
+
+        EXPECT_TRUE (pumpUntil ([this] { return showsConnectedAutomatically(); }));
+        EXPECT_TRUE (showsTheLayoutOnTheController());
+    }
+
+    TEST_F (PanelAutoConnectTest, ADisconnectClickHoldsAcrossReplugsUntilAConnectClick)
+    {
+        build (Bus::withController);
+        click (panel->connectButton);
+        ASSERT_EQ (panel->statusLabel.getText(), "Disconnected");
+        ASSERT_TRUE (engineEnds());
+
+        for (int replug = 0; replug < 2; ++replug)
+        {
+            unplug();
+            plugIn();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2 * AutoConnector::retryIntervalMs);
+        }
+
+        EXPECT_TRUE (showsDisconnected());
+        EXPECT_EQ (panel->statusLabel.getText(), "Disconnected");
+        EXPECT_FALSE (engineRuns());
+        EXPECT_EQ (HidDouble::openCount(), 1);
+
+        // The click says what a click says, and turns automatic connection on again.
+        click (panel->connectButton);
+        EXPECT_TRUE (showsConnected (serial));
+        EXPECT_EQ (panel->statusLabel.getText(), "Connected successfully to serial 12345");
+
+        unplug();
+        ASSERT_TRUE (pumpUntil ([this] { return panel->statusLabel.getText() == lostAndWaiting; }));
+        plugIn();
+        EXPECT_TRUE (pumpUntil ([this] { return showsConnectedAutomatically(); }));
+    }
+
+    // A loose cable: the controller goes and comes back faster than the engine notices, while it
+    // plays. However the losses and arrivals interleave, no run starts before the last has ended
+    // and no second device is open; in the end the controller that stayed is connected, shows the
+    // layout, and nothing sounds.
+    TEST_F (PanelAutoConnectTest, TwoHundredFastFlapsEndWithOneEngineThreadTheLayoutAndNoNoteSounding)
+    {
+        constexpr int flaps = 200;
+        std::mt19937 random (2424);
+        std::uniform_int_distribution<int> pauseMs (0, 3);
+
+        testing::internal::CaptureStdout();
+        build (Bus::withController);
+        synth = std::make_unique<ListeningSynth> (panel->manta.midiIO);
+        int mostHandlesOpen = 0;
+
+        for (int flap = 0; flap < flaps; ++flap)
+        {
+            // Now and then a held note that the unplug must stop. (No ASSERT while the output is
+            // captured: the capture must end.)
+            if (flap % 20 == 0 && ! holdANote (flap % 48))
+            {
+                ADD_FAILURE() << "no note played at flap " << flap;
+                break;
+            }
+
+            unplug();
+            mostHandlesOpen = std::max (mostHandlesOpen, HidDouble::openHandleCount());
+            plugIn();
+            mostHandlesOpen = std::max (mostHandlesOpen, HidDouble::openHandleCount());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (pauseMs (random));
+            mostHandlesOpen = std::max (mostHandlesOpen, HidDouble::openHandleCount());
+        }
+
+        EXPECT_TRUE (pumpUntil ([this] { return showsConnectedAutomatically(); }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2 * AutoConnector::retryIntervalMs);
+
+        EXPECT_TRUE (showsConnectedAutomatically());
+        EXPECT_TRUE (panel->manta.isRunning());
+        EXPECT_EQ (EngineRuns::threadCount ("MyMantaThread"), 1);
+        EXPECT_EQ (EngineRuns::threadCount ("MantaReader"), 1);
+        EXPECT_EQ (HidDouble::openHandleCount(), 1);
+        EXPECT_EQ (mostHandlesOpen, 1);
+        EXPECT_TRUE (showsTheLayoutOnTheController());
+        EXPECT_EQ (synth->soundingCount(), 0);
+        EXPECT_GE (synth->noteOnCount(), flaps / 20);
+
+        panel.reset();
+        const auto printed = testing::internal::GetCapturedStdout();
+        int runs = 0;
+        EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));
+        EXPECT_EQ (runs, HidDouble::openCount()) << "one run for each device opened";
+        EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
     }
 }

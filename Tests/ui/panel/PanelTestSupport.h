@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "ui/MainComponent.h"
 #include "support/HidDouble.h"
+#include "support/StubControllerEvents.h"
 
 // Runs the message loop until the condition holds or the time is up, and tells whether it holds.
 // The engine thread reports a lost controller through the message loop, and a triggered click
@@ -28,6 +30,8 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
 
 // The main panel built as the window builds it, on a virtual bus that is empty or holds one
 // controller with the serial number 12345, so that its constructor finds what the test wants.
+// The panel hears of controllers coming and going from controllerEvents, which tells only what
+// the test says, never of a controller on the machine.
 class PanelFixture : public ::testing::Test
 {
 protected:
@@ -41,10 +45,16 @@ protected:
         HidDouble::reset();
         controller = -1;
 
-        if (bus == Bus::withController)
-            controller = HidDouble::attach (juce::String (serial).toWideCharPointer());
+        auto events = std::make_unique<StubControllerEvents>();
+        controllerEvents = events.get();
 
-        panel = std::make_unique<MainContentComponent>();
+        if (bus == Bus::withController)
+        {
+            controller = HidDouble::attach (juce::String (serial).toWideCharPointer());
+            events->attached = 1;
+        }
+
+        panel = std::make_unique<MainContentComponent> (std::move (events));
     }
 
     MantaData& model()      { return panel->manta.mantaData; }
@@ -70,4 +80,5 @@ protected:
     juce::ScopedJuceInitialiser_GUI gui;
     HidDouble::Controller controller = -1;
     std::unique_ptr<MainContentComponent> panel;
+    StubControllerEvents* controllerEvents = nullptr;   // the panel's
 };

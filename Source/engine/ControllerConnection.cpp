@@ -1,0 +1,78 @@
+#include "engine/ControllerConnection.h"
+
+#include <utility>
+
+#include "device/Log.h"
+#include "engine/ConnectionStatus.h"
+#include "engine/HidrawControllerEvents.h"
+
+std::unique_ptr<ControllerEvents> ControllerConnection::kernelEvents()
+{
+    return std::make_unique<HidrawControllerEvents>();
+}
+
+ControllerConnection::ControllerConnection (MyManta& engineToUse, std::unique_ptr<ControllerEvents> eventsToUse)
+    : engine (engineToUse),
+      events (std::move (eventsToUse)),
+      autoConnector (*this, *events)
+{
+    engine.addLossListener (this);
+}
+
+ControllerConnection::~ControllerConnection()
+{
+    engine.removeLossListener (this);
+}
+
+ConnectOutcome ControllerConnection::start()
+{
+    autoConnector.onConnected = onConnected;
+    autoConnector.onStatus = onStatus;
+    return autoConnector.start();
+}
+
+ConnectOutcome ControllerConnection::connectClicked()
+{
+    autoConnector.manualConnectClicked();
+    return engine.connect();
+}
+
+void ControllerConnection::disconnectClicked()
+{
+    autoConnector.manualDisconnectClicked();
+    engine.disconnect();
+}
+
+bool ControllerConnection::isConnected()
+{
+    return engine.isRunning();
+}
+
+bool ControllerConnection::isAutomatic() const
+{
+    return autoConnector.isEnabled() && events->isWatching();
+}
+
+ConnectOutcome ControllerConnection::connect()
+{
+    return engine.connect();
+}
+
+// The engine tells only of a run that ended by itself and was not replaced by a new connection,
+// so the button goes off first; a controller already back may connect again at once.
+void ControllerConnection::controllerLost()
+{
+    if (onLost)
+        onLost();
+
+    if (isAutomatic())
+    {
+        autoConnector.controllerLost();
+        return;
+    }
+
+    padloom::log (ConnectionStatus::lost);
+
+    if (onStatus)
+        onStatus (ConnectionStatus::lost);
+}
