@@ -146,7 +146,7 @@ namespace
         for (const auto end = std::chrono::steady_clock::now() + stressTime; std::chrono::steady_clock::now() < end;)
         {
             changeSomething (engine, random);
-            // Lets a device-button refresh on the engine thread take the message-thread lock.
+            // Delivers the layouts' change messages and the engine's news, as the message loop would.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 
