@@ -62,6 +62,10 @@ ConnectOutcome HeadlessRunner::start()
 {
     auto& model = manta.mantaData;
 
+    // The window rebuilds the line graph's table from its nodes as it shows the line graph, which
+    // a preset whose editor is another one may never do here: without this, a preset's line graph
+    // would not be played until the editor were shown, and headless it never is.
+    model.lineCurve.recalcGraphMap();
     model.activateEditMode (model.editMode);
     padloom::log ("editMode = ", (int) model.editMode);
 

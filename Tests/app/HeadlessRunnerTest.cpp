@@ -128,6 +128,29 @@ namespace
         }
     }
 
+    // The preset's line graph is played whichever editor it names, though none is ever shown.
+    TEST_F (HeadlessRunnerTest, ThePresetsLineGraphIsPlayedWithALayoutsEditMode)
+    {
+        auto tree = MantaData().buildDataTree();
+        tree.setProperty ("editMode", (int) MantaData::EditMode::isoLayoutEditor, nullptr);
+        auto nodes = tree.getChildWithName ("lineGraphNodes");
+        nodes.setProperty ("numNodes", 2, nullptr);
+        nodes.setProperty ("x0", 0.0, nullptr);
+        nodes.setProperty ("y0", 1.0, nullptr);
+        nodes.setProperty ("x1", 210.0, nullptr);
+        nodes.setProperty ("y1", 1.0, nullptr);
+        const auto file = folder.getChildFile ("flat.manta");
+        ASSERT_TRUE (PresetFile::write (tree, file));
+
+        runner = makeRunner();
+        ASSERT_TRUE (runner->loadPreset (file));
+        runner->start();
+
+        // The built-in diagonal would give 0.5 here.
+        EXPECT_EQ (runner->manta.mantaData.activeLevel (105), 1.0f);
+        EXPECT_EQ (runner->manta.mantaData.activeLevel (210), 1.0f);
+    }
+
     TEST_F (HeadlessRunnerTest, APresetThatCannotBeLoadedSaysWhyOnStandardError)
     {
         folder.getChildFile ("text.manta").replaceWithText ("no preset here");
