@@ -1,39 +1,53 @@
 #pragma once
 
-#include <iostream>
-#include <mutex>
+#include <cstddef>
 #include <sstream>
+#include <string>
 
+/*
+    Padloom's diagnostics. A line is built whole and handed to a writer thread through a bounded
+    queue, so the thread that logs never waits for standard output: a terminal paused with Ctrl-S,
+    a pipe or a journal that stops draining would otherwise stop the engine inside its pass, with
+    notes sounding. When the queue is full the line is dropped and counted, and the writer says
+    how many were dropped once it can write again. Lines keep their order and never interleave.
+*/
 namespace padloom
 {
     namespace detail
     {
-        // The line is built first and written whole, then flushed, so lines from two threads
-        // never interleave and the last one still shows when the process is ended.
         template <typename... Parts>
-        void writeLine (std::ostream& out, const Parts&... parts)
+        std::string lineOf (const Parts&... parts)
         {
             std::ostringstream line;
             (line << ... << parts) << '\n';
-
-            static std::mutex writing;
-            const std::lock_guard<std::mutex> lock (writing);
-            out << line.str() << std::flush;
+            return line.str();
         }
+
+        void queueLine (std::string line);
+        void writeError (const std::string& line);
     }
 
-    // Padloom's diagnostics: one line on stdout per call, from any thread.
+    // One line on standard output, from any thread; never waits.
     template <typename... Parts>
     void log (const Parts&... parts)
     {
-        detail::writeLine (std::cout, parts...);
+        detail::queueLine (detail::lineOf (parts...));
     }
 
-    // A line on stderr, for what ends the process or stops it from starting: whoever started it
-    // sees that line apart from the diagnostics.
+    // A line on standard error, written at once, for what ends the process or stops it from
+    // starting: whoever started it sees that line apart from the diagnostics. Only from the
+    // message thread or before the threads start, as it may wait for the terminal.
     template <typename... Parts>
     void error (const Parts&... parts)
     {
-        detail::writeLine (std::cerr, parts...);
+        detail::writeError (detail::lineOf (parts...));
     }
+
+    // Waits until every line logged before the call has been written, at most timeoutMs; false
+    // when standard output did not take them in time. For the end of the process and for tests
+    // that read what was printed.
+    bool flushLog (int timeoutMs = 2000);
+
+    // Lines dropped so far because the queue was full.
+    std::size_t droppedLogLines();
 }

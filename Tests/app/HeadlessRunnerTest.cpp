@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CapturedStdout.h"
 #include "app/HeadlessRunner.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
@@ -77,7 +78,7 @@ namespace
     {
         const auto controller = HidDouble::attach (L"4711");
         ListeningSynth synth (runner->manta.midiIO);
-        testing::internal::CaptureStdout();
+        CapturedStdout::start();
 
         ASSERT_TRUE (runner->loadPreset (presetWith ((int) MantaData::EditMode::isoLayoutEditor, 50, 70)));
         const auto outcome = runner->start();
@@ -97,7 +98,7 @@ namespace
         }
 
         runner.reset();
-        const auto printed = testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
 
         EXPECT_EQ (synth.soundingCount(), 0);
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
@@ -174,13 +175,14 @@ namespace
     class PrintedSoFar
     {
     public:
-        PrintedSoFar()     { testing::internal::CaptureStdout(); }
-        ~PrintedSoFar()    { testing::internal::GetCapturedStdout(); }
+        PrintedSoFar()     { CapturedStdout::start(); }
+        ~PrintedSoFar()    { CapturedStdout::take(); }
 
+        // The capture starts again at once, so that the log writer's next lines land in it.
         const std::string& text()
         {
-            printed += testing::internal::GetCapturedStdout();
-            testing::internal::CaptureStdout();
+            printed += CapturedStdout::take();
+            ::testing::internal::CaptureStdout();
             return printed;
         }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CapturedStdout.h"
 #include "engine/MyManta.h"
 #include "device/MantaAccess.h"
 #include "support/HidDouble.h"
@@ -84,7 +85,7 @@ namespace
     TEST_F (EngineLifecycleTest, ConnectStartsARunThatLightsThePads)
     {
         controller = HidDouble::attach (L"12345");
-        testing::internal::CaptureStdout();
+        CapturedStdout::start();
 
         const auto outcome = engine.connect();
 
@@ -93,7 +94,7 @@ namespace
         EXPECT_TRUE (engine.isRunning());
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
         EXPECT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).front()));
-        EXPECT_NE (testing::internal::GetCapturedStdout().find ("serial is 12345\n"), std::string::npos);
+        EXPECT_NE (CapturedStdout::take().find ("serial is 12345\n"), std::string::npos);
 
         // A second connect while the run goes on changes nothing.
         const auto again = engine.connect();
@@ -123,11 +124,11 @@ namespace
             pressPad ((int) (&wayOut - waysOut));
             ASSERT_TRUE (soundsWithin (1));
 
-            testing::internal::CaptureStdout();
+            CapturedStdout::start();
             wayOut.end (engine);
             EXPECT_FALSE (engine.isRunning());
             ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
-            const auto printed = testing::internal::GetCapturedStdout();
+            const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (synth.soundingCount(), 0);
             EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));

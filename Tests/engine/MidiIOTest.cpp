@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CapturedStdout.h"
 #include "engine/MidiIO.h"
 #include "support/MidiCapture.h"
 
@@ -21,9 +22,9 @@ namespace
 
     TEST_F (MidiIOTest, ConstructionPrintsOneLinePerPortAndGoesOnWhenAPortIsMissing)
     {
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         MidiIO other;
-        const auto printed = ::testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
 
         const std::string mainLine = other.mainOut != nullptr ? "created MantaOut main out \n" : "failed to create main out \n";
         const std::string expLine = other.expOut != nullptr ? "created MantaOut exp out \n" : "failed to create exp out \n";

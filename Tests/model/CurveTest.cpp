@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CapturedStdout.h"
 #include "model/LineCurve.h"
 #include "model/MapperCurve.h"
 
@@ -99,9 +100,9 @@ namespace
                                Case { &LineCurve::invert, "inverted nodeArray \n" } })
         {
             LineCurve curve;
-            ::testing::internal::CaptureStdout();
+            CapturedStdout::start();
             (curve.*c.operation)();
-            EXPECT_EQ (::testing::internal::GetCapturedStdout(), c.printed);
+            EXPECT_EQ (CapturedStdout::take(), c.printed);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CapturedStdout.h"
 #include "model/MantaData.h"
 
 // The preset file: what is written, what is read back, and how a file from elsewhere is screened.
@@ -386,9 +387,9 @@ namespace
             changeEverySavedMember (data);
             SCOPED_TRACE (juce::String (c.table) + " " + c.key + " = " + c.text);
 
-            testing::internal::CaptureStdout();
+            CapturedStdout::start();
             const auto result = data.readPresetFile (preset);
-            const auto printed = testing::internal::GetCapturedStdout();
+            const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (result.outcome, Outcome::loaded);
             EXPECT_EQ (result.valuesReset, 1);
@@ -540,9 +541,9 @@ namespace
             });
             changeEverySavedMember (data);
 
-            testing::internal::CaptureStdout();
+            CapturedStdout::start();
             const auto result = data.readPresetFile (preset);
-            const auto printed = testing::internal::GetCapturedStdout();
+            const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (result.valuesReset, c.reset);
             const auto& notes = juce::String (c.table) == "isoNote" ? data.isoLayout.isoNote : data.freeLayout.arbNote;
@@ -594,9 +595,9 @@ namespace
                                                      "<isoNoteTree z=\"10\" a=\"11\" m=\"-4\"/></dataTree>");
         const auto arbBefore = entries (data.freeLayout.arbNote);
 
-        testing::internal::CaptureStdout();
+        CapturedStdout::start();
         const auto result = data.readOlderPresetFile (preset);
-        const auto printed = testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
         EXPECT_EQ (data.isoLayout.upLeft, 3);

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "support/CapturedStdout.h"
 #include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
 
@@ -100,7 +101,7 @@ namespace
                 ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
 
                 // From here on: a lost controller ends the run by itself, before the close.
-                testing::internal::CaptureStdout();
+                CapturedStdout::start();
                 std::atomic<bool> stop { false };
                 std::atomic<int> queued { 0 };
                 std::thread loader (situation.load, controller, repetition, std::cref (stop), std::ref (queued));
@@ -131,7 +132,7 @@ namespace
                 std::this_thread::sleep_for (std::chrono::microseconds (500 * (repetition % 9)));
 
                 panel.reset();
-                const auto printed = testing::internal::GetCapturedStdout();
+                const auto printed = CapturedStdout::take();
 
                 stop = true;
                 loader.join();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "support/CapturedStdout.h"
 #include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
 #include "support/EngineRuns.h"
@@ -36,7 +37,7 @@ namespace
 
     TEST_F (SoakUnplugTest, AThousandUnplugsAndReconnectsLeaveOneThreadNoHandleDarkLedsAndNoNoteOn)
     {
-        testing::internal::CaptureStdout();
+        CapturedStdout::start();
         build (Bus::withController);
         ASSERT_TRUE (panel->manta.isThreadRunning());
 
@@ -112,7 +113,7 @@ namespace
         midi.reset();
         panel->manta.removeLossListener (&lossCounter);
         panel.reset();
-        const auto printed = testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
 
         int runs = 0;
         EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));

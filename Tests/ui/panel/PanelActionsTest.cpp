@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/CapturedStdout.h"
 #include "PanelTestSupport.h"
 #include "support/MidiCapture.h"
 #include "support/LedTablePatterns.h"
@@ -440,9 +441,9 @@ namespace
             build (Bus::empty);
             error.spoil (model());
 
-            testing::internal::CaptureStdout();
+            CapturedStdout::start();
             panel->loadGuiFromModel();
-            const auto printed = testing::internal::GetCapturedStdout();
+            const auto printed = CapturedStdout::take();
 
             EXPECT_NE (printed.find (error.name), std::string::npos) << printed;
         }
