@@ -65,7 +65,6 @@ namespace
         ~ConnectedEngine()
         {
             engine.signalThreadShouldExit();
-            engine.notify();
             engine.stopThread (1000);
             engine.midiIO.removeListener (&listener);
         }

@@ -23,6 +23,14 @@ int HeadlessRunner::run (const juce::String& presetPath)
     if (presetPath.isNotEmpty() && ! runner.loadPreset (juce::File::getCurrentWorkingDirectory().getChildFile (presetPath)))
         return 1;
 
+    // Playing into nothing would look like a dead controller; the preset was checked first, so
+    // its reason comes before this one.
+    if (const auto why = runner.manta.midiIO.unavailableReason(); why.isNotEmpty())
+    {
+        padloom::error ("Padloom: cannot create the MIDI ports: ", why);
+        return 1;
+    }
+
     runner.start();
     messages.runDispatchLoop();
     padloom::log ("stopping");
@@ -42,7 +50,7 @@ HeadlessRunner::~HeadlessRunner()
 
 bool HeadlessRunner::loadPreset (const juce::File& file)
 {
-    const auto result = manta.mantaData.readPresetFile (file);
+    const auto result = manta.loadPreset (file);
 
     if (result.outcome != PresetLoadResult::Outcome::loaded)
     {
@@ -61,11 +69,6 @@ bool HeadlessRunner::loadPreset (const juce::File& file)
 ConnectOutcome HeadlessRunner::start()
 {
     auto& model = manta.mantaData;
-
-    // The window rebuilds the line graph's table from its nodes as it shows the line graph, which
-    // a preset whose editor is another one may never do here: without this, a preset's line graph
-    // would not be played until the editor were shown, and headless it never is.
-    model.lineCurve.recalcGraphMap();
     model.activateEditMode (model.editMode);
     padloom::log ("editMode = ", (int) model.editMode);
 

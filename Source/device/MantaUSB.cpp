@@ -3,17 +3,12 @@
 #include "MantaExceptions.h"
 
 #include <hidapi/hidapi.h>
-#include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <cwchar>
-#include <iterator>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace
@@ -28,9 +23,6 @@ namespace
     // What the kernel keeps for a reader that falls behind (hidraw's buffer): a pass never reads
     // more, so it always ends, even from a controller that reports faster than it decodes.
     constexpr int maxReportsPerPass = 64;
-    // How long the reading thread waits in one read before it looks whether it should stop.
-    constexpr int readSliceMs = 50;
-
     // wcstol saturates at the limits of long, which is int on a 32-bit board but wider on a 64-bit
     // machine, where casting to int would wrap: a number beyond int reads as int's nearest limit on
     // every machine, as it always has on the boards.
@@ -40,75 +32,6 @@ namespace
         return (int) std::clamp<long long> (number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     }
 }
-
-// Blocks in hidapi's timed read on its own thread, so that a report is taken the moment it
-// arrives, and keeps what it read for the next pass.
-class MantaUSB::InputReader
-{
-public:
-    InputReader (hid_device* device, std::function<void()> inputArrived)
-        : thread ([this, device, arrived = std::move (inputArrived)] { run (device, arrived); })
-    {
-    }
-
-    ~InputReader()
-    {
-        stopping = true;
-        thread.join();
-    }
-
-    // Appends the reports read since the last call, oldest first, to reports; true when a read
-    // failed since the last call.
-    bool take (std::vector<std::vector<int8_t>>& reports)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        std::move (waiting.begin(), waiting.end(), std::back_inserter (reports));
-        waiting.clear();
-        return std::exchange (failed, false);
-    }
-
-private:
-    // A thread of its own name, not the one it would inherit from the engine thread that starts it,
-    // so that the engine's threads can be told apart (top -H, a debugger, the tests).
-    void run (hid_device* device, const std::function<void()>& inputArrived)
-    {
-        pthread_setname_np (pthread_self(), "MantaReader");
-
-        while (! stopping)
-        {
-            std::vector<int8_t> report (inputReportSize);
-            const int bytesRead = hid_read_timeout (device, reinterpret_cast<unsigned char*> (report.data()), report.size(), readSliceMs);
-
-            if (bytesRead == 0)
-                continue;
-
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-
-                if (bytesRead < 0)
-                {
-                    failed = true;
-                }
-                else
-                {
-                    report.resize ((size_t) bytesRead);
-                    waiting.push_back (std::move (report));
-                }
-            }
-
-            inputArrived();
-
-            if (bytesRead < 0)
-                return;
-        }
-    }
-
-    std::atomic<bool> stopping { false };
-    std::mutex mutex;
-    std::vector<std::vector<int8_t>> waiting;
-    bool failed = false;
-    std::thread thread;   // last: it starts with every other member in place
-};
 
 std::list<MantaUSB*> MantaUSB::mantaList;
 std::list<MantaUSB::MantaTxQueueEntry*> MantaUSB::txQueue;
@@ -121,8 +44,6 @@ MantaUSB::MantaUSB()
 
 MantaUSB::~MantaUSB()
 {
-    StopReading();
-
     if (IsConnected())
     {
         hid_close (hidDevice);
@@ -177,7 +98,7 @@ void MantaUSB::Disconnect()
         return;
 
     DebugPrint ("%s-%d: Manta %d Disconnecting...", __FILE__, __LINE__, serialNumber);
-    StopReading();
+    ForgetWaitedInput();
     hid_close (hidDevice);
     hidDevice = nullptr;
 }
@@ -240,30 +161,22 @@ void MantaUSB::ReceiveWaitingReports()
         return MantaCommunicationException (this);
     };
 
-    if (reader != nullptr)
+    // The report WaitForInput read comes first, and its failure ends the pass before any other read.
+    int readsLeft = maxReportsPerPass;
+
+    if (! waitedReport.empty())
     {
-        // Reports left behind by a handler that threw go first, and a failed read is reported
-        // after every report read before it.
-        readerFailed = reader->take (takenReports) || readerFailed;
-
-        while (nextTakenReport < takenReports.size())
-        {
-            auto& report = takenReports[nextTakenReport++];
-            const int length = (int) report.size();
-            report.resize (inputReportSize);   // zeros past the end, as a direct read leaves them
-            receive (report.data(), length);
-        }
-
-        takenReports.clear();
-        nextTakenReport = 0;
-
-        if (std::exchange (readerFailed, false))
-            throw failed();
-
-        return;
+        const int length = (int) waitedReport.size();
+        waitedReport.resize (inputReportSize);   // zeros past the end, as a direct read leaves them
+        auto report = std::exchange (waitedReport, {});
+        --readsLeft;
+        receive (report.data(), length);
     }
 
-    for (int count = 0; count < maxReportsPerPass; ++count)
+    if (std::exchange (waitFailed, false))
+        throw failed();
+
+    for (; readsLeft > 0; --readsLeft)
     {
         int8_t inputReport[inputReportSize] = {};
         const int bytesRead = hid_read (hidDevice, reinterpret_cast<unsigned char*> (inputReport), sizeof (inputReport));
@@ -278,18 +191,44 @@ void MantaUSB::ReceiveWaitingReports()
     }
 }
 
-void MantaUSB::StartReading (std::function<void()> inputArrived)
+// A wake that came while hidapi waited makes its read return -1 like a failure; a second read that
+// does not wait tells the two apart, as a lost controller fails every read from then on.
+void MantaUSB::WaitForInput (int timeoutMs)
 {
-    if (IsConnected() && reader == nullptr)
-        reader = std::make_unique<InputReader> (hidDevice, std::move (inputArrived));
+    if (! IsConnected() || ! waitedReport.empty() || waitFailed || ! interrupter.beginWait())
+        return;
+
+    std::vector<int8_t> report (inputReportSize);
+    const auto read = [&] (int milliseconds)
+    {
+        return hid_read_timeout (hidDevice, reinterpret_cast<unsigned char*> (report.data()), report.size(), milliseconds);
+    };
+
+    int bytesRead = read (timeoutMs);
+
+    if (interrupter.endWait() && bytesRead < 0)
+        bytesRead = read (0);
+
+    if (bytesRead < 0)
+    {
+        waitFailed = true;
+    }
+    else if (bytesRead > 0)
+    {
+        report.resize ((size_t) bytesRead);
+        waitedReport = std::move (report);
+    }
 }
 
-void MantaUSB::StopReading()
+void MantaUSB::InterruptWait()
 {
-    reader.reset();
-    takenReports.clear();
-    nextTakenReport = 0;
-    readerFailed = false;
+    interrupter.interrupt();
+}
+
+void MantaUSB::ForgetWaitedInput()
+{
+    waitedReport.clear();
+    waitFailed = false;
 }
 
 void MantaUSB::WriteFrame (uint8_t* frame, bool forceQueued)

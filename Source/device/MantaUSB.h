@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
-#include <memory>
 #include <vector>
+
+#include "WaitInterrupter.h"
 
 // hidapi's opaque handle; its functions are only called from MantaUSB.cpp.
 struct hid_device_;
@@ -19,9 +19,12 @@ typedef struct hid_device_ hid_device;
     FrameReceived, and then writes at most one queued transfer. A controller that reports faster
     than passes come thus never builds a backlog.
 
-    A device reads its reports in the pass itself, or, once StartReading was called, on a thread
-    of its own that wakes as a report arrives and tells the caller, who can then sleep until there
-    is something to do instead of polling.
+    Between passes a caller may sleep in WaitForInput, inside hidapi's timed read, until the
+    device has a report: the report is read the moment it arrives, by the thread that handles it,
+    and the next pass starts with it. InterruptWait, from any thread, ends such a sleep early.
+    hidapi is not safe for two threads on one handle (it frees and replaces a handle's error text
+    in every call without a lock), so everything that reaches hidapi for a device (passes, waits,
+    Connect, Disconnect) stays on one thread at a time; only InterruptWait may come from another.
 
     Transfers of one device are written in queue order. A device that is not connected keeps its
     waiting transfers: a pass writes the oldest transfer of a connected device and leaves those of
@@ -57,12 +60,12 @@ public:
     // the device whose read or write failed; that device stays connected.
     static void HandleEvents();
 
-    // Reads on a thread of the device's own until Disconnect or StopReading; inputArrived runs on
-    // that thread after each report and after a failed read. Does nothing when not connected or
-    // already reading. Call it between passes, like Connect.
-    void StartReading (std::function<void()> inputArrived);
-    // Ends the reading thread, which takes at most one read slice (50 ms).
-    void StopReading();
+    // Sleeps on the calling thread until a report can be read, a read fails, InterruptWait is
+    // called or timeoutMs have passed. A report read here is the first one the next pass hands to
+    // FrameReceived; a failed read is thrown by that pass. Returns at once when not connected.
+    void WaitForInput (int timeoutMs);
+    // From any thread: ends a WaitForInput in progress, or the next one, at once.
+    void InterruptWait();
 
     // Queues the 16 bytes at frame. An unforced frame overwrites this device's oldest waiting
     // transfer, if there is one; a forced frame always becomes a transfer of its own.
@@ -86,12 +89,10 @@ protected:
     static std::list<MantaTxQueueEntry*> txQueue;
 
 private:
-    class InputReader;
-
     void ReceiveWaitingReports();
+    void ForgetWaitedInput();
 
-    std::unique_ptr<InputReader> reader;
-    std::vector<std::vector<int8_t>> takenReports;   // the reader's, handed over at each pass
-    size_t nextTakenReport = 0;
-    bool readerFailed = false;
+    WaitInterrupter interrupter;
+    std::vector<int8_t> waitedReport;   // read by WaitForInput, for the next pass; empty if none
+    bool waitFailed = false;
 };

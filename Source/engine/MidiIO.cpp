@@ -27,14 +27,32 @@ namespace
         return { statusByte (0xb0, channel), dataByte (controller), dataByte (value) };
     }
 
-    // Without a sequencer the framework's port creation fails and loses the port object it made,
-    // so it is only asked when the sequencer device can be opened at all.
-    std::unique_ptr<juce::MidiOutput> createVirtualPort (const juce::String& name)
-    {
-        if (::access ("/dev/snd/seq", R_OK | W_OK) != 0)
-            return {};
+    constexpr const char* sequencerDevice = "/dev/snd/seq";
 
-        return juce::MidiOutput::createNewDevice (name);
+    // Without a sequencer the framework's port creation fails and loses the port object it made,
+    // so it is only asked when the sequencer device can be opened at all; otherwise why not is
+    // said in words a player can act on.
+    std::unique_ptr<juce::MidiOutput> createVirtualPort (const juce::String& name, juce::String& whyNot)
+    {
+        if (::access (sequencerDevice, F_OK) != 0)
+        {
+            whyNot = "the ALSA sequencer is not loaded (no /dev/snd/seq); load it with 'sudo modprobe snd-seq'";
+            return {};
+        }
+
+        if (::access (sequencerDevice, R_OK | W_OK) != 0)
+        {
+            whyNot = "no permission to use the ALSA sequencer (/dev/snd/seq); add yourself to the audio group "
+                     "('sudo adduser $USER audio') and log in again";
+            return {};
+        }
+
+        auto port = juce::MidiOutput::createNewDevice (name);
+
+        if (port == nullptr)
+            whyNot = "the ALSA sequencer refused to create the port " + name;
+
+        return port;
     }
 }
 
@@ -47,7 +65,7 @@ MidiIO::MidiIO()
 void MidiIO::makeMainOut()
 {
     const std::lock_guard<std::mutex> lock (mainLock);
-    mainOut = createVirtualPort ("MantaMainOut");
+    mainOut = createVirtualPort ("MantaMainOut", whyNoPort);
 
     if (mainOut == nullptr)
     {
@@ -62,7 +80,7 @@ void MidiIO::makeMainOut()
 void MidiIO::makeExpOut()
 {
     const std::lock_guard<std::mutex> lock (expLock);
-    expOut = createVirtualPort ("MantaExpOut");
+    expOut = createVirtualPort ("MantaExpOut", whyNoPort);
 
     padloom::log (expOut != nullptr ? "created MantaOut exp out " : "failed to create exp out ");
 }
@@ -108,6 +126,11 @@ void MidiIO::panicButton()
 {
     for (int channel = 1; channel <= 16; ++channel)
         send (Port::main, controlChange (channel, 123, 0));
+}
+
+juce::String MidiIO::unavailableReason() const
+{
+    return mainOut != nullptr && expOut != nullptr ? juce::String() : whyNoPort;
 }
 
 void MidiIO::addListener (Listener* listener)

@@ -36,6 +36,9 @@ public:
     void sendChannelPressure (int channel, int value);
     void panicButton();
 
+    // Empty when both ports exist; otherwise why one could not be made and what to do about it.
+    juce::String unavailableReason() const;
+
     // Not from within a listener callback.
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -55,6 +58,7 @@ private:
     std::mutex mainLock;
     std::mutex expLock;
     std::vector<Listener*> listeners;
+    juce::String whyNoPort;   // written as the ports are made, on the message thread
 
     JUCE_DECLARE_NON_COPYABLE (MidiIO)
 };

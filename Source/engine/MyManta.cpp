@@ -30,7 +30,7 @@ MyManta::MyManta()
     : juce::Thread ("MyMantaThread")
 {
     addListener (this);
-    mantaData.ledRefreshPosted = [this] { notify(); };
+    mantaData.ledRefreshPosted = [this] { InterruptWait(); };
     channelOwner.fill (freeChannel);
     padloom::log ("themanta constructed  ");
 }
@@ -134,21 +134,23 @@ void MyManta::handleAsyncUpdate()
 }
 
 //==================================================================================================
-// The thread sleeps until there is something to do: a report (the device's reading thread wakes
-// it), an LED request, or the exit signal. Only while LED transfers wait does it come back after
-// the poll interval, one transfer a pass.
+// The thread sleeps inside the device's read until there is something to do: a report, which it
+// reads and handles itself, an LED request, or the exit signal. Only while LED transfers wait does
+// it come back after the poll interval, one transfer a pass; otherwise after idleWaitMs, which
+// bounds a wake that came in the instant before the read began.
 void MyManta::run()
 {
     onRun();
     takeRealtimePriority();
-    StartReading ([this] { notify(); });
 
     while (! threadShouldExit())
     {
         if (! passSurvivingErrors())
             deviceLost();
 
-        wait (ledWorkPending() ? waitInterval() : -1);
+        if (! threadShouldExit())
+            WaitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
+
         serviceLedRequest();
     }
 
@@ -158,7 +160,7 @@ void MyManta::run()
 // Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
 void MyManta::exitSignalSent()
 {
-    notify();
+    InterruptWait();
 }
 
 bool MyManta::ledWorkPending()
@@ -170,8 +172,8 @@ bool MyManta::ledWorkPending()
     return MessageQueued();
 }
 
-// Where the system grants it (RLIMIT_RTPRIO, or root), the engine and its reading thread, which
-// inherits the policy, are not held up by the desktop; elsewhere they run as any thread does.
+// Where the system grants it (RLIMIT_RTPRIO, or root), the engine thread, which reads the
+// controller, is not held up by the desktop; elsewhere it runs as any thread does.
 void MyManta::takeRealtimePriority()
 {
     static constexpr int wantedPriority = 60;
@@ -255,9 +257,10 @@ int MyManta::waitInterval() const noexcept
 }
 
 // The request is taken and emptied in one step, so a request written meanwhile is never lost.
+// Acquire: the resolved entries that the post released are seen with it.
 void MyManta::serviceLedRequest()
 {
-    const int request = mantaData.ledRefreshRequest.exchange (MantaData::noRefresh);
+    const int request = mantaData.ledRefreshRequest.exchange (MantaData::noRefresh, std::memory_order_acquire);
 
     if (request == MantaData::noRefresh)
         return;
@@ -542,13 +545,16 @@ void MyManta::sendExpression (int pad, int value, float level, int maximum)
 {
     switch (mantaData.expressionMode.load())
     {
+        // To the note the pad is sounding, where it went out: a transposition or a change of
+        // channel since then must not move its pressure to a note that is not sounding.
         case ExpressionMode::polyAftertouch:
-        {
-            const int sent = (int) level;
-            midiIO.sendPolyAfter (mantaData.channel, mantaData.activeNote (pad), sent);
-            lastSent[(size_t) pad] = sent;
+            if (const auto& record = soundingNotes[(size_t) pad]; record.channel != 0)
+            {
+                const int sent = (int) level;
+                midiIO.sendPolyAfter (record.channel, record.note, sent);
+                lastSent[(size_t) pad] = sent;
+            }
             break;
-        }
 
         case ExpressionMode::oneController:
         {
@@ -715,12 +721,30 @@ void MyManta::resetExpression()
     lastSent.fill (0);
 }
 
-void MyManta::routeExpression (bool toExpressionPort)
+void MyManta::changeExpressionOutput (const std::function<void()>& change)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     returnControllersToRest();
-    midiIO.useExpOut = toExpressionPort;
+    change();
     lastSent.fill (0);
+}
+
+// The file is read outside the engine lock (it may wait for the disk); its values are applied in
+// one step under it, so no event meets a half-loaded model, with the controllers returned to rest
+// as they went out before the load could change them.
+PresetLoadResult MyManta::loadPreset (const juce::File& file)
+{
+    PresetLoadResult result;
+
+    if (const auto root = PresetFile::readRoot (file, result))
+        changeExpressionOutput ([&] { result.valuesReset = mantaData.applyPreset (*root); });
+
+    return result;
+}
+
+void MyManta::routeExpression (bool toExpressionPort)
+{
+    changeExpressionOutput ([this, toExpressionPort] { midiIO.useExpOut = toExpressionPort; });
 }
 
 void MyManta::silence()

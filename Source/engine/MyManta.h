@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,8 +23,9 @@
     mantaData, which the engine reads afresh at each use, and touches the engine's own state only
     through the methods under "Message thread", which take the engine lock. The engine holds that
     lock for each service pass and each LED refresh, and never while it waits for the message
-    thread, so none of those methods waits longer than one pass. The thread sleeps until the
-    device's reading thread brings a report, an LED request is posted or it is asked to end.
+    thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
+    read until a report arrives, an LED request is posted or it is asked to end; it is the only
+    thread that reaches hidapi for the device while the run goes on.
 
     Its life is driven from the message thread by whoever plays it (the window, the headless runner,
     the automatic connection) through connect, disconnect and shutdown; none of them touches the
@@ -56,6 +58,7 @@ public:
 
     static constexpr int padTableSize = NoteLayout::PadTable::size;   // the 48 pads and two spares
     static constexpr int firstEventWaitMs = 5;
+    static constexpr int idleWaitMs = 50;
     // How long connect waits for a run that is still ending, and shutdown for the last run.
     static constexpr int previousRunWaitMs = 500;
     static constexpr int shutdownWaitMs = 200;
@@ -102,7 +105,7 @@ public:
     void serviceLedRequest();
     // What the loop waits after a pass while LEDs are still to be written: 5 ms until the first
     // event, then pollInterval. With nothing to write it sleeps until a report, an LED request or
-    // the exit signal wakes it.
+    // the exit signal wakes it, or idleWaitMs.
     int waitInterval() const noexcept;
 
     // Sends an LED colour code (0 off, 1 yellow, 2 red) unchanged; another code is reported and
@@ -128,7 +131,14 @@ public:
     // Lets every pad's next level go out (thinning, resolution or routing changed); the notes
     // sound on.
     void resetExpression();
-    // Returns the controllers to rest on the old route before expression moves to the other port.
+    // Returns the controllers to rest as they went out (controller, resolution, route, channels),
+    // then makes the change (a setting of what pad pressure goes out as, or where), with no event
+    // between the two; each pad's next level then goes out.
+    void changeExpressionOutput (const std::function<void()>& change);
+    // Loads a preset whole while the engine may be playing, for the window and headless alike (see
+    // MantaData::applyPreset); a file that is refused changes nothing.
+    PresetLoadResult loadPreset (const juce::File& file);
+    // Moves expression to the other port, the controllers returned to rest on the old route first.
     void routeExpression (bool toExpressionPort);
     // Empties heldPads and frees its storage; call it when polyMono changes.
     void clearHeldPads();

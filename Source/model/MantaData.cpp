@@ -24,11 +24,13 @@ void MantaData::combineLedRequests (SharedValue<int>& slot, int request)
 {
     int current = slot.load();
 
-    while (current != request)
+    // Always a release write, even when the slot already holds the request: the resolved LED
+    // entries written before this post then reach whoever takes it, not only those of an earlier one.
+    for (;;)
     {
-        const int combined = current == noRefresh ? request : refreshAllPads;
+        const int combined = current == noRefresh || current == request ? request : refreshAllPads;
 
-        if (slot.compareExchange (current, combined))
+        if (slot.compareExchange (current, combined, std::memory_order_release))
             return;
     }
 }
@@ -102,20 +104,27 @@ bool MantaData::writePresetFile (const juce::File& file) const
     return PresetFile::write (buildDataTree(), file);
 }
 
-// Nothing is recomputed or refreshed here: a stored note table stays as stored, and the main
-// panel shows the loaded editor, which makes its layout or curve active. The layouts' editors
-// only hear that their tables changed.
 PresetLoadResult MantaData::readPresetFile (const juce::File& file)
 {
     PresetLoadResult result;
 
     if (const auto root = PresetFile::readRoot (file, result))
-    {
-        result.valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (*root), initialPreset, *this);
-        announceLayouts();
-    }
+        result.valuesReset = applyPreset (*root);
 
     return result;
+}
+
+// A stored note table stays as stored. What the engine plays and lights is then made from the
+// loaded values alone: the line graph's table from its nodes, both layouts' LEDs from their tables,
+// and the layout or curve of the loaded edit mode made active, as its editor would.
+int MantaData::applyPreset (const juce::XmlElement& root)
+{
+    const int valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (root), initialPreset, *this);
+    lineCurve.recalcGraphMap();
+    isoLayout.refresh();
+    freeLayout.refresh();
+    activateEditMode (editMode);
+    return valuesReset;
 }
 
 PresetLoadResult MantaData::readOlderPresetFile (const juce::File& file)

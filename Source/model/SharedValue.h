@@ -8,7 +8,9 @@
 // The message thread and the engine thread share settings, table entries and pointers without a
 // lock: each one is written whole by one thread and read afresh at each use by the other. Relaxed
 // atomics make those accesses well defined without adding any wait; no ordering between two
-// different values is promised, and none is needed.
+// different values is promised. Where a value tells the other thread that other values are ready
+// (a mailbox whose request refers to a table), its writer releases and its reader acquires, so
+// the reader never sees the request before the entries it refers to; the mailbox calls say so.
 
 template <typename T>
 class SharedValue
@@ -25,13 +27,18 @@ public:
     void store (T newValue) noexcept                { value.store (newValue, std::memory_order_relaxed); }
 
     // Takes a one-slot mailbox's value and empties it in one step, so a write that lands between a
-    // separate read and reset cannot be lost.
-    T exchange (T newValue) noexcept                { return value.exchange (newValue, std::memory_order_relaxed); }
+    // separate read and reset cannot be lost. std::memory_order_acquire when what was posted
+    // refers to other values.
+    T exchange (T newValue, std::memory_order order = std::memory_order_relaxed) noexcept
+    {
+        return value.exchange (newValue, order);
+    }
 
     // Stores desired if the value is still expected; otherwise expected receives the value.
-    bool compareExchange (T& expected, T desired) noexcept
+    // std::memory_order_release when the value posts other values written before.
+    bool compareExchange (T& expected, T desired, std::memory_order order = std::memory_order_relaxed) noexcept
     {
-        return value.compare_exchange_weak (expected, desired, std::memory_order_relaxed);
+        return value.compare_exchange_weak (expected, desired, order, std::memory_order_relaxed);
     }
 
 private:

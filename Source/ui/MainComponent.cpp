@@ -120,6 +120,16 @@ MainContentComponent::MainContentComponent (std::unique_ptr<ControllerEvents> co
     connection.onStatus = [this] (const juce::String& status) { statusLabel.setText (status, quietly); };
     showConnection (connection.start());
     setSize (600, 600);
+    showMissingMidiPorts();
+}
+
+// Without its ports Padloom would play into nothing; the panel still edits and saves presets.
+// It is the first thing the status line says, in place of the editor's help; the controller's
+// news has gone to standard output.
+void MainContentComponent::showMissingMidiPorts()
+{
+    if (const auto why = manta.midiIO.unavailableReason(); why.isNotEmpty())
+        statusLabel.setText ("No MIDI ports: " + why, quietly);
 }
 
 // No loss is reported after the shutdown, so none finds the panel half destroyed.
@@ -397,13 +407,13 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &ccToUseBox)
     {
-        model.ccToUse = MantaData::padControllers[(size_t) index];
+        manta.changeExpressionOutput ([&model, index] { model.ccToUse = MantaData::padControllers[(size_t) index]; });
         showExpressionControlsThatApply();
     }
     else if (box == &hiresBox)
     {
-        model.hirescc = box->getSelectedId() == onItemId;
-        manta.resetExpression();
+        const bool hires = box->getSelectedId() == onItemId;
+        manta.changeExpressionOutput ([&model, hires] { model.hirescc = hires; });
         padloom::log ("hires set to ", model.hirescc.load());
     }
     else if (box == &exprOutBox)
@@ -440,7 +450,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
 
 void MainContentComponent::expressionModeChosen (MantaData::ExpressionMode mode)
 {
-    manta.mantaData.expressionMode = mode;
+    manta.changeExpressionOutput ([this, mode] { manta.mantaData.expressionMode = mode; });
     padloom::log ("expressionMode = ", (int) mode);
     showExpressionControlsThatApply();
 }
@@ -487,7 +497,7 @@ void MainContentComponent::loadPresetFrom (const juce::File& file)
     if (file == juce::File())
         return;
 
-    presetLoaded (manta.mantaData.readPresetFile (file));
+    presetLoaded (manta.loadPreset (file));
 }
 
 // The title item copies nothing but still refreshes the target.

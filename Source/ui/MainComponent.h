@@ -111,6 +111,7 @@ public:
     ArbEditor arbEditor { manta.mantaData.freeLayout };
 
 private:
+    void showMissingMidiPorts();
     void showConnection (const ConnectOutcome& outcome);
     void showConnectedTo (int serial);
     void showDisconnected();

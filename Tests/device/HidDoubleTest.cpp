@@ -1,5 +1,7 @@
 #include "CoreTestSupport.h"
 
+#include <hidapi/hidapi.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -53,5 +55,28 @@ namespace
 
         EXPECT_FALSE (HidDouble::waitForInputConsumed (0, 10ms));
         EXPECT_FALSE (HidDouble::waitForWrittenReports (0, 1, 10ms));
+    }
+
+    // hidapi corrupts a handle that two threads are inside at once; the stand-in ends the process
+    // at the second entry, so a test that lets it happen cannot pass.
+    TEST (HidDoubleDeathTest, TwoThreadsInsideHidapiForOneHandleEndTheProcess)
+    {
+        GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+        EXPECT_DEATH (
+        {
+            HidDouble::reset();
+            HidDouble::attach (L"1");
+            hid_device* device = hid_open (HidDouble::mantaUsbId, HidDouble::mantaUsbId, nullptr);
+            std::thread reader ([device]
+            {
+                unsigned char report[64];
+                hid_read_timeout (device, report, sizeof (report), 5000);
+            });
+            std::this_thread::sleep_for (200ms);
+            const unsigned char frame[17] = {};
+            hid_write (device, frame, sizeof (frame));
+            reader.join();
+        }, "hid_write entered while another thread is inside hidapi for the same handle");
     }
 }

@@ -445,41 +445,56 @@ namespace
         EXPECT_EQ (log.size(), 70u);
     }
 
-    // The reading thread wakes its owner for each report; the next pass handles all it read, in
-    // order, and a failed read is reported after the reports read before it.
-    TEST_F (TransportTest, AReadingThreadHandsEveryReportToTheNextPass)
+    // The report a wait read is the first the next pass hands on, before those still waiting; a
+    // failed read in the wait ends that pass, once.
+    TEST_F (TransportTest, AWaitHandsItsReportToTheNextPassAndItsFailureOnce)
     {
         const auto controller = HidDouble::attach (L"1");
         Probe device;
         device.Connect (0);
-        std::atomic<int> wakes { 0 };
-        device.StartReading ([&wakes] { ++wakes; });
 
-        const auto waitForWakes = [&wakes] (int count)
-        {
-            for (int waited = 0; waited < 10000 && wakes < count; ++waited)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-            return wakes == count;
-        };
-
-        for (int report = 1; report <= 5; ++report)
+        for (int report = 1; report <= 3; ++report)
             HidDouble::queueInput (controller, HidDouble::Report (64, (unsigned char) report));
 
-        ASSERT_TRUE (waitForWakes (5));
-        HidDouble::failNextRead (controller);
-        ASSERT_TRUE (waitForWakes (6));
+        device.WaitForInput (10000);
+        EXPECT_EQ (HidDouble::pendingInputCount (controller), 2u);
+        MantaUSB::HandleEvents();
+        ASSERT_EQ (device.frames.size(), 3u);
 
-        EXPECT_THROW (MantaUSB::HandleEvents(), MantaCommunicationException);
-        ASSERT_EQ (device.frames.size(), 5u);
-
-        for (int report = 1; report <= 5; ++report)
+        for (int report = 1; report <= 3; ++report)
             EXPECT_EQ (device.frames[(size_t) report - 1][0], (unsigned char) report);
 
-        // Reported once; the device is still connected and can be read again.
-        device.StopReading();
+        HidDouble::failNextRead (controller);
+        device.WaitForInput (10000);
+        EXPECT_THROW (MantaUSB::HandleEvents(), MantaCommunicationException);
         EXPECT_NO_THROW (MantaUSB::HandleEvents());
         EXPECT_TRUE (device.IsConnected());
+    }
+
+    // Another thread ends a wait that nothing else would end, and a wake asked for between waits
+    // is kept for the next one; neither counts as a failed read.
+    TEST_F (TransportTest, AWaitEndsWhenAnotherThreadInterruptsIt)
+    {
+        HidDouble::attach (L"1");
+        Probe device;
+        device.Connect (0);
+
+        device.InterruptWait();
+        device.WaitForInput (-1);
+
+        std::atomic<bool> waited { false };
+        std::thread waiter ([&] { device.WaitForInput (-1); waited = true; });
+
+        for (int tries = 0; tries < 1000 && ! waited; ++tries)
+        {
+            device.InterruptWait();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        waiter.join();
+        EXPECT_TRUE (waited);
+        EXPECT_NO_THROW (MantaUSB::HandleEvents());
+        EXPECT_TRUE (device.frames.empty());
     }
 
     //==============================================================================================

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CapturedStdout.h"
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
@@ -189,9 +190,9 @@ namespace
 
     TEST_F (EngineTest, NewEngineIsADisconnectedIdleThreadWithExpressionRoutingSet)
     {
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         MyManta other;
-        const auto printed = ::testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
 
         const std::string lastLine = "themanta constructed  \n";
         ASSERT_GE (printed.size(), lastLine.size());
@@ -216,15 +217,15 @@ namespace
 
         pressWithVelocity (12, 90);
 
-        // The pad's first pressure goes out before the velocity event starts its note.
+        // The pad's first pressure has no note to go to before the velocity event starts it.
         const auto all = capture.bytes();
         ASSERT_FALSE (all.empty());
-        EXPECT_EQ (kindOf (all.front()), 0xa0);
+        EXPECT_EQ (all.front(), noteOn (5, 60, 90));
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (5, 60, 90) }));
 
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         setPad (12, 0);
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "NOTEOFF from Vel padnum = 12 \n");
+        EXPECT_EQ (CapturedStdout::take(), "NOTEOFF from Vel padnum = 12 \n");
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (5, 60, 90), noteOff (5, 60) }));
     }
 
@@ -476,6 +477,59 @@ namespace
                          {} }),
         CaseName());
 
+    // Pressure goes to the note the pad sounds, where it went out, whatever a transposition or a
+    // change of channel did to the table since.
+    TEST_F (EngineTest, PolyAftertouchGoesToTheSoundingNoteAfterATransposition)
+    {
+        setNote (4, 50);
+        setPad (4, 105);
+        engine.transposeFromUi (1);
+        engine.mantaData.channel = 3;
+        setPad (4, 150);
+
+        EXPECT_EQ (expression(), std::vector<Bytes> ({ polyAftertouch (1, 50, 63), polyAftertouch (1, 50, 90) }));
+    }
+
+    struct OutputChangeCase
+    {
+        std::string name;
+        std::function<void (MyManta&)> setUp;
+        std::function<void (MantaData&)> change;
+        std::vector<Bytes> toRest;   // what the change sends for the pad held at 150
+    };
+
+    using EngineOutputChangeTest = EngineCaseTest<OutputChangeCase>;
+
+    // A held pad's controller does not stay where it was when pressure starts going out as
+    // something else: it goes back to rest as it went out, before anything goes out the new way.
+    TEST_P (EngineOutputChangeTest, ReturnsTheOldControllerToRest)
+    {
+        const auto& c = GetParam();
+        setNote (4, 50);
+        c.setUp (engine);
+        setPad (4, 150);
+        capture.clear();
+
+        engine.changeExpressionOutput ([this, &c] { c.change (engine.mantaData); });
+
+        EXPECT_EQ (expression(), c.toRest);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineOutputChangeTest, ::testing::Values (
+        OutputChangeCase { "AnotherControllerNumber", oneController (1, 0.0f), [] (MantaData& d) { d.ccToUse = 2; },
+                           { controller (1, 1, 0) } },
+        OutputChangeCase { "ControllerToChannelPressure", oneController (1, 0.0f), [] (MantaData& d) { d.ccToUse = MantaData::channelPressure; },
+                           { controller (1, 1, 0) } },
+        OutputChangeCase { "ChannelPressureToController", oneController (MantaData::channelPressure, 0.0f), [] (MantaData& d) { d.ccToUse = 7; },
+                           { channelPressure (1, 0) } },
+        OutputChangeCase { "HiResPairOff", oneController (1, 0.0f, [] (MantaData& d) { d.hirescc = true; }), [] (MantaData& d) { d.hirescc = false; },
+                           { controller (1, 1, 0), controller (1, 33, 0) } },
+        OutputChangeCase { "PerNoteControllersToPolyAftertouch",
+                           [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::controllerPerNote; e.mantaData.ccToUse = 7; },
+                           [] (MantaData& d) { d.expressionMode = ExpressionMode::polyAftertouch; },
+                           { controller (2, 7, 0) } }),
+        CaseName());
+
     //==============================================================================================
     // Sliders and buttons
 
@@ -497,9 +551,9 @@ namespace
         engine.mantaData.slider1CC = c.slider1CC;
         surface.sliders[(size_t) c.slider] = c.position;
 
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         send();
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ (CapturedStdout::take(), c.printed);
         EXPECT_EQ (capture.bytes(), c.expected);
     }
 
@@ -687,9 +741,9 @@ namespace
         leds.set (5, -1);
         engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
 
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         engine.serviceLedRequest();
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
+        EXPECT_EQ (CapturedStdout::take(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
 
         EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 4 }, true) }));
     }

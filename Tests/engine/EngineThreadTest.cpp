@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/CapturedStdout.h"
+#include "device/Log.h"
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
@@ -98,7 +103,7 @@ namespace
 
     TEST_F (EngineThreadTest, DisconnectClearsTheLedsAndClosesTheDevice)
     {
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
         engine.mantaData.postLedRefresh (MantaData::refreshAllPads);
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
@@ -108,7 +113,7 @@ namespace
         ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
 
         // The scheduling it got depends on the machine's limits; it says which, once.
-        auto printed = ::testing::internal::GetCapturedStdout();
+        auto printed = CapturedStdout::take();
         const auto priority = printed.find ("engine thread: ");
         ASSERT_NE (priority, std::string::npos);
         printed.erase (priority, printed.find ('\n', priority) + 1 - priority);
@@ -137,13 +142,13 @@ namespace
 
     TEST_P (EngineLostControllerTest, EndsTheThreadByItselfAndTellsTheListenerOnce)
     {
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
 
         GetParam().unplug (controller);
 
         EXPECT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning() && listener.calls > 0; }));
-        const auto printed = ::testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
         EXPECT_EQ (listener.calls, 1);
         EXPECT_TRUE (listener.onMessageThread);
         EXPECT_FALSE (engine.isDeviceConnected());
@@ -226,7 +231,7 @@ namespace
             engine.waitForThreadToExit (hangTimeoutMs);
             engine.midiIO.removeListener (&faulty);
         } };
-        ::testing::internal::CaptureStdout();
+        CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
 
         HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 60));
@@ -240,7 +245,117 @@ namespace
             return std::find (sent.begin(), sent.end(), sliderController) != sent.end();
         }));
         EXPECT_TRUE (engine.isThreadRunning());
-        EXPECT_NE (::testing::internal::GetCapturedStdout().find ("a listener failed\n"), std::string::npos);
+        EXPECT_NE (CapturedStdout::take().find ("a listener failed\n"), std::string::npos);
+    }
+
+    // A read that fails in the pass whose handler throws is not lost with the pass: the run ends as
+    // a loss, the note that started stops, and the listener hears of it.
+    TEST_F (EngineThreadTest, AReadFailureBehindAFaultyHandlerEndsTheRunAsALoss)
+    {
+        // The controller fails while the handler is still at work.
+        struct ThrowsOnNoteOn : MidiIO::Listener
+        {
+            explicit ThrowsOnNoteOn (HidDouble::Controller c) : controller (c) {}
+
+            void midiMessageSent (MidiIO::Port, const juce::MidiMessage& message, bool) override
+            {
+                if (! message.isNoteOn())
+                    return;
+
+                HidDouble::failNextRead (controller);
+                throw std::runtime_error ("a listener failed");
+            }
+
+            HidDouble::Controller controller;
+        } faulty { controller };
+
+        engine.midiIO.addListener (&faulty);
+        const juce::ScopeGuard removeFaulty { [this, &faulty]
+        {
+            engine.signalThreadShouldExit();
+            engine.waitForThreadToExit (hangTimeoutMs);
+            engine.midiIO.removeListener (&faulty);
+        } };
+        ASSERT_TRUE (engine.startThread());
+        pressPad0();
+
+        EXPECT_TRUE (dispatchUntil ([this] { return listener.calls == 1; }));
+        EXPECT_FALSE (engine.isRunning());
+        const auto sent = capture.bytes();
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.front()[0], 0x90);
+        EXPECT_NE (std::find (sent.begin(), sent.end(), MidiCapture::Bytes { 0x80, sent.front()[1], 0 }), sent.end());
+    }
+
+    // LED frames stream (a device button transposes while a pad is held, and each transposition
+    // relights every pad) while reports arrive and the controller is unplugged. hidapi may have one
+    // thread inside it for a handle, and the stand-in aborts the test if a second one enters.
+    TEST_F (EngineThreadTest, AnUnplugWhileLedFramesStreamStopsTheNoteWithOneThreadAtTheController)
+    {
+        engine.mantaData.pollInterval = 6;
+        ASSERT_TRUE (engine.startThread());
+        pressPad0();
+        ASSERT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
+
+        for (int press = 0; press < 20; ++press)
+        {
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).button (3, 0));
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).button (3, 0));
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0));
+        }
+
+        ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 3, hangTimeout));
+        HidDouble::detach (controller);
+
+        EXPECT_TRUE (dispatchUntil ([this] { return listener.calls == 1; }));
+        const auto sent = capture.bytes();
+        EXPECT_EQ (std::count_if (sent.begin(), sent.end(), [] (const auto& m) { return m[0] == 0x90; }), 1);
+        EXPECT_EQ (std::count_if (sent.begin(), sent.end(), [] (const auto& m) { return m[0] == 0x80; }), 1);
+    }
+
+    // Standard output that nobody reads (a paused terminal, a stalled pipe or journal) holds up
+    // only the log's writer: the engine plays on, the panel's Panic and the close go through, and
+    // the lines that did not fit are counted.
+    TEST_F (EngineThreadTest, AStalledStandardOutputNeverHoldsUpTheEngine)
+    {
+        padloom::flushLog();
+        const size_t droppedBefore = padloom::droppedLogLines();
+        const int savedStdout = ::dup (STDOUT_FILENO);
+        int stalled[2];
+        ASSERT_EQ (::pipe (stalled), 0);
+        ::fcntl (stalled[1], F_SETPIPE_SZ, 4096);
+        ASSERT_GE (::dup2 (stalled[1], STDOUT_FILENO), 0);
+
+        const juce::ScopeGuard unstall { [&]
+        {
+            // Read what the writer waits to write until it has caught up, then give stdout back.
+            ::fcntl (stalled[0], F_SETFL, O_NONBLOCK);
+            char drained[4096];
+
+            for (int tries = 0; tries < 1000 && ! padloom::flushLog (10); ++tries)
+                while (::read (stalled[0], drained, sizeof (drained)) > 0) {}
+
+            ::dup2 (savedStdout, STDOUT_FILENO);
+            ::close (savedStdout);
+            ::close (stalled[0]);
+            ::close (stalled[1]);
+        } };
+
+        // With the portamento controller on slider 1 every slider reading prints a line.
+        engine.mantaData.slider1CC = 5;
+        ASSERT_TRUE (engine.startThread());
+        pressPad0();
+
+        for (int report = 0; report < 6000; ++report)
+            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).slider (1, report % 4000));
+
+        EXPECT_TRUE (HidDouble::waitForInputConsumed (controller, hangTimeout));
+        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this] { engine.panic(); engine.shutdown(); }));
+        EXPECT_FALSE (engine.isThreadRunning());
+        EXPECT_GT (padloom::droppedLogLines(), droppedBefore);
+
+        const auto sent = capture.bytes();
+        EXPECT_NE (std::find (sent.begin(), sent.end(), MidiCapture::Bytes { 0x80, sent.front()[1], 0 }), sent.end());
     }
 
     // The loss is news for the message thread, posted to it: the engine thread ends its run by
@@ -300,7 +415,6 @@ namespace
         EXPECT_EQ (data.isoLayout.isoNote[0], before);
 
         engine.signalThreadShouldExit();
-        engine.notify();
         EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
     }
 }

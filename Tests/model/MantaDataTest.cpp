@@ -152,4 +152,39 @@ namespace
 
         EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 2);
     }
+
+    // What is played and lit after a load comes from the loaded values alone, whichever editor the
+    // preset names: the line graph's table from its nodes even when a layout editor is named, and
+    // the pads from the loaded LED tables even when a curve editor is named.
+    TEST_F (MantaDataTest, ALoadPlaysAndLightsOnlyWhatItLoaded)
+    {
+        const juce::TemporaryFile saved (".manta");
+        MantaData source;
+        LineCurve::NodeSlots nodes {};
+        nodes[0] = { 0.0f, 0.0f };
+        nodes[1] = { 70.0f, 1.0f };
+        nodes[2] = { LineCurve::maxInput, 1.0f };
+        source.lineCurve.setNodes (3, nodes);
+        source.lineCurve.recalcGraphMap();
+        ASSERT_NE (source.lineCurve.table().levelAt (105), MantaData().activeLevel (105));
+        source.isoLayout.pitchClassLedArray.fill (1);
+        source.isoLayout.refresh();
+
+        for (const auto editMode : { MantaData::EditMode::isoLayoutEditor, MantaData::EditMode::lineGraphEditor })
+        {
+            source.editMode = editMode;
+            ASSERT_TRUE (source.writePresetFile (saved.getFile()));
+
+            MantaData loaded;
+            loaded.activateEditMode (MantaData::EditMode::lineGraphEditor);
+            loaded.activateEditMode (MantaData::EditMode::isoLayoutEditor);
+            ASSERT_EQ (loaded.readPresetFile (saved.getFile()).outcome, PresetLoadResult::Outcome::loaded);
+
+            for (int value : { 35, 105, 180 })
+                EXPECT_EQ (loaded.activeLevel (value), source.lineCurve.table().levelAt (value)) << (int) editMode << " at " << value;
+
+            for (int pad = 0; pad < NoteLayout::numPads; ++pad)
+                EXPECT_EQ (loaded.activeResolvedLeds()[pad], 1) << (int) editMode << " pad " << pad;
+        }
+    }
 }

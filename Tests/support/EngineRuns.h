@@ -7,7 +7,7 @@
 
 // What shows how many engine threads there were: each run prints "running" as it starts and
 // "exiting thread" as it ends, whole lines in the order they happen; it runs on a thread named
-// "MyMantaThread", and reads the controller on one named "MantaReader".
+// "MyMantaThread", which also reads the controller.
 namespace EngineRuns
 {
     // True when no run started before the one before it had ended (two starts in a row), with the

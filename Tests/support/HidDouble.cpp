@@ -3,12 +3,20 @@
 #include <hidapi/hidapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 // hidapi leaves its handle opaque; the double gives it the contents it needs.
 struct hid_device_
@@ -16,6 +24,7 @@ struct hid_device_
     HidDouble::Controller controller;
     bool open;
     bool nonblocking;
+    std::atomic<int> callsInside { 0 };
 };
 
 namespace
@@ -46,6 +55,45 @@ namespace
         int closes = 0;
         int exits = 0;
         int closedHandleUses = 0;
+        // The descriptors that timed reads sleep on, one per read in progress.
+        std::vector<int> sleepingReads;
+    };
+
+    // Wakes whoever waits for a change: a test waiting for the engine, and every timed read.
+    void announceChange (State& s)
+    {
+        s.changed.notify_all();
+
+        for (int fd : s.sleepingReads)
+        {
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write (fd, &one, sizeof (one));
+        }
+    }
+
+    // hidapi keeps per-handle state (its error text) that two threads inside it at once corrupt,
+    // which the real library shows as a double free at the worst moment; here it ends the test at
+    // once, naming the fault.
+    class OneThreadInside
+    {
+    public:
+        explicit OneThreadInside (hid_device* handle, const char* function) : device (handle)
+        {
+            if (device != nullptr && device->callsInside.fetch_add (1) != 0)
+            {
+                std::fprintf (stderr, "hidapi stand-in: %s entered while another thread is inside hidapi for the same handle\n", function);
+                std::abort();
+            }
+        }
+
+        ~OneThreadInside()
+        {
+            if (device != nullptr)
+                device->callsInside.fetch_sub (1);
+        }
+
+    private:
+        hid_device* device;
     };
 
     State& state()
@@ -68,7 +116,7 @@ namespace
     {
         return locked ([&] (State& s)
         {
-            struct Notify { State& s; ~Notify() { s.changed.notify_all(); } } notify { s };
+            struct Notify { State& s; ~Notify() { announceChange (s); } } notify { s };
             return action (s.controllers.at ((size_t) controller));
         });
     }
@@ -257,14 +305,19 @@ hid_device* hid_open (unsigned short vendor_id, unsigned short product_id, const
         return nullptr;
 
     const auto controller = (HidDouble::Controller) (match - s.controllers.begin());
-    s.handles.push_back (std::make_unique<hid_device> (hid_device { controller, true, false }));
-    match->newestHandle = s.handles.back().get();
+    auto handle = std::make_unique<hid_device>();
+    handle->controller = controller;
+    handle->open = true;
+    handle->nonblocking = false;
+    match->newestHandle = handle.get();
+    s.handles.push_back (std::move (handle));
     ++s.opens;
     return match->newestHandle;
 }
 
 int hid_get_serial_number_string (hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    const OneThreadInside inside (dev, __func__);
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
     VirtualController* controller = controllerOf (s, dev);
@@ -285,6 +338,7 @@ int hid_get_serial_number_string (hid_device* dev, wchar_t* string, size_t maxle
 
 int hid_set_nonblocking (hid_device* dev, int nonblock)
 {
+    const OneThreadInside inside (dev, __func__);
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
 
@@ -309,7 +363,7 @@ namespace
 
         const HidDouble::Report report = std::move (controller->input.front());
         controller->input.pop_front();
-        s.changed.notify_all();
+        announceChange (s);
 
         const size_t bytesRead = std::min (length, report.size());
         std::copy_n (report.begin(), bytesRead, data);
@@ -319,14 +373,17 @@ namespace
 
 int hid_read (hid_device* dev, unsigned char* data, size_t length)
 {
+    const OneThreadInside inside (dev, __func__);
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
     return readLocked (s, dev, data, length);
 }
 
-// Waits, as hidapi does, until a report or a failure can be read, or the time is up.
+// Waits, as hidapi does, until a report or a failure can be read, or the time is up: in poll(), so
+// that a signal ends the wait early with -1, as it ends hidapi's.
 int hid_read_timeout (hid_device* dev, unsigned char* data, size_t length, int milliseconds)
 {
+    const OneThreadInside inside (dev, __func__);
     State& s = state();
     std::unique_lock<std::mutex> lock (s.mutex);
 
@@ -339,16 +396,48 @@ int hid_read_timeout (hid_device* dev, unsigned char* data, size_t length, int m
         return ! c.attached || c.failsRead || ! c.input.empty();
     };
 
-    if (milliseconds < 0)
-        s.changed.wait (lock, readable);
-    else
-        s.changed.wait_for (lock, std::chrono::milliseconds (milliseconds), readable);
+    if (milliseconds == 0 || readable())
+        return readLocked (s, dev, data, length);
 
-    return readLocked (s, dev, data, length);
+    const int sleeper = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    s.sleepingReads.push_back (sleeper);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    bool interrupted = false;
+
+    while (! readable())
+    {
+        int timeout = -1;
+
+        if (milliseconds > 0)
+        {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()).count();
+
+            if (left <= 0)
+                break;
+
+            timeout = (int) left;
+        }
+
+        lock.unlock();
+        pollfd woken { sleeper, POLLIN, 0 };
+        interrupted = ::poll (&woken, 1, timeout) < 0 && errno == EINTR;
+        uint64_t count = 0;
+        [[maybe_unused]] const auto drained = ::read (sleeper, &count, sizeof (count));
+        lock.lock();
+
+        if (interrupted)
+            break;
+    }
+
+    s.sleepingReads.erase (std::find (s.sleepingReads.begin(), s.sleepingReads.end(), sleeper));
+    ::close (sleeper);
+
+    return interrupted ? -1 : readLocked (s, dev, data, length);
 }
 
 int hid_write (hid_device* dev, const unsigned char* data, size_t length)
 {
+    const OneThreadInside inside (dev, __func__);
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
     VirtualController* controller = controllerOf (s, dev);
@@ -357,7 +446,7 @@ int hid_write (hid_device* dev, const unsigned char* data, size_t length)
         return -1;
 
     controller->written.emplace_back (data, data + length);
-    s.changed.notify_all();
+    announceChange (s);
     return (int) length;
 }
 
@@ -366,6 +455,7 @@ void hid_close (hid_device* dev)
     if (dev == nullptr)
         return;
 
+    const OneThreadInside inside (dev, __func__);
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
     ++s.closes;

@@ -21,14 +21,17 @@
     - hid_read never blocks, whatever the mode set by hid_set_nonblocking: it returns the next
       queued input report (cut to the buffer's length), 0 when none is queued, and -1 after
       failNextRead or detach. hid_read_timeout first waits, at most the time given (forever when
-      negative), until one of those would not return 0.
+      negative), until one of those would not return 0; a signal that lands during the wait ends
+      it with -1, as it ends hidapi's poll().
     - hid_write records each report it accepts with its full length, and returns -1 after
       failNextWrite or detach; a failed write records nothing.
     - A handle stays readable after hid_close until reset(), so a call made with a closed handle
       is counted (closedHandleUseCount) and fails instead of touching freed memory.
 
-    Every function is safe to call from several threads at once: tests may run the engine
-    thread while queueing reports and waiting for writes on the test thread.
+    The functions for tests below are safe to call from any thread while the engine thread runs.
+    The hidapi functions are as unsafe as hidapi's for one handle: a call that enters while another
+    thread is inside hidapi with the same handle prints which one and aborts the process, where
+    the real library would corrupt the handle's error text.
 
     Call reset() before each test, after every object that holds a handle has been destroyed.
 */

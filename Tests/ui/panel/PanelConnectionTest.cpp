@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "support/CapturedStdout.h"
 #include "PanelTestSupport.h"
 #include "support/EngineRuns.h"
 #include "support/ListeningSynth.h"
@@ -46,7 +47,10 @@ namespace
         EXPECT_TRUE (showsDisconnected());
         EXPECT_FALSE (engineRuns());
         EXPECT_EQ (panel->connectedSerial, 0);
-        EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
+
+        // Where the sequencer is missing the first thing said is why there is no MIDI, and the
+        // panel works on.
+        EXPECT_EQ (panel->statusLabel.getText(), startStatus());
 
         click (panel->connectButton);
 
@@ -62,7 +66,7 @@ namespace
         EXPECT_TRUE (showsConnected (serial));
         EXPECT_TRUE (engineRuns());
         EXPECT_EQ (panel->connectedSerial, serial);
-        EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
+        EXPECT_EQ (panel->statusLabel.getText(), startStatus());
 
         // The first pass that finds the refresh request lights the pads of the isomorphic layout.
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
@@ -197,7 +201,7 @@ namespace
         {
             SCOPED_TRACE (runEndedFirst ? "the run had ended" : "the run was ending");
             build (Bus::withController);
-            testing::internal::CaptureStdout();
+            CapturedStdout::start();
             HidDouble::failNextRead (controller);
 
             if (runEndedFirst)
@@ -207,7 +211,7 @@ namespace
 
             panel.reset();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            const auto printed = testing::internal::GetCapturedStdout();
+            const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
             EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
@@ -221,9 +225,9 @@ namespace
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
         ASSERT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
 
-        testing::internal::CaptureStdout();
+        CapturedStdout::start();
         panel.reset();
-        const auto printed = testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
 
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
@@ -256,7 +260,7 @@ namespace
 
             // The message loop does not run here: a repaint soon waits for it, and the news of a
             // loss waits in its queue while the thread ends by itself.
-            testing::internal::CaptureStdout();
+            CapturedStdout::start();
             situation.cause (controller);
 
             for (int tries = 0; tries < 500 && model().isoLayout.isoNote[0] != situation.firstIsoNote; ++tries)
@@ -267,7 +271,7 @@ namespace
 
             panel->manta.shutdown();
             const bool ended = panel->manta.waitForThreadToExit (5000);
-            const auto printed = testing::internal::GetCapturedStdout();
+            const auto printed = CapturedStdout::take();
 
             EXPECT_TRUE (ended);
             EXPECT_NE (printed.find ("exiting thread"), std::string::npos) << printed;
@@ -442,7 +446,7 @@ namespace
         std::mt19937 random (2424);
         std::uniform_int_distribution<int> pauseMs (0, 3);
 
-        testing::internal::CaptureStdout();
+        CapturedStdout::start();
         build (Bus::withController);
         synth = std::make_unique<ListeningSynth> (panel->manta.midiIO);
         int mostHandlesOpen = 0;
@@ -471,7 +475,6 @@ namespace
         EXPECT_TRUE (showsConnectedAutomatically());
         EXPECT_TRUE (panel->manta.isRunning());
         EXPECT_EQ (EngineRuns::threadCount ("MyMantaThread"), 1);
-        EXPECT_EQ (EngineRuns::threadCount ("MantaReader"), 1);
         EXPECT_EQ (HidDouble::openHandleCount(), 1);
         EXPECT_EQ (mostHandlesOpen, 1);
         EXPECT_TRUE (showsTheLayoutOnTheController());
@@ -479,7 +482,7 @@ namespace
         EXPECT_GE (synth->noteOnCount(), flaps / 20);
 
         panel.reset();
-        const auto printed = testing::internal::GetCapturedStdout();
+        const auto printed = CapturedStdout::take();
         int runs = 0;
         EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));
         EXPECT_EQ (runs, HidDouble::openCount()) << "one run for each device opened";

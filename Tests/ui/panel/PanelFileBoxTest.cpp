@@ -283,7 +283,7 @@ namespace
             freshPanel();
             trip.setUp();
             const auto file = folder.getChildFile ("round-trip.manta");
-            const auto shown = snapshot();
+            const auto shown = controls();
             const auto tree = model().buildDataTree();
 
             useFileBox (saveItem, file);
@@ -292,7 +292,7 @@ namespace
             freshPanel();
             useFileBox (loadItem, file);
 
-            EXPECT_EQ (snapshot(), shown);
+            EXPECT_EQ (controls(), shown);
             EXPECT_TRUE (model().buildDataTree().isEquivalentTo (tree));
             EXPECT_EQ (panel->manta.midiIO.useExpOut.load(), model().exprOut);
         }

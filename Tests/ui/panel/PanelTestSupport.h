@@ -59,6 +59,15 @@ protected:
 
     MantaData& model()      { return panel->manta.mantaData; }
 
+    // What the status line of a panel that has just started says: the shown editor's help or,
+    // where the MIDI ports could not be made (a machine without a sequencer, as a build machine),
+    // why not.
+    juce::String startStatus (const juce::String& help = "double click to add or remove points") const
+    {
+        const auto noMidi = panel->manta.midiIO.unavailableReason();
+        return noMidi.isEmpty() ? help : "No MIDI ports: " + noMidi;
+    }
+
     // As the user clicks: the click arrives as a message.
     void click (juce::Button& button)
     {
