@@ -5,6 +5,7 @@
 #
 #   cli_test.sh PADLOOM VERSION
 set -u
+source "$(dirname "$0")/limits.sh"
 read -r -a emulator <<< "${PADLOOM_EMULATOR:-}"
 app=("${emulator[@]}" "$1")
 version=$2
@@ -77,7 +78,7 @@ fi
 # wait_for_line TEXT SECONDS: until the running headless Padloom has printed the line.
 wait_for_line()
 {
-    for _ in $(seq 1 $(($2 * 10))); do
+    for _ in $(seq 1 $(($(seconds "$2") * 10))); do
         grep -qxF -- "$1" "$out" && return 0
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
@@ -98,9 +99,9 @@ for signal in TERM INT; do
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "headless ended by itself without a controller"
     kill -s "$signal" "$pid"
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 $(($(seconds 10) * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
-        fail "headless did not end within 10 s of SIG$signal"
+        fail "headless did not end within $(seconds 10) s of SIG$signal"
         kill -9 "$pid" 2>/dev/null
     fi
     wait "$pid"

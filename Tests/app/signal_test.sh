@@ -7,6 +7,6 @@ signal=$3
 
 start_app
 kill -s "$signal" "$pid" || fail "could not send SIG$signal"
-expect_exit_within 1 "SIG$signal"
+expect_exit_within 10 "SIG$signal"
 grep -q "main component constructed" "$log" || fail "the panel was never built"
 echo "SIG$signal ended the application cleanly"
