@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary's command line, case by case, and its headless mode, which needs no display:
 # with DISPLAY unset it starts, reports the missing controller, plays on, and ends cleanly on
-# SIGTERM and on SIGINT. A cross build's binary starts through PADLOOM_EMULATOR.
+# SIGTERM, SIGINT and SIGHUP. A cross build's binary starts through PADLOOM_EMULATOR.
 #
 #   cli_test.sh PADLOOM VERSION
 set -u
@@ -87,8 +87,9 @@ wait_for_line()
 }
 
 # Headless with no display and no controller: it says so and plays on until the signal.
-for signal in TERM INT; do
-    env -u DISPLAY "${app[@]}" --headless >"$out" 2>"$err" &
+# The hangup is not left ignored by a test run that was itself started under nohup.
+for signal in TERM INT HUP; do
+    env -u DISPLAY --default-signal=HUP "${app[@]}" --headless >"$out" 2>"$err" &
     pid=$!
     if ! wait_for_line "Could not find an attached Manta." 60; then
         fail "headless (SIG$signal run): no report of the missing controller"
