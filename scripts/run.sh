@@ -10,4 +10,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=(Padloom)
 [ "$(uname -s)" = Linux ] && targets+=(padloom-virtual-controller)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
-exec "$build/Padloom"
+# The configure step wrote down where the build puts the binary.
+read -r padloom < "$build/padloom-binary-path"
+exec "$padloom"

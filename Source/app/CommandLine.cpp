@@ -11,7 +11,7 @@ const char* CommandLine::usage()
            "MantaMainOut and MantaExpOut. Without options Padloom opens its window on the X display.\n"
            "\n"
            "  --headless       run without a window or a display: load the preset, connect to the\n"
-           "                   controller and play until SIGINT or SIGTERM\n"
+           "                   controller and play until SIGINT, SIGTERM or SIGHUP\n"
            "  --preset FILE    with --headless: the preset (.manta) to play with\n"
            "  --help           print this help and exit\n"
            "  --version        print the version and exit";

@@ -18,8 +18,8 @@
 class HeadlessRunner
 {
 public:
-    // The whole headless process, until SIGINT or SIGTERM; returns its exit status. presetPath
-    // may be empty (the built-in settings) or relative to the working directory.
+    // The whole headless process, until SIGINT, SIGTERM or SIGHUP; returns its exit status.
+    // presetPath may be empty (the built-in settings) or relative to the working directory.
     static int run (const juce::String& presetPath);
 
     // The controllers' comings and goings are heard from controllerEvents (a test's stub instead

@@ -9,7 +9,14 @@
 
 namespace
 {
-    constexpr int handledSignals[] = { SIGINT, SIGTERM };
+    constexpr int handledSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+    // nohup's promise: a process started under it survives the hangup of its terminal.
+    bool keptIgnored (int signalNumber)
+    {
+        struct sigaction current {};
+        return signalNumber == SIGHUP && sigaction (signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    }
 }
 
 QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread)
@@ -30,7 +37,8 @@ QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread)
     action.sa_flags = SA_RESTART;
 
     for (int signalNumber : handledSignals)
-        sigaction (signalNumber, &action, nullptr);
+        if (! keptIgnored (signalNumber))
+            sigaction (signalNumber, &action, nullptr);
 }
 
 QuitOnSignal::~QuitOnSignal()
@@ -39,7 +47,8 @@ QuitOnSignal::~QuitOnSignal()
         return;
 
     for (int signalNumber : handledSignals)
-        std::signal (signalNumber, SIG_DFL);
+        if (! keptIgnored (signalNumber))
+            std::signal (signalNumber, SIG_DFL);
 
     juce::LinuxEventLoop::unregisterFdCallback (readEnd);
     ::close (readEnd);

@@ -6,12 +6,14 @@
 #include <juce_core/juce_core.h>
 
 /*
-    SIGINT (Ctrl+C in the terminal that started Padloom) and SIGTERM (a service manager, the
-    session's end) end Padloom the way its close button does, so the LEDs go dark and the engine
-    thread stops before the process ends. A signal may land on any thread, and a handler may do
-    next to nothing, so the handler only writes a byte to a pipe that the message loop watches;
-    quit runs on the message thread. Without this, JUCE's own SIGINT flag is only seen when some
-    other event wakes the message loop, and SIGTERM would end the process at once.
+    SIGINT (Ctrl+C in the terminal that started Padloom), SIGTERM (a service manager, the
+    session's end) and SIGHUP (the terminal or ssh session that started it closing) end Padloom
+    the way its close button does, so the LEDs go dark and the engine thread stops before the
+    process ends. A SIGHUP that was ignored when Padloom started (nohup) stays ignored. A signal
+    may land on any thread, and a handler may do next to nothing, so the handler only writes a
+    byte to a pipe that the message loop watches; quit runs on the message thread. Without this,
+    JUCE's own SIGINT flag is only seen when some other event wakes the message loop, and SIGTERM
+    or SIGHUP would end the process at once.
 
     One at a time, made on the message thread once the message manager exists.
 */

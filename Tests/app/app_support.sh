@@ -5,6 +5,7 @@
 #
 # A cross build's programs cannot run here by themselves: ctest passes the emulator that runs
 # them (for example qemu-arm) in PADLOOM_EMULATOR, and every start goes through it.
+source "$(dirname "${BASH_SOURCE[0]}")/limits.sh"
 read -r -a emulator <<< "${PADLOOM_EMULATOR:-}"
 app=("${emulator[@]}" "$1")
 wm_close=("${emulator[@]}" "$2")
@@ -27,17 +28,19 @@ visible_window()
     echo "$found $(xdotool getwindowgeometry "$found" 2>/dev/null | tr -s ' \n' ' ')"
 }
 
-# Starts the application with no controller attached and waits for its window titled "Padloom":
-# the window that stays, that is the same window with the same geometry on two looks in a row, so
-# that a window still being replaced or resized is never the one the test uses.
+# start_app [SECONDS]: starts the application with no controller attached and waits, 30 seconds
+# unless told otherwise, for its window titled "Padloom": the window that stays, that is the same
+# window with the same geometry on two looks in a row, so that a window still being replaced or
+# resized is never the one the test uses.
 start_app()
 {
     "${wm_close[@]}" --prepare || fail "cannot reach the X display"
     "${app[@]}" >"$log" 2>&1 &
     pid=$!
 
-    local seen="" now
-    for _ in $(seq 1 150); do
+    local seen="" now limit
+    limit=$(seconds "${1:-30}")
+    for _ in $(seq 1 $((limit * 5))); do
         now=$(visible_window)
         if [ -n "$now" ] && [ "$now" = "$seen" ]; then
             window=${now%% *}
@@ -48,7 +51,7 @@ start_app()
         sleep 0.2
     done
 
-    fail "no window titled Padloom stayed on screen"
+    fail "no window titled Padloom stayed on screen within $limit s"
 }
 
 # click X Y: a left click at a point of the window's content.
@@ -72,14 +75,15 @@ pixel()
 # expect_exit_within SECONDS WHAT: the application must end by itself, with status 0.
 expect_exit_within()
 {
-    local polls=$(($1 * 20))
+    local limit
+    limit=$(seconds "$1")
 
-    for _ in $(seq 1 "$polls"); do
+    for _ in $(seq 1 $((limit * 20))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
 
-    kill -0 "$pid" 2>/dev/null && fail "the application did not end within $1 s of $2"
+    kill -0 "$pid" 2>/dev/null && fail "the application did not end within $limit s of $2"
     wait "$pid"
     local status=$?
     pid=""

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The real binary's command line, case by case, and its headless mode, which needs no display:
 # with DISPLAY unset it starts, reports the missing controller, plays on, and ends cleanly on
-# SIGTERM and on SIGINT. A cross build's binary starts through PADLOOM_EMULATOR.
+# SIGTERM, SIGINT and SIGHUP. Where the ALSA sequencer (/dev/snd/seq) cannot be used, as on a
+# build machine without the snd-seq module, it must instead refuse to start and say why. A cross
+# build's binary starts through PADLOOM_EMULATOR.
 #
 #   cli_test.sh PADLOOM VERSION
 set -u
+source "$(dirname "$0")/limits.sh"
 read -r -a emulator <<< "${PADLOOM_EMULATOR:-}"
 app=("${emulator[@]}" "$1")
 version=$2
@@ -77,7 +80,7 @@ fi
 # wait_for_line TEXT SECONDS: until the running headless Padloom has printed the line.
 wait_for_line()
 {
-    for _ in $(seq 1 $(($2 * 10))); do
+    for _ in $(seq 1 $(($(seconds "$2") * 10))); do
         grep -qxF -- "$1" "$out" && return 0
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
@@ -85,31 +88,78 @@ wait_for_line()
     return 1
 }
 
+# wait_for_end SECONDS: until the running headless Padloom has ended; false while it runs on.
+wait_for_end()
+{
+    for _ in $(seq 1 $(($(seconds "$1") * 10))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    ! kill -0 "$pid" 2>/dev/null
+}
+
 # Headless with no display and no controller: it says so and plays on until the signal.
-for signal in TERM INT; do
+# The hangup is not left ignored by a test run that was itself started under nohup.
+headless_ends_on_signals()
+{
+    for signal in TERM INT HUP; do
+        env -u DISPLAY --default-signal=HUP "${app[@]}" --headless >"$out" 2>"$err" &
+        pid=$!
+        if ! wait_for_line "Could not find an attached Manta." 60; then
+            fail "headless (SIG$signal run): no report of the missing controller"
+            kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
+            continue
+        fi
+        grep -qxF "Padloom $version headless; SIGINT or SIGTERM ends it" "$out" || fail "headless: no start line"
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || fail "headless ended by itself without a controller"
+        kill -s "$signal" "$pid"
+        if ! wait_for_end 10; then
+            fail "headless did not end within $(seconds 10) s of SIG$signal"
+            kill -9 "$pid" 2>/dev/null
+        fi
+        wait "$pid"
+        status=$?
+        pid=""
+        [ "$status" = 0 ] || fail "headless ended with status $status after SIG$signal"
+        grep -qxF "stopped" "$out" || fail "headless did not shut the engine down after SIG$signal"
+        [ -s "$err" ] && fail "headless wrote to stderr"
+    done
+}
+
+# Headless without a usable ALSA sequencer cannot make its MIDI ports, the one thing it is for:
+# it ends at once with status 1 and one line on stderr saying why.
+headless_refuses_without_sequencer()
+{
+    local prefix="Padloom: cannot create the MIDI ports: "
+    local not_loaded="${prefix}the ALSA sequencer is not loaded (no /dev/snd/seq); load it with 'sudo modprobe snd-seq'"
+
     env -u DISPLAY "${app[@]}" --headless >"$out" 2>"$err" &
     pid=$!
-    if ! wait_for_line "Could not find an attached Manta." 60; then
-        fail "headless (SIG$signal run): no report of the missing controller"
+    if ! wait_for_end 30; then
+        fail "headless without a usable /dev/snd/seq still ran after $(seconds 30) s"
         kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
-        continue
-    fi
-    grep -qxF "Padloom $version headless; SIGINT or SIGTERM ends it" "$out" || fail "headless: no start line"
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || fail "headless ended by itself without a controller"
-    kill -s "$signal" "$pid"
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then
-        fail "headless did not end within 10 s of SIG$signal"
-        kill -9 "$pid" 2>/dev/null
+        return
     fi
     wait "$pid"
     status=$?
     pid=""
-    [ "$status" = 0 ] || fail "headless ended with status $status after SIG$signal"
-    grep -qxF "stopped" "$out" || fail "headless did not shut the engine down after SIG$signal"
-    [ -s "$err" ] && fail "headless wrote to stderr"
-done
+    [ "$status" = 1 ] || fail "headless without a usable /dev/snd/seq: exit status $status, expected 1"
+    [ "$(wc -l < "$err")" = 1 ] || fail "headless without a usable /dev/snd/seq: not one line on stderr"
+    if [ -e /dev/snd/seq ]; then
+        [[ "$(cat "$err")" == "$prefix"?* ]] || fail "with /dev/snd/seq not usable it said '$(cat "$err")'"
+    else
+        [ "$(cat "$err")" = "$not_loaded" ] || fail "without /dev/snd/seq it said '$(cat "$err")'"
+    fi
+}
+
+if [ -r /dev/snd/seq ] && [ -w /dev/snd/seq ]; then
+    headless_ends_on_signals
+    headless="plays until a signal"
+else
+    headless_refuses_without_sequencer
+    headless="refuses to start without the ALSA sequencer"
+fi
 
 [ "$failures" = 0 ] || exit 1
-echo "the command line and the headless mode behave"
+echo "the command line behaves and the headless mode $headless"

@@ -22,8 +22,9 @@ screenshot before-iso
 click 325 312
 
 # The repaint follows the click after a while that depends on the machine (an emulated one is
-# slow), so the pads are looked at again until they show or ten seconds have passed.
-for _ in $(seq 1 40); do
+# slow), so the pads are looked at again until they show or ten seconds (more under the emulator)
+# have passed.
+for _ in $(seq 1 $(($(seconds 10) * 4))); do
     sleep 0.25
     screenshot isomorphic-layout
     wrong=""
@@ -37,5 +38,5 @@ done
 grep -q "editMode = 3" "$log" || fail "the click did not reach the Isomorphic Layout button"
 
 "${wm_close[@]}" "$window" || fail "could not send the close message"
-expect_exit_within 1 "the close message"
+expect_exit_within 10 "the close message"
 echo "window opened at 600x600, showed the pads and ended on close"

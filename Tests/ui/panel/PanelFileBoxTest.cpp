@@ -301,33 +301,50 @@ namespace
     //==============================================================================================
     // A toolkit's window sets the window-manager protocols, and on a bare X server (no window
     // manager) those atoms do not exist: JUCE, which looks them up once as it opens the display,
-    // would then set a property named by no atom, an X error that ends the process. The test
-    // command's server keeps atoms between clients, so interning them first, as a desktop's
-    // window manager has, lets JUCE's own file dialog open there.
+    // would then set a property named by no atom, an X error that ends the process. Interning
+    // them first, as a desktop's window manager has, lets JUCE's own file dialog open there. A
+    // server forgets its atoms when its last client leaves (unless started with -noreset, as the
+    // test command's is, but not a bare Xvfb), so the connection that made them stays open
+    // until the tests are done.
     class WindowManagerAtoms : public ::testing::Environment
     {
     public:
         void SetUp() override
         {
-            juce::DynamicLibrary x11 ("libX11.so.6");
             using OpenDisplay = void* (*) (const char*);
             using InternAtom = unsigned long (*) (void*, const char*, int);
-            using CloseDisplay = int (*) (void*);
 
             const auto open = (OpenDisplay) x11.getFunction ("XOpenDisplay");
             const auto intern = (InternAtom) x11.getFunction ("XInternAtom");
-            const auto close = (CloseDisplay) x11.getFunction ("XCloseDisplay");
-            auto* display = open != nullptr ? open (nullptr) : nullptr;
+            close = (CloseDisplay) x11.getFunction ("XCloseDisplay");
 
-            if (display == nullptr || intern == nullptr || close == nullptr)
+            if (open == nullptr || intern == nullptr || close == nullptr)
+                return;
+
+            display = open (nullptr);
+
+            if (display == nullptr)
                 return;
 
             for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
                                       "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
                 intern (display, name, 0);
-
-            close (display);
         }
+
+        void TearDown() override
+        {
+            if (display != nullptr)
+                close (display);
+
+            display = nullptr;
+        }
+
+    private:
+        using CloseDisplay = int (*) (void*);
+
+        juce::DynamicLibrary x11 { "libX11.so.6" };
+        CloseDisplay close = nullptr;
+        void* display = nullptr;
     };
 
     [[maybe_unused]] auto* const windowManagerAtoms = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms);
