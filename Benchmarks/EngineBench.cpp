@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -153,12 +154,16 @@ namespace
     }
 
     //==============================================================================================
-    // The two ways of running the engine, measured side by side: the engine thread as it runs now,
-    // woken by its device's reading thread, and the loop it replaced, which slept a fixed poll
-    // interval between passes that took one report each. The old loop is played here: its reports
-    // wait in a queue of the kernel's size (64; a report that finds it full is lost) until a pass
-    // hands one to the controller and reads it.
-    enum class Loop { fixedInterval, wakeOnInput };
+    // Three ways of running the engine, measured side by side:
+    // - engineReads: the engine thread as it runs now, asleep in the device's read, which takes
+    //   each report and handles it on the same thread (one wake-up);
+    // - readerThenEngine: the design before it, played here: a reading thread wakes as a report
+    //   arrives and wakes the engine thread, which then runs the pass (two wake-ups);
+    // - fixedInterval: the first loop, which slept a fixed poll interval between passes that took
+    //   one report each.
+    // The played loops keep their reports in a queue of the kernel's size (64; a report that finds
+    // it full is lost) until a pass hands one to the controller and reads it.
+    enum class Loop { fixedInterval, readerThenEngine, engineReads };
 
     class RunningEngine
     {
@@ -175,24 +180,40 @@ namespace
             HidDouble::queueInput (connected.controller, HidDouble::MantaReport().pad (0, 40));
             engine.servicePass();
 
-            if (loop == Loop::wakeOnInput)
-                engine.startThread();
-            else
-                fixedLoop = std::thread ([this, pollInterval] { runFixedInterval (pollInterval); });
+            switch (loop)
+            {
+                case Loop::engineReads:
+                    engine.startThread();
+                    break;
+
+                case Loop::readerThenEngine:
+                    played.emplace_back ([this] { runReader(); });
+                    played.emplace_back ([this] { runPlayedEngine(); });
+                    break;
+
+                case Loop::fixedInterval:
+                    played.emplace_back ([this, pollInterval] { runFixedInterval (pollInterval); });
+                    break;
+            }
         }
 
         ~RunningEngine()
         {
-            stopping = true;
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                stopping = true;
+            }
 
-            if (fixedLoop.joinable())
-                fixedLoop.join();
+            changed.notify_all();
+
+            for (auto& thread : played)
+                thread.join();
         }
 
         // A report becomes readable now; false when the kernel's queue was full and it was lost.
         bool offer (const HidDouble::MantaReport& report)
         {
-            if (loop == Loop::wakeOnInput)
+            if (loop == Loop::engineReads)
             {
                 if (HidDouble::pendingInputCount (connected.controller) >= kernelQueueSize)
                     return false;
@@ -201,12 +222,16 @@ namespace
                 return true;
             }
 
-            const std::lock_guard<std::mutex> lock (mutex);
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
 
-            if (waiting.size() >= kernelQueueSize)
-                return false;
+                if (waiting.size() >= kernelQueueSize)
+                    return false;
 
-            waiting.push_back (report);
+                waiting.push_back (report);
+            }
+
+            changed.notify_all();
             return true;
         }
 
@@ -217,27 +242,65 @@ namespace
         {
             while (! stopping)
             {
-                {
-                    const std::lock_guard<std::mutex> lock (mutex);
-
-                    if (! waiting.empty())
-                    {
-                        HidDouble::queueInput (connected.controller, waiting.front());
-                        waiting.pop_front();
-                    }
-                }
-
+                handOneToTheController();
                 connected.engine.servicePass();
                 std::this_thread::sleep_for (std::chrono::milliseconds (pollInterval));
+            }
+        }
+
+        // Wakes as a report arrives and wakes the engine thread for it.
+        void runReader()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            while (! stopping)
+            {
+                changed.wait (lock, [this] { return stopping || waiting.size() > takenByReader; });
+                takenByReader = waiting.size();
+                readerSignal.notify_one();
+            }
+        }
+
+        void runPlayedEngine()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            while (! stopping)
+            {
+                readerSignal.wait (lock, [this] { return stopping || takenByReader > 0; });
+
+                while (takenByReader > 0)
+                {
+                    --takenByReader;
+                    HidDouble::queueInput (connected.controller, waiting.front());
+                    waiting.pop_front();
+                    lock.unlock();
+                    connected.engine.servicePass();
+                    lock.lock();
+                }
+            }
+        }
+
+        void handOneToTheController()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (! waiting.empty())
+            {
+                HidDouble::queueInput (connected.controller, waiting.front());
+                waiting.pop_front();
             }
         }
 
         ConnectedEngine connected;
         const Loop loop;
         std::mutex mutex;
+        std::condition_variable changed;
+        std::condition_variable readerSignal;
         std::deque<HidDouble::MantaReport> waiting;
-        std::atomic<bool> stopping { false };
-        std::thread fixedLoop;
+        size_t takenByReader = 0;   // reports the played reader has seen and not yet handed on
+        std::atomic<bool> stopping { false };   // set under the mutex, so that no waiter misses it
+        std::vector<std::thread> played;
     };
 
     // The thread that plays the controller runs at a real-time priority above the engine's where
@@ -329,7 +392,7 @@ namespace
         state.counters["p99_us"] = percentile (latenciesUs, 0.99);
     }
 
-    BENCHMARK (engineAddedLatencyUnderLoad)->ArgName ("wakeOnInput")->Arg ((int) Loop::fixedInterval)->Arg ((int) Loop::wakeOnInput)
+    BENCHMARK (engineAddedLatencyUnderLoad)->ArgName ("loop")->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
         ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
     // A controller reporting every millisecond for two seconds, as it does while pads are pressed:
@@ -389,8 +452,8 @@ namespace
         state.counters["lost"] = lost;
     }
 
-    BENCHMARK (engineStreamOfAThousandReportsPerSecond)->ArgNames ({ "wakeOnInput", "pollInterval" })
-        ->ArgsProduct ({ { (int) Loop::fixedInterval, (int) Loop::wakeOnInput }, benchmark::CreateDenseRange (1, 6, 1) })
+    BENCHMARK (engineStreamOfAThousandReportsPerSecond)->ArgNames ({ "loop", "pollInterval" })
+        ->ArgsProduct ({ benchmark::CreateDenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads, 1), benchmark::CreateDenseRange (1, 6, 1) })
         ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
     double processCpuSeconds()
@@ -422,6 +485,6 @@ namespace
         state.counters["cpu_ms_per_s"] = 1000.0 * cpuSeconds / wallSeconds;
     }
 
-    BENCHMARK (engineIdleCpuPerSecond)->ArgName ("wakeOnInput")->Arg ((int) Loop::fixedInterval)->Arg ((int) Loop::wakeOnInput)
+    BENCHMARK (engineIdleCpuPerSecond)->ArgName ("loop")->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
         ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 }
