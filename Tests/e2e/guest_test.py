@@ -6,8 +6,12 @@ no X server at all. Padloom hears of the controller coming and going from the ke
 clicks "Connect". Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X display of
 its own; exits 0 when every check passes.
 
-    guest_test.py PADLOOM VIRTUAL_CONTROLLER
+    guest_test.py PADLOOM VIRTUAL_CONTROLLER HIDAPI_WRAPPER
+
+HIDAPI_WRAPPER is the library, preloaded into headless Padloom in front of the real hidapi, that
+records two threads inside hidapi at once for one handle.
 """
+import collections
 import os
 import re
 import signal
@@ -110,6 +114,10 @@ def live_preset_xml():
         table("mapGraph", [index * 128 // 209 for index in range(210)]),
         f'  <lineGraphNodes numNodes="2" {nodes}/>',
         "</dataTree>", ""])
+
+
+def transposed_live_note(semitones):
+    return lambda pad: live_note(pad) + semitones
 
 
 def pad_lit(frame, pad):
@@ -275,10 +283,121 @@ def connected_by_itself(padloom, controller, what, since_padloom=0, since_contro
     return padloom.arrival_of(what, lambda line: line == f"serial is {SERIAL}", since_padloom) - plugged
 
 
-def check_headless(controller_path, padloom_path, processes, passed):
+def unbalanced_notes(lines):
+    """The (channel, note) pairs of aseqdump lines whose note ons outnumber their note offs."""
+    held = collections.Counter()
+    for line in lines:
+        found = re.search(r"Note (on|off)\s+(\d+), note (\d+), velocity (\d+)", line)
+        if found:
+            kind, channel, note, velocity = found.groups()
+            held[(int(channel), int(note))] += 1 if kind == "on" and velocity != "0" else -1
+    return sorted(key for key, count in held.items() if count > 0)
+
+
+def hidapi_overlaps(report):
+    """The lines the hidapi wrapper wrote, one per kind of call that entered hidapi while another
+    thread was inside it for the same handle."""
+    try:
+        with open(report, encoding="utf-8") as file:
+            return file.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def expect_one_thread_in_hidapi(report, when):
+    overlaps = hidapi_overlaps(report)
+    if overlaps:
+        raise Failure(f"two threads were inside hidapi at once for one handle {when}:\n    "
+                      + "\n    ".join(overlaps))
+
+
+# Run with the wrapper preloaded: it calls hid_write while another thread waits in
+# hid_read_timeout on the same handle, which the wrapper must record. The controller plays the
+# touches it still holds for the next program that opens it, so those are read first: a report
+# arriving amid the write would end the other thread's read too soon.
+WRAPPER_CONTROL = r"""
+import ctypes, sys, threading, time
+hidapi = ctypes.CDLL(None)
+hidapi.hid_open.restype = ctypes.c_void_p
+hidapi.hid_open.argtypes = [ctypes.c_ushort, ctypes.c_ushort, ctypes.c_wchar_p]
+hidapi.hid_read_timeout.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_int]
+hidapi.hid_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+hidapi.hid_close.argtypes = [ctypes.c_void_p]
+device = hidapi.hid_open(0x2424, 0x2424, None)
+if not device:
+    sys.exit("the controller could not be opened")
+report = ctypes.create_string_buffer(64)
+while hidapi.hid_read_timeout(device, report, 64, 500) > 0:
+    pass
+reading, written = threading.Event(), threading.Event()
+def read():
+    reading.set()
+    while not written.is_set():
+        hidapi.hid_read_timeout(device, report, 64, 500)
+reader = threading.Thread(target=read)
+reader.start()
+reading.wait()
+time.sleep(0.2)
+hidapi.hid_write(device, bytes(17), 17)
+written.set()
+reader.join()
+hidapi.hid_close(device)
+"""
+
+
+def check_wrapper_records_overlap(wrapper_path, passed):
+    """The control for the wrapper's silence about Padloom: preloaded the same way into a program
+    that does read and write from two threads at once, the wrapper reports it."""
+    report = os.path.join(tempfile.mkdtemp(), "hidapi-report")
+    # Python does not link hidapi: it is preloaded after the wrapper, which must come first.
+    environment = dict(os.environ, LD_PRELOAD=f"{wrapper_path}:libhidapi-hidraw.so.0", PADLOOM_HIDAPI_REPORT=report)
+    control = subprocess.run([sys.executable, "-c", WRAPPER_CONTROL], env=environment,
+                             capture_output=True, text=True, timeout=STEP_TIMEOUT)
+    if control.returncode != 0:
+        raise Failure(f"the control for the hidapi wrapper ended with status {control.returncode}: {control.stderr}")
+    if "hidapi: hid_write entered while another thread is inside hid_read_timeout for the same handle" not in hidapi_overlaps(report):
+        raise Failure(f"the hidapi wrapper did not record a write made during another thread's read: {hidapi_overlaps(report)}")
+    passed("the hidapi wrapper recorded a write made while another thread was reading the same handle")
+
+
+def unplug_while_leds_stream(headless, controller, dump, note, report, passed):
+    """Transpositions by the device's buttons while a pad is held: each relights every pad, and
+    Padloom writes the frames one per poll while it also reads the controller. The unplug comes
+    amid that stream, so that a read and a write to the vanished device both fail."""
+    transpositions = 24   # up and down in turn, so the layout ends where it started
+    since, since_controller, since_padloom = dump.mark(), controller.mark(), headless.mark()
+    controller.write("interval 10\n"
+                     + "wait 20\n".join(f"button {3 if index % 2 == 0 else 2} 200 0\n" for index in range(transpositions))
+                     + "unplug\n")
+    unplugged = controller.wait_for_index("unplugging amid the LED stream", lambda line: line == "unplugged",
+                                          since_controller, STEP_TIMEOUT)
+    up = layout_frame(transposed_live_note(1), LIVE_COLOURS)
+    streamed = [frame for frame in map(output_frame, controller.lines[since_controller:unplugged]) if frame]
+    if up not in streamed or len(streamed) < transpositions // 2:
+        raise Failure(f"{len(streamed)} LED frames came before the unplug, the layout a semitone up "
+                      f"{'among them' if up in streamed else 'not among them'}, from {transpositions} transpositions")
+    passed(f"{transpositions} transpositions by the device's buttons, pad {LIVE_PAD} held, streamed "
+           f"{len(streamed)} LED frames until the controller was unplugged")
+
+    headless.wait_for("the loss of the controller",
+                      lambda line: line == "The Manta was unexpectedly disconnected; waiting for it to come back", since_padloom)
+    dump.wait_for(f"the note off of the held note {note} on losing the controller",
+                  lambda line: re.search(note_off(note), line) is not None, since)
+    time.sleep(1)
+    if headless.process.poll() is not None:
+        raise Failure(f"headless Padloom ended ({headless.process.returncode}) when the controller was unplugged")
+    if held := unbalanced_notes(dump.lines[since:]):
+        raise Failure(f"notes (channel, note) left sounding after the unplug: {held}")
+    expect_one_thread_in_hidapi(report, "up to the unplug amid the LED stream")
+    passed(f"unplugged amid the LED stream, headless Padloom stopped note {note}, reported the loss, kept "
+           "running, and never had two threads inside hidapi for one handle")
+
+
+def check_headless(controller_path, padloom_path, wrapper_path, processes, passed):
     """Padloom --headless with no X server at all, started before the controller: it connects the
     controller that appears a few seconds later, plays the preset's layout, and SIGTERM ends it as
-    the window's close does."""
+    the window's close does. The hidapi wrapper is preloaded here, where the controller alone
+    drives Padloom, as it does on a board that runs for hours with no one at a screen."""
     xvfb = processes[0]
     xvfb.stop()
     processes.remove(xvfb)
@@ -288,9 +407,15 @@ def check_headless(controller_path, padloom_path, processes, passed):
     with open(preset, "w", encoding="utf-8") as file:
         file.write(live_preset_xml())
 
+    report = os.path.join(os.path.dirname(preset), "hidapi-report")
+    environment.update(LD_PRELOAD=wrapper_path, PADLOOM_HIDAPI_REPORT=report)
+
     headless = Watched("Padloom --headless", [padloom_path, "--headless", "--preset", preset], env=environment)
     processes.append(headless)
     headless.wait_for("the report of the missing controller", lambda line: line == "Could not find an attached Manta.")
+    with open(f"/proc/{headless.process.pid}/maps", encoding="utf-8") as maps:
+        if os.path.realpath(wrapper_path) not in maps.read():
+            raise Failure(f"the hidapi wrapper {wrapper_path} is not loaded in headless Padloom")
     time.sleep(2.5)
     if headless.process.poll() is not None:
         raise Failure(f"headless Padloom ended ({headless.process.returncode}) while no controller was attached")
@@ -319,6 +444,23 @@ def check_headless(controller_path, padloom_path, processes, passed):
                   lambda line: re.search(rf"Note on\s+0, note {note}, velocity [1-9]", line) is not None, since)
     passed(f"a touch on pad {LIVE_PAD}, held, played the preset's note {note}")
 
+    unplug_while_leds_stream(headless, controller, dump, note, report, passed)
+
+    since_padloom, since_controller = headless.mark(), controller.mark()
+    controller.write("plug\n")
+    delay = connected_by_itself(headless, controller, "connecting again by itself", since_padloom, since_controller)
+    controller.wait_for("the LED refresh of the preset's layout after the unplug", frame_where(lambda f: f == expected),
+                        since_controller)
+    passed(f"plugged in again, the controller was connected without a hand ({delay:.2f} s after it appeared) "
+           "and lit the preset's layout")
+
+    # The controller still holds the pad from before the unplug: letting it go first makes the
+    # next touch a new one whatever Padloom kept of it.
+    since = dump.mark()
+    controller.write(f"pad {LIVE_PAD} 0\npad {LIVE_PAD} 60 120 180\n")
+    dump.wait_for(f"the note on of pad {LIVE_PAD} after the controller came back (note {note})",
+                  lambda line: re.search(rf"Note on\s+0, note {note}, velocity [1-9]", line) is not None, since)
+
     since, since_controller = dump.mark(), controller.mark()
     headless.process.send_signal(signal.SIGTERM)
     controller.wait_for("the LED clear frame on SIGTERM", frame_where(pads_and_buttons_dark), since_controller)
@@ -326,9 +468,11 @@ def check_headless(controller_path, padloom_path, processes, passed):
                   lambda line: re.search(note_off(note), line) is not None, since)
     expect_clean_end(headless, "SIGTERM")
     passed("SIGTERM stopped the held note, cleared the LEDs and ended headless Padloom with status 0")
+    expect_one_thread_in_hidapi(report, "in headless Padloom's run")
+    check_wrapper_records_overlap(wrapper_path, passed)
 
 
-def check(controller_path, padloom_path, started):
+def check(controller_path, padloom_path, wrapper_path, started):
     def passed(what):
         print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
 
@@ -433,7 +577,7 @@ def check(controller_path, padloom_path, started):
         controller.write("quit\n")
         expect_clean_end(controller, "quit")
         processes.remove(controller)
-        check_headless(controller_path, padloom_path, processes, passed)
+        check_headless(controller_path, padloom_path, wrapper_path, processes, passed)
     except Failure:
         for process in processes[1:]:
             print(process.dump(), file=sys.stderr)
@@ -444,11 +588,11 @@ def check(controller_path, padloom_path, started):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
     started = time.monotonic()
     try:
-        check(sys.argv[2], sys.argv[1], started)
+        check(sys.argv[2], sys.argv[1], sys.argv[3], started)
     except (Failure, subprocess.SubprocessError, OSError) as error:
         print(f"FAIL: {error}", file=sys.stderr)
         sys.exit(1)
