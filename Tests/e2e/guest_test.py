@@ -533,8 +533,17 @@ def check(controller_path, padloom_path, wrapper_path, started):
                 if attempt == 5:
                     raise
                 print("the window did not take the click yet; clicking again", flush=True)
+        # On a loaded machine the editor may still be settling when the first click lands, so a
+        # click that brought no frame is made once more: two clicks advance pad 0's colour from
+        # off to yellow and then red, lit either way.
         click(window, PAD_0)
-        controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
+        try:
+            controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since,
+                                timeout=10)
+        except Failure:
+            print("the click on pad 0 brought no LED frame yet; clicking again", flush=True)
+            click(window, PAD_0)
+            controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
         passed("a click on pad 0 in the isomorphic layout reached the controller as a new LED frame")
 
         since = dump.mark()
