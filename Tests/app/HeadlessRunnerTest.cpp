@@ -1,9 +1,13 @@
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "support/CapturedStdout.h"
 #include "app/HeadlessRunner.h"
@@ -171,23 +175,56 @@ namespace
         }
     }
 
-    // Standard output as far as it has been printed, read while the test goes on.
+    // Standard output as far as it has been printed, read while the test goes on: it goes to a
+    // file of its own for the object's life, which is read again at each look, so no line written
+    // between two looks is lost.
     class PrintedSoFar
     {
     public:
-        PrintedSoFar()     { CapturedStdout::start(); }
-        ~PrintedSoFar()    { CapturedStdout::take(); }
-
-        // The capture starts again at once, so that the log writer's next lines land in it.
-        const std::string& text()
+        PrintedSoFar()
         {
-            printed += CapturedStdout::take();
-            ::testing::internal::CaptureStdout();
+            padloom::flushLog();
+            std::fflush (stdout);
+            ::unlink (path);
+            ::dup2 (file, STDOUT_FILENO);
+        }
+
+        // What went to the file, the test's own failure messages among it, is shown when the
+        // test failed.
+        ~PrintedSoFar()
+        {
+            const auto printed = text();
+            std::fflush (stdout);
+            ::dup2 (savedStdout, STDOUT_FILENO);
+            ::close (savedStdout);
+            ::close (file);
+
+            if (::testing::Test::HasFailure())
+                std::printf ("--- printed during the test:\n%s", printed.c_str());
+        }
+
+        // Read at offsets, so the writes' own position in the file stays where they left it.
+        std::string text()
+        {
+            padloom::flushLog();
+            std::string printed;
+            char chunk[4096];
+
+            while (const auto length = ::pread (file, chunk, sizeof (chunk), (off_t) printed.size()))
+            {
+                if (length < 0)
+                    break;
+
+                printed.append (chunk, (size_t) length);
+            }
+
             return printed;
         }
 
     private:
-        std::string printed;
+        char path[32] = "/tmp/padloom-printed-XXXXXX";
+        const int savedStdout = ::dup (STDOUT_FILENO);
+        const int file = ::mkstemp (path);
     };
 
     // True when the lines were printed in this order, each after the one before.
@@ -218,6 +255,19 @@ namespace
         PrintedSoFar printed;
         ASSERT_EQ (runner->start().result, Result::notFound);
 
+        const auto timesPrinted = [&printed] (const std::string& line)
+        {
+            const auto text = printed.text();
+            int count = 0;
+
+            for (auto at = text.find (line + "\n"); at != std::string::npos; at = text.find (line + "\n", at + 1))
+                ++count;
+
+            return count;
+        };
+
+        int losses = 0;
+
         for (const char* plugged : { "plugged in after the start", "plugged in again" })
         {
             SCOPED_TRACE (plugged);
@@ -231,9 +281,12 @@ namespace
                 return ! written.empty() && ! HidDouble::allLedsDark (written.back());
             }));
 
+            // The loss is told before the controller comes back: a connection made before its
+            // news arrives replaces it.
             HidDouble::detach (controller);
             events->unplug();
-            EXPECT_TRUE (dispatchUntil ([&] { return ! runner->manta.isThreadRunning(); }));
+            ++losses;
+            EXPECT_TRUE (dispatchUntil ([&] { return ! runner->manta.isThreadRunning() && timesPrinted (lost) == losses; }));
         }
 
         EXPECT_TRUE (dispatchUntil ([&]
