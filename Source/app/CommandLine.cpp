@@ -4,7 +4,7 @@
 
 const char* CommandLine::usage()
 {
-    return "Usage: Padloom [--headless [--preset FILE]]\n"
+    return "Usage: Padloom [--verbose] [--headless [--preset FILE]]\n"
            "       Padloom --help | --version\n"
            "\n"
            "Plays a Manta pad controller as a MIDI instrument through the virtual MIDI ports\n"
@@ -13,6 +13,7 @@ const char* CommandLine::usage()
            "  --headless       run without a window or a display: load the preset, connect to the\n"
            "                   controller and play until SIGINT, SIGTERM or SIGHUP\n"
            "  --preset FILE    with --headless: the preset (.manta) to play with\n"
+           "  --verbose        also print each step and each setting chosen, for chasing a problem\n"
            "  --help           print this help and exit\n"
            "  --version        print the version and exit";
 }
@@ -41,6 +42,8 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
             version = true;
         else if (argument == "--headless")
             headless = true;
+        else if (argument == "--verbose")
+            parsed.verbose = true;
         else if (argument == "--preset")
         {
             if (i + 1 == argc)

@@ -16,6 +16,7 @@ struct CommandLine
 
     Mode mode = Mode::window;
     std::string presetFile;   // headless only; empty: the built-in settings
+    bool verbose = false;     // --verbose: every step and setting on standard output
     std::string error;
 
     static CommandLine parse (int argc, const char* const* argv);

@@ -5,7 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/QuitOnSignal.h"
-#include "device/Log.h"
+#include "base/Log.h"
 #include "engine/ConnectionStatus.h"
 
 // The message loop is all of JUCE's start-up that runs here: ScopedJuceInitialiser_GUI makes the

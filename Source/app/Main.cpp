@@ -6,7 +6,7 @@
 #include "app/DisplayCheck.h"
 #include "app/HeadlessRunner.h"
 #include "app/QuitOnSignal.h"
-#include "device/Log.h"
+#include "base/Log.h"
 #include "ui/MainComponent.h"
 #include "PadloomIcons.h"
 
@@ -81,6 +81,7 @@ private:
 int main (int argc, char* argv[])
 {
     const auto commandLine = CommandLine::parse (argc, argv);
+    padloom::setVerbose (commandLine.verbose);
 
     switch (commandLine.mode)
     {

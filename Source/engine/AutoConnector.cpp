@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 namespace
 {

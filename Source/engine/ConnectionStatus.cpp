@@ -1,6 +1,6 @@
 #include "engine/ConnectionStatus.h"
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 juce::String ConnectionStatus::of (const ConnectOutcome& outcome)
 {

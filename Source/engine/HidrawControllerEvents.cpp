@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "device/Log.h"
+#include "base/Log.h"
 #include "device/MantaAccess.h"
 
 HidrawControllerEvents::HidrawControllerEvents (HidrawMonitor::Source source)

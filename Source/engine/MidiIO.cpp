@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 // The messages are built from raw bytes: JUCE's factories give the same bytes but assert on the
 // out-of-range values that the byte rules below deliberately accept.
@@ -74,7 +74,7 @@ void MidiIO::makeMainOut()
     }
 
     deviceManager.setDefaultMidiOutputDevice (mainOut->getIdentifier());
-    padloom::log ("created MantaOut main out ");
+    padloom::trace ("created MantaOut main out ");
 }
 
 void MidiIO::makeExpOut()
@@ -82,7 +82,10 @@ void MidiIO::makeExpOut()
     const std::lock_guard<std::mutex> lock (expLock);
     expOut = createVirtualPort ("MantaExpOut", whyNoPort);
 
-    padloom::log (expOut != nullptr ? "created MantaOut exp out " : "failed to create exp out ");
+    if (expOut != nullptr)
+        padloom::trace ("created MantaOut exp out ");
+    else
+        padloom::log ("failed to create exp out ");
 }
 
 // The velocity is first cut to 8 bits and then limited to 127.

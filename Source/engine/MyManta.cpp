@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 #include <pthread.h>
 #include <sched.h>

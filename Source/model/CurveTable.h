@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SharedValue.h"
+#include "base/SharedValue.h"
 
 // An expression curve: one entry per scaled pad value 0..210, in the units its editor draws and
 // presets store. The engine reads every curve the same way, as a level 0..1, through levelAt().

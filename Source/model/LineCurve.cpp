@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 namespace
 {
@@ -73,7 +73,7 @@ void LineCurve::reset()
     for (int k = 0; k < nodeCount; ++k)
         slots[(size_t) k] = { (float) k * xStep, (float) k * yStep };
 
-    padloom::log ("initialised nodeArray ");
+    padloom::trace ("initialised nodeArray ");
     recalcGraphMap();
 }
 
@@ -89,7 +89,7 @@ void LineCurve::flip()
         slots[(size_t) j] = { maxInput - mirrored.x, mirrored.y };
     }
 
-    padloom::log ("flipped nodeArray ");
+    padloom::trace ("flipped nodeArray ");
     recalcGraphMap();
 }
 
@@ -98,7 +98,7 @@ void LineCurve::invert()
     for (int k = 0; k < nodeCount; ++k)
         slots[(size_t) k].y = 1.0f - slots[(size_t) k].y;
 
-    padloom::log ("inverted nodeArray ");
+    padloom::trace ("inverted nodeArray ");
     recalcGraphMap();
 }
 

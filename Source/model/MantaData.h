@@ -10,7 +10,7 @@
 #include "model/LineCurve.h"
 #include "model/MapperCurve.h"
 #include "model/PresetFile.h"
-#include "model/SharedValue.h"
+#include "base/SharedValue.h"
 
 // The settings model: every user setting, both note layouts with their LED tables, both expression
 // curves, and the little state the user interface and the engine thread hand to each other.

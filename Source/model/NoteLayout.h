@@ -5,7 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include "model/SerialJob.h"
-#include "model/SharedValue.h"
+#include "base/SharedValue.h"
 
 // Which of a layout's LED tables drives its resolved LEDs. The numbers are the preset file's.
 enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3 };

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "device/Log.h"
+#include "base/Log.h"
 #include "model/MantaData.h"
 
 namespace
@@ -460,7 +460,7 @@ int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueT
         for (int pad = 0; pad < iso.isoNote.size; ++pad)
         {
             const auto& text = notes->getAttributeValue (pad);   // empty past the last attribute
-            padloom::log ("isoNoteEl = ", text);
+            padloom::trace ("isoNoteEl = ", text);
             iso.isoNote.set (pad, read.integer (text.getIntValue(), isoKeys.notes, entryKey (pad), layoutNote));
         }
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ LineGraph::LineGraph (LineCurve& curveToEdit)
     positionLabel.setText ("pos", juce::dontSendNotification);
     addAndMakeVisible (positionLabel);
 
-    padloom::log ("LineGraph constructed");
+    padloom::trace ("LineGraph constructed");
 }
 
 int LineGraph::clickInNode (int x, int y)
@@ -86,12 +86,12 @@ void LineGraph::mouseDoubleClick (const juce::MouseEvent& event)
 
     if (hit > 0 && hit < line.numNodes() - 1)
     {
-        padloom::log ("doubleclick in node = ", hit);
+        padloom::trace ("doubleclick in node = ", hit);
         line.removeNode (hit);
     }
     else if (event.x < graphWidth && line.numNodes() < LineCurve::maxNodes)
     {
-        padloom::log ("doubleclick outside node = ", hit);
+        padloom::trace ("doubleclick outside node = ", hit);
         insertNodeAt (event.x, event.y);
     }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/Log.h"
+#include "base/Log.h"
 #include "engine/ConnectionStatus.h"
 
 namespace
@@ -113,7 +113,7 @@ MainContentComponent::MainContentComponent (std::unique_ptr<ControllerEvents> co
 
     setUpControls();
     showSettings();
-    padloom::log ("main component constructed");
+    padloom::trace ("main component constructed");
 
     connection.onConnected = [this] (int serial) { showConnectedTo (serial); };
     connection.onLost = [this] { showDisconnected(); };
@@ -372,30 +372,30 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     if (box == &channelBox)
     {
         model.channel = index + 1;
-        padloom::log ("channel= ", model.channel.load());
+        padloom::trace ("channel= ", model.channel.load());
     }
     else if (box == &expChanBox)
     {
         model.expChan = index + 1;
-        padloom::log ("expChan= ", model.expChan);
+        padloom::trace ("expChan= ", model.expChan);
     }
     else if (box == &polyMonoBox)
     {
         model.polyMono = MantaData::polyMonoModes[(size_t) index];
         manta.resetExpression();
         manta.clearHeldPads();
-        padloom::log ("polyMono= ", (int) model.polyMono.load());
+        padloom::trace ("polyMono= ", (int) model.polyMono.load());
     }
     else if (box == &thinBox)
     {
         model.thin = MantaData::thinSteps[(size_t) index];
         manta.resetExpression();
-        padloom::log ("thin= ", model.thin.load());
+        padloom::trace ("thin= ", model.thin.load());
     }
     else if (box == &pollIntervalBox)
     {
         model.pollInterval = index + 1;
-        padloom::log ("pollInterval= ", model.pollInterval.load());
+        padloom::trace ("pollInterval= ", model.pollInterval.load());
     }
     else if (box == &slider0Box)
     {
@@ -414,13 +414,13 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     {
         const bool hires = box->getSelectedId() == onItemId;
         manta.changeExpressionOutput ([&model, hires] { model.hirescc = hires; });
-        padloom::log ("hires set to ", model.hirescc.load());
+        padloom::trace ("hires set to ", model.hirescc.load());
     }
     else if (box == &exprOutBox)
     {
         model.exprOut = box->getSelectedId() == onItemId;
         manta.routeExpression (model.exprOut);
-        padloom::log ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
+        padloom::trace ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
     }
     else if (box == &expressionModeBox)
     {
@@ -429,7 +429,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     else if (box == &numMultiChannelsBox)
     {
         model.numMultiChannels = index + 2;
-        padloom::log ("nummultichans = ", model.numMultiChannels.load());
+        padloom::trace ("nummultichans = ", model.numMultiChannels.load());
     }
     else if (box == &fileBox)
     {
@@ -451,7 +451,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
 void MainContentComponent::expressionModeChosen (MantaData::ExpressionMode mode)
 {
     manta.changeExpressionOutput ([this, mode] { manta.mantaData.expressionMode = mode; });
-    padloom::log ("expressionMode = ", (int) mode);
+    padloom::trace ("expressionMode = ", (int) mode);
     showExpressionControlsThatApply();
 }
 
@@ -463,7 +463,7 @@ void MainContentComponent::fileChosen (int choice)
         return;
 
     const bool saving = choice == saveChoice;
-    padloom::log (saving ? "save" : "load");
+    padloom::trace (saving ? "save" : "load");
     setEnabled (false);
 
     auto answer = [this, saving] (const juce::File& file)
@@ -506,7 +506,7 @@ void MainContentComponent::copyLeds (const NoteLayout& from, NoteLayout& to, int
     const auto& copy = copyChoices[(size_t) choice];
 
     if (copy.logged != nullptr)
-        padloom::log ("copy ", copy.logged, " ", direction);
+        padloom::trace ("copy ", copy.logged, " ", direction);
 
     to.copyLedTablesFrom (from, copy.tables);
 }
@@ -537,7 +537,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
             return;
 
         model.editMode = MantaData::editModes[(size_t) (found - modeButtons.begin())];
-        padloom::log ("editMode = ", (int) model.editMode);
+        padloom::trace ("editMode = ", (int) model.editMode);
         showEditor();
     }
     else if (button == &allNotesOffButton)
@@ -548,7 +548,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     {
         model.fastVel = ! model.fastVel;
         showVelocityMode();
-        padloom::log ("fastVel= ", model.fastVel.load());
+        padloom::trace ("fastVel= ", model.fastVel.load());
     }
     else if (button == &connectButton)
     {
@@ -622,7 +622,7 @@ void MainContentComponent::showEditor()
 
 void MainContentComponent::loadGuiFromModel()
 {
-    padloom::log ("refreshing gui from model");
+    padloom::trace ("refreshing gui from model");
 
     showSettings();
     isoEditor.loadBoxesFromModel();

@@ -1,11 +1,11 @@
 #include "ui/MapperGraph.h"
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 MapperGraph::MapperGraph (MapperCurve& curveToEdit)
     : CurveEditor (curveToEdit), mapper (curveToEdit)
 {
-    padloom::log ("MapperGraph constructed");
+    padloom::trace ("MapperGraph constructed");
 }
 
 // A press alone writes nothing; it only starts a new stroke.

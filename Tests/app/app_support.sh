@@ -7,7 +7,8 @@
 # them (for example qemu-arm) in PADLOOM_EMULATOR, and every start goes through it.
 source "$(dirname "${BASH_SOURCE[0]}")/limits.sh"
 read -r -a emulator <<< "${PADLOOM_EMULATOR:-}"
-app=("${emulator[@]}" "$1")
+# --verbose: the tests read the steps Padloom prints to see what it did.
+app=("${emulator[@]}" "$1" --verbose)
 wm_close=("${emulator[@]}" "$2")
 shots=${PADLOOM_SCREENSHOTS:-$PWD/screenshots}
 mkdir -p "$shots"

@@ -30,7 +30,7 @@ run()
     [ "$status" = "$expected" ] || { fail "$what: exit status $status, expected $expected"; return 1; }
 }
 
-usage_first_line="Usage: Padloom [--headless [--preset FILE]]"
+usage_first_line="Usage: Padloom [--verbose] [--headless [--preset FILE]]"
 
 # Asked for: on stdout, status 0.
 if run 0 "--help" --help; then

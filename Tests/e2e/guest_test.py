@@ -410,7 +410,7 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     report = os.path.join(os.path.dirname(preset), "hidapi-report")
     environment.update(LD_PRELOAD=wrapper_path, PADLOOM_HIDAPI_REPORT=report)
 
-    headless = Watched("Padloom --headless", [padloom_path, "--headless", "--preset", preset], env=environment)
+    headless = Watched("Padloom --headless", [padloom_path, "--verbose", "--headless", "--preset", preset], env=environment)
     processes.append(headless)
     headless.wait_for("the report of the missing controller", lambda line: line == "Could not find an attached Manta.")
     with open(f"/proc/{headless.process.pid}/maps", encoding="utf-8") as maps:
@@ -485,7 +485,7 @@ def check(controller_path, padloom_path, wrapper_path, started):
     controller = plug_in_controller(controller_path)
     processes.append(controller)
 
-    padloom = Watched("Padloom", [padloom_path])
+    padloom = Watched("Padloom", [padloom_path, "--verbose"])
     processes.append(padloom)
 
     try:

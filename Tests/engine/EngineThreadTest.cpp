@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "support/CapturedStdout.h"
-#include "device/Log.h"
+#include "base/Log.h"
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/Log.h"
+#include "base/Log.h"
 
 // Standard output as the tests capture it: the log writer writes on a thread of its own, so every
 // line logged before a capture starts is written out first, and every line logged before it ends

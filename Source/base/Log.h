@@ -27,7 +27,20 @@ namespace padloom
         void writeError (const std::string& line);
     }
 
-    // One line on standard output, from any thread; never waits.
+    // Chatter for whoever chases a problem (each setting chosen, each step of a run): written only
+    // when verbose, and then as log writes it. Costs a flag's load when off.
+    bool isVerbose() noexcept;
+    void setVerbose (bool verbose) noexcept;
+
+    template <typename... Parts>
+    void trace (const Parts&... parts)
+    {
+        if (isVerbose())
+            detail::queueLine (detail::lineOf (parts...));
+    }
+
+    // What a player should see, warnings among it: one line on standard output, from any thread;
+    // never waits.
     template <typename... Parts>
     void log (const Parts&... parts)
     {

@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -111,6 +112,21 @@ namespace
 
 namespace padloom
 {
+    namespace
+    {
+        std::atomic<bool> verbose { false };
+    }
+
+    bool isVerbose() noexcept
+    {
+        return verbose.load (std::memory_order_relaxed);
+    }
+
+    void setVerbose (bool on) noexcept
+    {
+        verbose.store (on, std::memory_order_relaxed);
+    }
+
     namespace detail
     {
         void queueLine (std::string line)
