@@ -7,6 +7,7 @@
 
 #include "device/Log.h"
 #include "model/MantaData.h"
+#include "model/PresetText.h"
 
 namespace
 {
@@ -366,24 +367,6 @@ bool PresetFile::write (const juce::ValueTree& preset, const juce::File& file)
     return xml != nullptr && xml->writeTo (file);
 }
 
-// The framework's XML parser never returns from a processing instruction followed by text inside
-// an element. Nothing in a preset uses processing instructions, so they are removed before parsing
-// (the XML declaration with them); an unterminated one is left for the parser to refuse.
-static juce::String withoutProcessingInstructions (juce::String text)
-{
-    for (int start = text.indexOf ("<?"); start >= 0; start = text.indexOf (start, "<?"))
-    {
-        const int end = text.indexOf (start + 2, "?>");
-
-        if (end < 0)
-            break;
-
-        text = text.replaceSection (start, end + 2 - start, {});
-    }
-
-    return text;
-}
-
 std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, PresetLoadResult& result)
 {
     using Outcome = PresetLoadResult::Outcome;
@@ -396,7 +379,8 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
         return {};
     }
 
-    auto root = juce::XmlDocument::parse (withoutProcessingInstructions (stream.readEntireStreamAsString()));
+    const auto text = PresetText::withoutProcessingInstructions (stream.readEntireStreamAsString().toRawUTF8());
+    auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 
     if (root == nullptr)
     {

@@ -113,6 +113,18 @@ namespace
         m.lineCurve.setNodes (3, nodes);
     }
 
+    // One piece over and over, as hostile files are made.
+    std::string repeated (const std::string& piece, int times)
+    {
+        std::string text;
+        text.reserve (piece.size() * (size_t) times);
+
+        for (int i = 0; i < times; ++i)
+            text += piece;
+
+        return text;
+    }
+
     //==============================================================================================
     TEST_F (PresetFileTest, SaveThenLoadRestoresEverySavedMember)
     {
@@ -265,6 +277,7 @@ namespace
             { "empty", withText ("empty.manta", {}), Outcome::notXml, nullptr },
             { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
               "other.manta is not a Padloom preset; nothing was loaded" },
+            { "an unterminated processing instruction", withText ("open.manta", "<?p <dataTree/>"), Outcome::notXml, nullptr },
         };
 
         changeEverySavedMember (data);
@@ -294,6 +307,32 @@ namespace
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
         EXPECT_GT (result.valuesReset, 0);
+    }
+
+    // What the format never writes but XML allows is passed over, however much of it there is.
+    TEST_F (PresetFileTest, APresetCarryingProcessingInstructionsLoadsAsWritten)
+    {
+        MantaData source;
+        changeEverySavedMember (source);
+        ASSERT_TRUE (source.writePresetFile (file ("source.manta")));
+        const auto text = file ("source.manta").loadFileAsString();
+        const auto inRoot = [&text] (const std::string& inserted) { return text.replace ("</dataTree>", inserted + "</dataTree>"); };
+
+        const std::vector<std::pair<const char*, juce::String>> cases {
+            { "before the root and after each table", "<?first one?>" + text.replace ("/>", "/><?pi with data?>") },
+            { "200,000 of them", inRoot (repeated ("<?a?>", 200000)) },
+        };
+
+        for (const auto& [what, carrying] : cases)
+        {
+            SCOPED_TRACE (what);
+            MantaData loaded;
+            const auto result = loaded.readPresetFile (withText ("carrying.manta", carrying));
+
+            EXPECT_EQ (result.outcome, Outcome::loaded);
+            EXPECT_EQ (result.valuesReset, 0);
+            EXPECT_TRUE (loaded.buildDataTree().isEquivalentTo (source.buildDataTree()));
+        }
     }
 
     TEST_F (PresetFileTest, AFailedWriteIsReported)

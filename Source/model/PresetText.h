@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/*
+    A preset's text as it goes to the framework's XML parser. The parser never returns from a
+    processing instruction followed by text inside an element, and nothing in a preset uses
+    processing instructions, so they are taken out first.
+*/
+namespace PresetText
+{
+    // The text without its processing instructions (the XML declaration among them), in one pass;
+    // an unterminated one and all after it stay, for the parser to refuse.
+    std::string withoutProcessingInstructions (std::string_view text);
+}
