@@ -291,6 +291,14 @@ namespace
         read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
         read.table (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes, ledCode);
     }
+
+    std::unique_ptr<juce::XmlElement> nothingLoaded (PresetLoadResult& result, PresetLoadResult::Outcome outcome,
+                                                     const juce::String& reason = {})
+    {
+        result.outcome = outcome;
+        result.reason = reason;
+        return {};
+    }
 }
 
 //==================================================================================================
@@ -311,6 +319,7 @@ juce::String PresetLoadResult::describe() const
         case Outcome::unreadable:   return "Could not read " + name + "; nothing was loaded";
         case Outcome::notXml:       return name + " is not an XML file; nothing was loaded";
         case Outcome::notPreset:    return name + " is not a Padloom preset; nothing was loaded";
+        case Outcome::refused:      return name + ": not a Padloom preset: " + reason + "; nothing was loaded";
         case Outcome::cancelled:    return {};
         case Outcome::loaded:       break;
     }
@@ -374,25 +383,24 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
     juce::FileInputStream stream (file);
 
     if (! file.existsAsFile() || ! stream.openedOk())
-    {
-        result.outcome = Outcome::unreadable;
-        return {};
-    }
+        return nothingLoaded (result, Outcome::unreadable);
 
-    const auto text = PresetText::withoutProcessingInstructions (stream.readEntireStreamAsString().toRawUTF8());
+    // Up to one byte past the bound, whatever size the file claims: a device file may never end.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) PresetText::maxBytes + 1);
+
+    if (bytes.getSize() > PresetText::maxBytes)
+        return nothingLoaded (result, Outcome::refused, "larger than " + juce::String (PresetText::maxMebibytes) + " MiB");
+
+    const auto decoded = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto text = PresetText::withoutProcessingInstructions (decoded.toRawUTF8());
     auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 
     if (root == nullptr)
-    {
-        result.outcome = Outcome::notXml;
-        return {};
-    }
+        return nothingLoaded (result, Outcome::notXml);
 
     if (! root->getTagName().equalsIgnoreCase (rootType))
-    {
-        result.outcome = Outcome::notPreset;
-        return {};
-    }
+        return nothingLoaded (result, Outcome::notPreset);
 
     result.outcome = Outcome::loaded;
     return root;

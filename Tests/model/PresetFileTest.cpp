@@ -278,6 +278,10 @@ namespace
             { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
               "other.manta is not a Padloom preset; nothing was loaded" },
             { "an unterminated processing instruction", withText ("open.manta", "<?p <dataTree/>"), Outcome::notXml, nullptr },
+            { "over 1 MiB", withText ("huge.manta", "<dataTree/>" + std::string (1024 * 1024 - 10, ' ')), Outcome::refused,
+              "huge.manta: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
+            { "a device file that never ends", juce::File ("/dev/zero"), Outcome::refused,
+              "zero: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
         };
 
         changeEverySavedMember (data);
@@ -309,18 +313,21 @@ namespace
         EXPECT_GT (result.valuesReset, 0);
     }
 
-    // What the format never writes but XML allows is passed over, however much of it there is.
-    TEST_F (PresetFileTest, APresetCarryingProcessingInstructionsLoadsAsWritten)
+    // What the format never writes but XML allows is passed over, however much of it there is,
+    // up to the bounds a preset is held to.
+    TEST_F (PresetFileTest, APresetWithinTheBoundsLoadsAsWritten)
     {
         MantaData source;
         changeEverySavedMember (source);
         ASSERT_TRUE (source.writePresetFile (file ("source.manta")));
-        const auto text = file ("source.manta").loadFileAsString();
+        const auto text = file ("source.manta").loadFileAsString();   // its line ends written back as they are
         const auto inRoot = [&text] (const std::string& inserted) { return text.replace ("</dataTree>", inserted + "</dataTree>"); };
+        const auto toOneMebibyte = 1024 * 1024 - text.getNumBytesAsUTF8();
 
         const std::vector<std::pair<const char*, juce::String>> cases {
-            { "before the root and after each table", "<?first one?>" + text.replace ("/>", "/><?pi with data?>") },
-            { "200,000 of them", inRoot (repeated ("<?a?>", 200000)) },
+            { "processing instructions before the root and after each table", "<?first one?>" + text.replace ("/>", "/><?pi with data?>") },
+            { "200,000 processing instructions", inRoot (repeated ("<?a?>", 200000)) },
+            { "white space up to exactly 1 MiB", inRoot (std::string (toOneMebibyte, ' ')) },
         };
 
         for (const auto& [what, carrying] : cases)
@@ -544,9 +551,9 @@ namespace
 
         EXPECT_EQ (result.valuesReset, 3);
         EXPECT_EQ (result.describe(), "Preset loaded; 3 values were out of range and reset to the default");
-        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1 }).describe(),
+        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1, {} }).describe(),
                    "Preset loaded; 1 value was out of range and reset to the default");
-        EXPECT_TRUE ((PresetLoadResult { Outcome::loaded, preset, 0 }).describe().isEmpty());
+        EXPECT_TRUE ((PresetLoadResult { Outcome::loaded, preset, 0, {} }).describe().isEmpty());
         EXPECT_TRUE (PresetLoadResult().describe().isEmpty());
     }
 
