@@ -394,6 +394,15 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
 
     const auto decoded = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
     const auto text = PresetText::withoutProcessingInstructions (decoded.toRawUTF8());
+
+    switch (PresetText::screen (text))
+    {
+        case PresetText::Verdict::declaresTypes:
+            return nothingLoaded (result, Outcome::refused, "it declares a document type or entities, which presets never do");
+        case PresetText::Verdict::parsable:
+            break;
+    }
+
     auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 
     if (root == nullptr)

@@ -278,6 +278,13 @@ namespace
             { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
               "other.manta is not a Padloom preset; nothing was loaded" },
             { "an unterminated processing instruction", withText ("open.manta", "<?p <dataTree/>"), Outcome::notXml, nullptr },
+            { "a recursive entity", withText ("evil.manta", "<!DOCTYPE dataTree [<!ENTITY a \"x&a;\">]>\n<dataTree a=\"&a;\"/>"),
+              Outcome::refused, "evil.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
+            { "a document type", withText ("doctype.manta", "<!DOCTYPE dataTree>\n<dataTree channel=\"3\"/>"), Outcome::refused,
+              "doctype.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
+            { "a document type in lower case after a comment", withText ("lower.manta", "<!-- a --><!doctype dataTree><dataTree/>"),
+              Outcome::refused, nullptr },
+            { "an entity inside the root", withText ("entity.manta", "<dataTree><!ENTITY a \"b\"></dataTree>"), Outcome::refused, nullptr },
             { "over 1 MiB", withText ("huge.manta", "<dataTree/>" + std::string (1024 * 1024 - 10, ' ')), Outcome::refused,
               "huge.manta: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
             { "a device file that never ends", juce::File ("/dev/zero"), Outcome::refused,
@@ -327,6 +334,8 @@ namespace
         const std::vector<std::pair<const char*, juce::String>> cases {
             { "processing instructions before the root and after each table", "<?first one?>" + text.replace ("/>", "/><?pi with data?>") },
             { "200,000 processing instructions", inRoot (repeated ("<?a?>", 200000)) },
+            { "declarations named in a comment and in character data",
+              "<!-- <!DOCTYPE dataTree> -->" + inRoot ("<![CDATA[<!ENTITY a \"b\">]]>") },
             { "white space up to exactly 1 MiB", inRoot (std::string (toOneMebibyte, ' ')) },
         };
 
