@@ -399,6 +399,10 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
     {
         case PresetText::Verdict::declaresTypes:
             return nothingLoaded (result, Outcome::refused, "it declares a document type or entities, which presets never do");
+        case PresetText::Verdict::tooDeep:
+            return nothingLoaded (result, Outcome::refused, "elements nested deeper than " + juce::String (PresetText::maxDepth) + " levels");
+        case PresetText::Verdict::malformed:
+            return nothingLoaded (result, Outcome::notXml);
         case PresetText::Verdict::parsable:
             break;
     }

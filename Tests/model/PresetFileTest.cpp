@@ -125,6 +125,12 @@ namespace
         return text;
     }
 
+    // Elements inside each other, each opened as given and closed by </a>.
+    std::string nest (int elements, const std::string& openTag = "<a>")
+    {
+        return repeated (openTag, elements) + repeated ("</a>", elements);
+    }
+
     //==============================================================================================
     TEST_F (PresetFileTest, SaveThenLoadRestoresEverySavedMember)
     {
@@ -285,6 +291,16 @@ namespace
             { "a document type in lower case after a comment", withText ("lower.manta", "<!-- a --><!doctype dataTree><dataTree/>"),
               Outcome::refused, nullptr },
             { "an entity inside the root", withText ("entity.manta", "<dataTree><!ENTITY a \"b\"></dataTree>"), Outcome::refused, nullptr },
+            { "30,000 levels of elements", withText ("deep.manta", "<dataTree>" + nest (29999) + "</dataTree>"), Outcome::refused,
+              "deep.manta: not a Padloom preset: elements nested deeper than 64 levels; nothing was loaded" },
+            { "65 levels", withText ("65.manta", "<dataTree>" + nest (64) + "</dataTree>"), Outcome::refused, nullptr },
+            { "levels never closed", withText ("unclosed.manta", "<dataTree>" + repeated ("<a>", 29999)), Outcome::refused, nullptr },
+            { "levels whose attributes hold tag ends", withText ("ends.manta", "<dataTree>" + nest (29999, "<a x=\"/>\" y='</a>'>") + "</dataTree>"),
+              Outcome::refused, nullptr },
+            // Errors after which the parser would read on into the nested elements.
+            { "a stray quote before levels", withText ("quote.manta", "<dataTree><b \"" + nest (29999) + "\"/></dataTree>"), Outcome::notXml, nullptr },
+            { "a reference running into an attribute value that holds levels",
+              withText ("reference.manta", "<dataTree>&<a x=\";" + nest (29999) + "\"/></dataTree>"), Outcome::notXml, nullptr },
             { "over 1 MiB", withText ("huge.manta", "<dataTree/>" + std::string (1024 * 1024 - 10, ' ')), Outcome::refused,
               "huge.manta: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
             { "a device file that never ends", juce::File ("/dev/zero"), Outcome::refused,
@@ -336,6 +352,8 @@ namespace
             { "200,000 processing instructions", inRoot (repeated ("<?a?>", 200000)) },
             { "declarations named in a comment and in character data",
               "<!-- <!DOCTYPE dataTree> -->" + inRoot ("<![CDATA[<!ENTITY a \"b\">]]>") },
+            { "64 levels of elements", inRoot (nest (63)) },
+            { "references in an attribute and in text", inRoot ("<notes text=\"&amp;&lt;&#65;&#x41;&name;'\">&quot;&#10;&other;</notes>") },
             { "white space up to exactly 1 MiB", inRoot (std::string (toOneMebibyte, ' ')) },
         };
 
