@@ -22,11 +22,12 @@ namespace PresetText
     constexpr int maxDepth = 64;   // levels of elements, the root being the first
 
     // The text without its processing instructions (the XML declaration among them), in one pass;
-    // an unterminated one and all after it stay, for the parser to refuse.
+    // an unterminated one and all after it stay, and make the text no XML.
     std::string withoutProcessingInstructions (std::string_view text);
 
-    // malformed: markup the parser would read on from after an error, so that no depth
-    // measured beforehand bounds its own; such a text is no XML.
+    // malformed: anything but well-formed markup up to the end of the root. The parser reads on
+    // after an error, where a depth measured beforehand no longer bounds its own; such a text is
+    // no XML.
     enum class Verdict { parsable, declaresTypes, tooDeep, malformed };
 
     // Whether the parser may be given the text, its processing instructions taken out; one pass
