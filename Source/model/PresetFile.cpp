@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "model/MantaData.h"
+#include "model/PresetText.h"
 
 namespace
 {
@@ -290,6 +291,14 @@ namespace
         read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
         read.table (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes, ledCode);
     }
+
+    std::unique_ptr<juce::XmlElement> nothingLoaded (PresetLoadResult& result, PresetLoadResult::Outcome outcome,
+                                                     const juce::String& reason = {})
+    {
+        result.outcome = outcome;
+        result.reason = reason;
+        return {};
+    }
 }
 
 //==================================================================================================
@@ -310,6 +319,7 @@ juce::String PresetLoadResult::describe() const
         case Outcome::unreadable:   return "Could not read " + name + "; nothing was loaded";
         case Outcome::notXml:       return name + " is not an XML file; nothing was loaded";
         case Outcome::notPreset:    return name + " is not a Padloom preset; nothing was loaded";
+        case Outcome::refused:      return name + ": not a Padloom preset: " + reason + "; nothing was loaded";
         case Outcome::cancelled:    return {};
         case Outcome::loaded:       break;
     }
@@ -366,24 +376,6 @@ bool PresetFile::write (const juce::ValueTree& preset, const juce::File& file)
     return xml != nullptr && xml->writeTo (file);
 }
 
-// The framework's XML parser never returns from a processing instruction followed by text inside
-// an element. Nothing in a preset uses processing instructions, so they are removed before parsing
-// (the XML declaration with them); an unterminated one is left for the parser to refuse.
-static juce::String withoutProcessingInstructions (juce::String text)
-{
-    for (int start = text.indexOf ("<?"); start >= 0; start = text.indexOf (start, "<?"))
-    {
-        const int end = text.indexOf (start + 2, "?>");
-
-        if (end < 0)
-            break;
-
-        text = text.replaceSection (start, end + 2 - start, {});
-    }
-
-    return text;
-}
-
 std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, PresetLoadResult& result)
 {
     using Outcome = PresetLoadResult::Outcome;
@@ -391,24 +383,37 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
     juce::FileInputStream stream (file);
 
     if (! file.existsAsFile() || ! stream.openedOk())
+        return nothingLoaded (result, Outcome::unreadable);
+
+    // Up to one byte past the bound, whatever size the file claims: a device file may never end.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) PresetText::maxBytes + 1);
+
+    if (bytes.getSize() > PresetText::maxBytes)
+        return nothingLoaded (result, Outcome::refused, "larger than " + juce::String (PresetText::maxMebibytes) + " MiB");
+
+    const auto decoded = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto text = PresetText::withoutProcessingInstructions (decoded.toRawUTF8());
+
+    switch (PresetText::screen (text))
     {
-        result.outcome = Outcome::unreadable;
-        return {};
+        case PresetText::Verdict::declaresTypes:
+            return nothingLoaded (result, Outcome::refused, "it declares a document type or entities, which presets never do");
+        case PresetText::Verdict::tooDeep:
+            return nothingLoaded (result, Outcome::refused, "elements nested deeper than " + juce::String (PresetText::maxDepth) + " levels");
+        case PresetText::Verdict::malformed:
+            return nothingLoaded (result, Outcome::notXml);
+        case PresetText::Verdict::parsable:
+            break;
     }
 
-    auto root = juce::XmlDocument::parse (withoutProcessingInstructions (stream.readEntireStreamAsString()));
+    auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 
     if (root == nullptr)
-    {
-        result.outcome = Outcome::notXml;
-        return {};
-    }
+        return nothingLoaded (result, Outcome::notXml);
 
     if (! root->getTagName().equalsIgnoreCase (rootType))
-    {
-        result.outcome = Outcome::notPreset;
-        return {};
-    }
+        return nothingLoaded (result, Outcome::notPreset);
 
     result.outcome = Outcome::loaded;
     return root;

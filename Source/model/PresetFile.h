@@ -21,11 +21,13 @@ struct PresetSaveResult
 // What became of a load, and what the user is told about it.
 struct PresetLoadResult
 {
-    enum class Outcome { loaded, cancelled, unreadable, notXml, notPreset };
+    // refused: the text never reached the XML parser, for the reason given.
+    enum class Outcome { loaded, cancelled, unreadable, notXml, notPreset, refused };
 
     Outcome outcome = Outcome::cancelled;
     juce::File file;
     int valuesReset = 0;   // values outside their member's range, replaced by its initial value
+    juce::String reason;   // why it was refused
 
     // The status line's text: why nothing was loaded, or how many values were reset; empty when
     // the load was cancelled or went through untouched.

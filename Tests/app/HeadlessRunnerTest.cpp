@@ -160,11 +160,14 @@ namespace
     {
         folder.getChildFile ("text.manta").replaceWithText ("no preset here");
         folder.getChildFile ("other.manta").replaceWithText ("<other/>");
+        folder.getChildFile ("evil.manta").replaceWithText ("<!DOCTYPE dataTree [<!ENTITY a \"x&a;\">]><dataTree a=\"&a;\"/>");
 
         const std::pair<const char*, const char*> cases[] = {
             { "missing.manta", "Padloom: Could not read missing.manta; nothing was loaded\n" },
             { "text.manta", "Padloom: text.manta is not an XML file; nothing was loaded\n" },
             { "other.manta", "Padloom: other.manta is not a Padloom preset; nothing was loaded\n" },
+            { "evil.manta", "Padloom: evil.manta: not a Padloom preset: it declares a document type or entities, "
+                            "which presets never do; nothing was loaded\n" },
         };
 
         for (const auto& [name, said] : cases)

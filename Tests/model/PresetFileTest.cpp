@@ -114,6 +114,24 @@ namespace
         m.lineCurve.setNodes (3, nodes);
     }
 
+    // One piece over and over, as hostile files are made.
+    std::string repeated (const std::string& piece, int times)
+    {
+        std::string text;
+        text.reserve (piece.size() * (size_t) times);
+
+        for (int i = 0; i < times; ++i)
+            text += piece;
+
+        return text;
+    }
+
+    // Elements inside each other, each opened as given and closed by </a>.
+    std::string nest (int elements, const std::string& openTag = "<a>")
+    {
+        return repeated (openTag, elements) + repeated ("</a>", elements);
+    }
+
     //==============================================================================================
     TEST_F (PresetFileTest, SaveThenLoadRestoresEverySavedMember)
     {
@@ -266,6 +284,28 @@ namespace
             { "empty", withText ("empty.manta", {}), Outcome::notXml, nullptr },
             { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
               "other.manta is not a Padloom preset; nothing was loaded" },
+            { "an unterminated processing instruction", withText ("open.manta", "<?p <dataTree/>"), Outcome::notXml, nullptr },
+            { "a recursive entity", withText ("evil.manta", "<!DOCTYPE dataTree [<!ENTITY a \"x&a;\">]>\n<dataTree a=\"&a;\"/>"),
+              Outcome::refused, "evil.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
+            { "a document type", withText ("doctype.manta", "<!DOCTYPE dataTree>\n<dataTree channel=\"3\"/>"), Outcome::refused,
+              "doctype.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
+            { "a document type in lower case after a comment", withText ("lower.manta", "<!-- a --><!doctype dataTree><dataTree/>"),
+              Outcome::refused, nullptr },
+            { "an entity inside the root", withText ("entity.manta", "<dataTree><!ENTITY a \"b\"></dataTree>"), Outcome::refused, nullptr },
+            { "30,000 levels of elements", withText ("deep.manta", "<dataTree>" + nest (29999) + "</dataTree>"), Outcome::refused,
+              "deep.manta: not a Padloom preset: elements nested deeper than 64 levels; nothing was loaded" },
+            { "65 levels", withText ("65.manta", "<dataTree>" + nest (64) + "</dataTree>"), Outcome::refused, nullptr },
+            { "levels never closed", withText ("unclosed.manta", "<dataTree>" + repeated ("<a>", 29999)), Outcome::refused, nullptr },
+            { "levels whose attributes hold tag ends", withText ("ends.manta", "<dataTree>" + nest (29999, "<a x=\"/>\" y='</a>'>") + "</dataTree>"),
+              Outcome::refused, nullptr },
+            // Errors after which the parser would read on into the nested elements.
+            { "a stray quote before levels", withText ("quote.manta", "<dataTree><b \"" + nest (29999) + "\"/></dataTree>"), Outcome::notXml, nullptr },
+            { "a reference running into an attribute value that holds levels",
+              withText ("reference.manta", "<dataTree>&<a x=\";" + nest (29999) + "\"/></dataTree>"), Outcome::notXml, nullptr },
+            { "over 1 MiB", withText ("huge.manta", "<dataTree/>" + std::string (1024 * 1024 - 10, ' ')), Outcome::refused,
+              "huge.manta: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
+            { "a device file that never ends", juce::File ("/dev/zero"), Outcome::refused,
+              "zero: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
         };
 
         changeEverySavedMember (data);
@@ -295,6 +335,39 @@ namespace
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
         EXPECT_GT (result.valuesReset, 0);
+    }
+
+    // What the format never writes but XML allows is passed over, however much of it there is,
+    // up to the bounds a preset is held to.
+    TEST_F (PresetFileTest, APresetWithinTheBoundsLoadsAsWritten)
+    {
+        MantaData source;
+        changeEverySavedMember (source);
+        ASSERT_TRUE (source.writePresetFile (file ("source.manta")));
+        const auto text = file ("source.manta").loadFileAsString();   // its line ends written back as they are
+        const auto inRoot = [&text] (const std::string& inserted) { return text.replace ("</dataTree>", inserted + "</dataTree>"); };
+        const auto toOneMebibyte = 1024 * 1024 - text.getNumBytesAsUTF8();
+
+        const std::vector<std::pair<const char*, juce::String>> cases {
+            { "processing instructions before the root and after each table", "<?first one?>" + text.replace ("/>", "/><?pi with data?>") },
+            { "200,000 processing instructions", inRoot (repeated ("<?a?>", 200000)) },
+            { "declarations named in a comment and in character data",
+              "<!-- <!DOCTYPE dataTree> -->" + inRoot ("<![CDATA[<!ENTITY a \"b\">]]>") },
+            { "64 levels of elements", inRoot (nest (63)) },
+            { "references in an attribute and in text", inRoot ("<notes text=\"&amp;&lt;&#65;&#x41;&name;'\">&quot;&#10;&other;</notes>") },
+            { "white space up to exactly 1 MiB", inRoot (std::string (toOneMebibyte, ' ')) },
+        };
+
+        for (const auto& [what, carrying] : cases)
+        {
+            SCOPED_TRACE (what);
+            MantaData loaded;
+            const auto result = loaded.readPresetFile (withText ("carrying.manta", carrying));
+
+            EXPECT_EQ (result.outcome, Outcome::loaded);
+            EXPECT_EQ (result.valuesReset, 0);
+            EXPECT_TRUE (loaded.buildDataTree().isEquivalentTo (source.buildDataTree()));
+        }
     }
 
     TEST_F (PresetFileTest, AFailedWriteIsReported)
@@ -506,9 +579,9 @@ namespace
 
         EXPECT_EQ (result.valuesReset, 3);
         EXPECT_EQ (result.describe(), "Preset loaded; 3 values were out of range and reset to the default");
-        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1 }).describe(),
+        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1, {} }).describe(),
                    "Preset loaded; 1 value was out of range and reset to the default");
-        EXPECT_TRUE ((PresetLoadResult { Outcome::loaded, preset, 0 }).describe().isEmpty());
+        EXPECT_TRUE ((PresetLoadResult { Outcome::loaded, preset, 0, {} }).describe().isEmpty());
         EXPECT_TRUE (PresetLoadResult().describe().isEmpty());
     }
 

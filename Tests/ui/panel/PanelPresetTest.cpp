@@ -254,15 +254,28 @@ namespace
 
     TEST_F (PanelPresetTest, AFileThatIsNoPresetChangesNothingAndSaysSo)
     {
+        const auto deep = "<dataTree channel=\"9\">" + juce::String::repeatedString ("<a>", 100)
+                        + juce::String::repeatedString ("</a>", 100) + "</dataTree>";
+
+        const std::vector<std::tuple<const char*, juce::String, const char*>> cases {
+            { "notes.manta", "<notes/>", "notes.manta is not a Padloom preset; nothing was loaded" },
+            { "deep.manta", deep, "deep.manta: not a Padloom preset: elements nested deeper than 64 levels; nothing was loaded" },
+        };
+
         choose (panel->channelBox, 4);
-        const auto notPreset = folder.getChildFile ("notes.manta");
-        notPreset.replaceWithText ("<notes/>");
 
-        load (notPreset);
+        for (const auto& [name, text, told] : cases)
+        {
+            SCOPED_TRACE (name);
+            const auto notPreset = folder.getChildFile (name);
+            notPreset.replaceWithText (text);
 
-        EXPECT_EQ (model().channel.load(), 4);
-        EXPECT_EQ (panel->channelBox.getSelectedId(), 4);
-        EXPECT_EQ (panel->statusLabel.getText(), "notes.manta is not a Padloom preset; nothing was loaded");
+            load (notPreset);
+
+            EXPECT_EQ (model().channel.load(), 4);
+            EXPECT_EQ (panel->channelBox.getSelectedId(), 4);
+            EXPECT_EQ (panel->statusLabel.getText(), told);
+        }
     }
 
     TEST_F (PanelPresetTest, AFailedSaveIsReportedAndAGoodOneIsNot)
