@@ -33,14 +33,4 @@ namespace Reliability
 
         return sounding;
     }
-
-    inline int occurrences (const std::string& text, const std::string& line)
-    {
-        int count = 0;
-
-        for (auto at = text.find (line); at != std::string::npos; at = text.find (line, at + line.size()))
-            ++count;
-
-        return count;
-    }
 }

@@ -139,12 +139,15 @@ namespace
 
                 const auto written = HidDouble::writtenReports (controller);
                 const bool ledsDark = ! situation.deviceStaysAttached || (! written.empty() && HidDouble::allLedsDark (written.back()));
-                const bool ok = occurrences (printed, "exiting thread") == 1
+                // The close returned, so the run has ended; it was the only one, and it closed what
+                // it opened. (Counting its printed lines would not do: under a flood of events the log
+                // drops lines rather than hold the engine up.)
+                const bool ok = HidDouble::openCount() == 1
                              && HidDouble::openHandleCount() == 0
                              && HidDouble::closedHandleUseCount() == 0
                              && ledsDark;
 
-                EXPECT_EQ (occurrences (printed, "exiting thread"), 1) << printed;
+                EXPECT_EQ (HidDouble::openCount(), 1) << printed;
                 EXPECT_EQ (HidDouble::openHandleCount(), 0);
                 EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
                 EXPECT_TRUE (ledsDark);
