@@ -297,14 +297,16 @@ namespace
         pressPad0();
         ASSERT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
 
-        for (int press = 0; press < 20; ++press)
+        // Each press waits for a frame, so that the frames of one press are not all collapsed
+        // into one transfer by a pass that reads every press at once.
+        for (size_t press = 1; press <= 20; ++press)
         {
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).button (3, 0));
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).button (3, 0));
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0));
+            ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, press, hangTimeout));
         }
 
-        ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 3, hangTimeout));
         HidDouble::detach (controller);
 
         EXPECT_TRUE (dispatchUntil ([this] { return listener.calls == 1; }));
