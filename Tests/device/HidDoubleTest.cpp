@@ -59,10 +59,10 @@ namespace
 
     // hidapi corrupts a handle that two threads are inside at once; the stand-in ends the process
     // at the second entry, so a test that lets it happen cannot pass.
+    // The statement runs in a forked child (the "fast" style): the cross build's tests start
+    // through an emulator that a re-executed child would not go through.
     TEST (HidDoubleDeathTest, TwoThreadsInsideHidapiForOneHandleEndTheProcess)
     {
-        GTEST_FLAG_SET (death_test_style, "threadsafe");
-
         EXPECT_DEATH (
         {
             HidDouble::reset();
