@@ -58,7 +58,7 @@ public:
 
     static constexpr int padTableSize = NoteLayout::PadTable::size;   // the 48 pads and two spares
     static constexpr int firstEventWaitMs = 5;
-    static constexpr int idleWaitMs = 50;
+    static constexpr int idleWaitMs = 100;
     // How long connect waits for a run that is still ending, and shutdown for the last run.
     static constexpr int previousRunWaitMs = 500;
     static constexpr int shutdownWaitMs = 200;
