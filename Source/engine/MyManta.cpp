@@ -30,7 +30,7 @@ MyManta::MyManta()
     : juce::Thread ("MyMantaThread")
 {
     addListener (this);
-    mantaData.ledRefreshPosted = [this] { InterruptWait(); };
+    mantaData.ledRefreshPosted = [this] { mantaDevice.InterruptWait(); };
     channelOwner.fill (freeChannel);
     padloom::log ("themanta constructed  ");
 }
@@ -54,7 +54,7 @@ ConnectOutcome MyManta::connect()
     using Result = ConnectOutcome::Result;
 
     if (isRunning())
-        return { Result::alreadyConnected, GetSerialNumber(), {} };
+        return { Result::alreadyConnected, mantaDevice.GetSerialNumber(), {} };
 
     if (! waitForThreadToExit (previousRunWaitMs))
         return { Result::stillDisconnecting, 0, {} };
@@ -65,20 +65,20 @@ ConnectOutcome MyManta::connect()
 
     try
     {
-        Connect (0);
+        mantaDevice.Connect (0);
     }
     catch (const MantaNotFoundException&)
     {
         return { Result::notFound, 0, describeMissingManta() };
     }
 
-    const int serial = GetSerialNumber();
+    const int serial = mantaDevice.GetSerialNumber();
     padloom::log ("serial is ", serial);
 
     // Never an open device without a thread to serve and close it.
     if (! startThread())
     {
-        Disconnect();
+        mantaDevice.Disconnect();
         return { Result::notFound, 0, "the engine thread could not be started" };
     }
 
@@ -149,7 +149,7 @@ void MyManta::run()
             deviceLost();
 
         if (! threadShouldExit())
-            WaitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
+            mantaDevice.WaitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
 
         serviceLedRequest();
     }
@@ -160,7 +160,7 @@ void MyManta::run()
 // Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
 void MyManta::exitSignalSent()
 {
-    InterruptWait();
+    mantaDevice.InterruptWait();
 }
 
 bool MyManta::ledWorkPending()
@@ -169,7 +169,7 @@ bool MyManta::ledWorkPending()
         return true;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    return MessageQueued();
+    return mantaDevice.MessageQueued();
 }
 
 // Where the system grants it (RLIMIT_RTPRIO, or root), the engine thread, which reads the
@@ -267,7 +267,7 @@ void MyManta::serviceLedRequest()
 
     const std::lock_guard<std::mutex> lock (engineLock);
     activeLedArray = &mantaData.activeResolvedLeds();
-    SetLEDControl (PadLEDs, true);
+    mantaDevice.SetLEDControl (Manta::PadLEDs, true);
 
     switch (mantaData.activeLedMode())
     {
@@ -277,16 +277,16 @@ void MyManta::serviceLedRequest()
 
         case LedMantaMode::redOnly:
             setLEDs (request);
-            SetLEDControl (PadLEDs, false);
+            mantaDevice.SetLEDControl (Manta::PadLEDs, false);
             break;
 
         case LedMantaMode::yellowOnTouchOnly:
-            ClearPadAndButtonLEDs();
-            SetLEDControl (PadLEDs, false);
+            mantaDevice.ClearPadAndButtonLEDs();
+            mantaDevice.SetLEDControl (Manta::PadLEDs, false);
             break;
     }
 
-    SetLEDControl (PadLEDs, true);
+    mantaDevice.SetLEDControl (Manta::PadLEDs, true);
 }
 
 // In a full refresh of a "red only" layout yellow is left to the controller, which lights a
@@ -298,24 +298,24 @@ void MyManta::setLEDs (int request)
         for (int pad = 0; pad < numPads; ++pad)
         {
             const int code = (*activeLedArray)[pad];
-            SetPadLED (mantaData.activeLedMode() == LedMantaMode::redOnly && code == Yellow ? (int) Off : code, pad);
+            setPadLed (mantaData.activeLedMode() == LedMantaMode::redOnly && code == Manta::Yellow ? (int) Manta::Off : code, pad);
         }
     }
     else if (request >= 0 && request < numPads)
     {
-        SetPadLED ((*activeLedArray)[request], request);
+        setPadLed ((*activeLedArray)[request], request);
     }
 }
 
-void MyManta::SetPadLED (int code, int pad)
+void MyManta::setPadLed (int code, int pad)
 {
-    if (code < Off || code > Red)
+    if (code < Manta::Off || code > Manta::Red)
     {
         padloom::log ("invalid led value = ", code, " pad = ", pad, " ");
         return;
     }
 
-    Manta::SetPadLED (static_cast<LEDState> (code), pad);
+    mantaDevice.SetPadLED (static_cast<Manta::LEDState> (code), pad);
 }
 
 void MyManta::onExit()
@@ -324,8 +324,8 @@ void MyManta::onExit()
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
-        SetLEDControl (PadLEDs, true);
-        ClearPadAndButtonLEDs();
+        mantaDevice.SetLEDControl (Manta::PadLEDs, true);
+        mantaDevice.ClearPadAndButtonLEDs();
     }
 
     // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
@@ -337,7 +337,7 @@ void MyManta::onExit()
     {
         const std::lock_guard<std::mutex> lock (engineLock);
         silence();
-        Disconnect();
+        mantaDevice.Disconnect();
     }
 
     // Posted, not called: the message thread may be waiting for this thread to end.
@@ -775,11 +775,11 @@ void MyManta::transposeFromUi (int semitones)
 void MyManta::clearLedsForClose()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    ClearPadAndButtonLEDs();
+    mantaDevice.ClearPadAndButtonLEDs();
 }
 
 bool MyManta::isDeviceConnected()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    return IsConnected();
+    return mantaDevice.IsConnected();
 }

@@ -11,12 +11,12 @@
 #include "model/MantaData.h"
 #include "engine/ConnectOutcome.h"
 #include "engine/MidiIO.h"
-#include "device/Manta.h"
+#include "device/MantaMulti.h"
 
 /*
-    The performance engine: the device object of one Manta and the worker thread "MyMantaThread"
-    that serves it, turns its events into notes and expression on the MIDI ports, and lights the pad
-    LEDs from the active note layout. It owns the settings model and the MIDI ports.
+    The performance engine: the worker thread "MyMantaThread" that serves the device object of one
+    Manta, turns its events into notes and expression on the MIDI ports, and lights the pad LEDs
+    from the active note layout. It owns the device, the settings model and the MIDI ports.
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
     and the transpositions of the device buttons. The message thread writes the settings in
@@ -40,8 +40,8 @@
     way out (Disconnect, a lost controller, close) stops what still sounds, and the controllers of
     the one-controller and per-note modes go back to the curve's level at 0 once no pad is touched.
 */
-class MyManta : public Manta,
-                public juce::Thread,
+class MyManta : public juce::Thread,
+                private MantaClient,
                 private juce::Thread::Listener,
                 private juce::AsyncUpdater
 {
@@ -108,18 +108,6 @@ public:
     // the exit signal wakes it, or idleWaitMs.
     int waitInterval() const noexcept;
 
-    // Sends an LED colour code (0 off, 1 yellow, 2 red) unchanged; another code is reported and
-    // the pad skipped. On the engine thread, like every device command.
-    void SetPadLED (int code, int pad);
-    using Manta::SetPadLED;
-
-    //==============================================================================================
-    // Device events, on the thread that runs the pass.
-    void PadEvent (int row, int column, int pad, int value) override;
-    void SliderEvent (int slider, int value) override;
-    void PadVelocityEvent (int row, int column, int pad, int velocity) override;
-    void ButtonVelocityEvent (int button, int velocity) override;
-
     // The largest stored pad value; on the engine thread.
     int getMaxPadPressure() const noexcept;
 
@@ -145,10 +133,20 @@ public:
     // Transposes the active layout under the lock, as a device button does.
     void transposeFromUi (int semitones);
 
+    // The controller, for tests that drive it pass by pass while the thread is not running.
+    Manta& device() noexcept    { return mantaDevice; }
+
     MantaData mantaData;
     MidiIO midiIO;
 
 private:
+    // Device events, on the thread that runs the pass.
+    void PadEvent (int row, int column, int pad, int value) override;
+    void SliderEvent (int slider, int value) override;
+    void PadVelocityEvent (int row, int column, int pad, int velocity) override;
+    void ButtonVelocityEvent (int button, int velocity) override;
+    void setPadLed (int code, int pad);
+
     static constexpr int firstChannel = 1;
     static constexpr int lastMidiChannel = 16;
     static constexpr int freeChannel = -1;
@@ -218,6 +216,7 @@ private:
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
     bool shutDown = false;  // message thread: no news of a loss from now on
     std::mutex engineLock;
+    MantaMulti mantaDevice { this };   // raises its events here
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

@@ -91,13 +91,13 @@ namespace
     protected:
         EngineTest()
         {
-            engine.Connect (0);
+            engine.device().Connect (0);
 
             // With every maximum at full scale a reading r decodes to the pad value r + 128, so
             // the tests can speak in pad values.
             std::array<int, 53> maxima;
             maxima.fill (210);
-            engine.SetMaxSensorValues (maxima.data());
+            engine.device().SetMaxSensorValues (maxima.data());
 
             engine.mantaData.activeGraphMap = &straightLine;
 
@@ -174,7 +174,7 @@ namespace
         // Passes until the device has nothing left to send; the reports its controller got.
         std::vector<HidDouble::Report> drainLeds()
         {
-            for (int pass = 0; pass < 10 && engine.MessageQueued(); ++pass)
+            for (int pass = 0; pass < 10 && engine.device().MessageQueued(); ++pass)
                 MantaUSB::HandleEvents();
 
             return HidDouble::takeWrittenReports (bus.controller);
@@ -200,7 +200,7 @@ namespace
         EXPECT_NE (printed.find ("exp out \n"), std::string::npos);   // the ports come first
         EXPECT_EQ (other.getThreadName(), "MyMantaThread");
         EXPECT_FALSE (other.isThreadRunning());
-        EXPECT_FALSE (other.IsConnected());
+        EXPECT_FALSE (other.device().IsConnected());
         EXPECT_FALSE (other.mantaData.exprOut);   // the routing the ports start with
         EXPECT_FALSE (other.midiIO.useExpOut);
         EXPECT_EQ (other.waitInterval(), 5);
@@ -646,8 +646,8 @@ namespace
         send();
         EXPECT_EQ (engine.waitInterval(), 3);
 
-        engine.Disconnect();
-        engine.Connect (0);
+        engine.device().Disconnect();
+        engine.device().Connect (0);
         EXPECT_EQ (engine.waitInterval(), 3);
     }
 

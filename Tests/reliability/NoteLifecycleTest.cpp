@@ -43,10 +43,10 @@ namespace
         // the pad value r + 128 and the tests speak in pad values.
         void connect()
         {
-            engine().Connect (0);
+            engine().device().Connect (0);
             std::array<int, 53> maxima;
             maxima.fill (210);
-            engine().SetMaxSensorValues (maxima.data());
+            engine().device().SetMaxSensorValues (maxima.data());
             engine().onRun();
         }
 

@@ -28,7 +28,7 @@ namespace
             if (controller < 0)
             {
                 controller = HidDouble::attach (L"1");
-                panel->manta.Connect (0);
+                panel->manta.device().Connect (0);
             }
 
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
