@@ -20,7 +20,6 @@ namespace
     using PolyMono = MantaData::PolyMono;
     using ExpressionMode = MantaData::ExpressionMode;
 
-    constexpr int numPads = NoteLayout::numPads;
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
 
@@ -266,56 +265,7 @@ void MyManta::serviceLedRequest()
         return;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    activeLedArray = &mantaData.activeResolvedLeds();
-    mantaDevice.SetLEDControl (Manta::PadLEDs, true);
-
-    switch (mantaData.activeLedMode())
-    {
-        case LedMantaMode::redAndYellow:
-            setLEDs (request);
-            break;
-
-        case LedMantaMode::redOnly:
-            setLEDs (request);
-            mantaDevice.SetLEDControl (Manta::PadLEDs, false);
-            break;
-
-        case LedMantaMode::yellowOnTouchOnly:
-            mantaDevice.ClearPadAndButtonLEDs();
-            mantaDevice.SetLEDControl (Manta::PadLEDs, false);
-            break;
-    }
-
-    mantaDevice.SetLEDControl (Manta::PadLEDs, true);
-}
-
-// In a full refresh of a "red only" layout yellow is left to the controller, which lights a
-// touched pad yellow by itself; a single pad goes out as its code says.
-void MyManta::setLEDs (int request)
-{
-    if (request == MantaData::refreshAllPads)
-    {
-        for (int pad = 0; pad < numPads; ++pad)
-        {
-            const int code = (*activeLedArray)[pad];
-            setPadLed (mantaData.activeLedMode() == LedMantaMode::redOnly && code == Manta::Yellow ? (int) Manta::Off : code, pad);
-        }
-    }
-    else if (request >= 0 && request < numPads)
-    {
-        setPadLed ((*activeLedArray)[request], request);
-    }
-}
-
-void MyManta::setPadLed (int code, int pad)
-{
-    if (code < Manta::Off || code > Manta::Red)
-    {
-        padloom::log ("invalid led value = ", code, " pad = ", pad, " ");
-        return;
-    }
-
-    mantaDevice.SetPadLED (static_cast<Manta::LEDState> (code), pad);
+    ledPainter.paint (request, mantaData.activeLedMode(), mantaData.activeResolvedLeds());
 }
 
 void MyManta::onExit()

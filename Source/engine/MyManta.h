@@ -10,6 +10,7 @@
 
 #include "model/MantaData.h"
 #include "engine/ConnectOutcome.h"
+#include "engine/LedPainter.h"
 #include "engine/MidiIO.h"
 #include "device/MantaMulti.h"
 
@@ -145,7 +146,6 @@ private:
     void SliderEvent (int slider, int value) override;
     void PadVelocityEvent (int row, int column, int pad, int velocity) override;
     void ButtonVelocityEvent (int button, int velocity) override;
-    void setPadLed (int code, int pad);
 
     static constexpr int firstChannel = 1;
     static constexpr int lastMidiChannel = 16;
@@ -157,7 +157,6 @@ private:
     void handleAsyncUpdate() override;
     bool ledWorkPending();
     void takeRealtimePriority();
-    void setLEDs (int request);
 
     void startOrStopFromReading (int pad, int value);
     void handleNoteOnOff (int note, int pad, int velocity, bool on);
@@ -206,7 +205,6 @@ private:
     std::array<SoundingNote, padTableSize> soundingNotes {};
     std::array<int, lastMidiChannel + 1> channelOwner {};   // pad holding channel 1..16, or freeChannel
     std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
-    const NoteLayout::PadTable* activeLedArray = &mantaData.activeResolvedLeds();
     int lastChannel = 1;
     int lastPad = 0;
     PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
@@ -217,6 +215,7 @@ private:
     bool shutDown = false;  // message thread: no news of a loss from now on
     std::mutex engineLock;
     MantaMulti mantaDevice { this };   // raises its events here
+    LedPainter ledPainter { mantaDevice };
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

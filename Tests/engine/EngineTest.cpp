@@ -660,65 +660,8 @@ namespace
     //==============================================================================================
     // LED refresh
 
-    struct LedCase
-    {
-        std::string name;
-        LedMantaMode ledMantaMode;
-        int request;
-        std::vector<HidDouble::Report> expected;
-    };
-
-    using EngineLedRefreshTest = EngineCaseTest<LedCase>;
-
-    // Pads 0 and 47 resolve to yellow, pad 9 to red.
-    TEST_P (EngineLedRefreshTest, WritesTheTransfersOfTheLedMode)
-    {
-        const auto& c = GetParam();
-        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
-        leds.fill (0);
-        leds.set (0, 1);
-        leds.set (9, 2);
-        leds.set (47, 1);
-        engine.mantaData.isoLayout.ledMantaMode = c.ledMantaMode;
-
-        engine.mantaData.ledRefreshRequest = c.request;
-        engine.serviceLedRequest();
-        EXPECT_EQ (drainLeds(), c.expected);
-
-        // The request was taken once.
-        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::noRefresh);
-        engine.serviceLedRequest();
-        EXPECT_TRUE (drainLeds().empty());
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineLedRefreshTest, ::testing::Values (
-        LedCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, 50, { ledReport ({ 0, 47 }, { 9 }, true) } },
-        LedCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { ledReport ({}, { 9 }, true) } },
-        LedCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, 50, { ledReport ({}, { 9 }, true), ledReport ({}, { 9 }, false) } },
-        LedCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { ledReport ({ 0 }, {}, true), ledReport ({ 0 }, {}, false) } },
-        LedCase { "YellowOnTouchOnlyClearsAllPads", LedMantaMode::yellowOnTouchOnly, 50, { ledReport ({}, {}, true), ledReport ({}, {}, false) } },
-        LedCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9, { ledReport ({}, {}, true), ledReport ({}, {}, false) } }),
-        CaseName());
-
-    TEST_F (EngineTest, OnePadRefreshChangesOnlyThatPad)
-    {
-        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
-        leds.fill (0);
-        leds.set (0, 1);
-        leds.set (9, 2);
-        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
-        engine.serviceLedRequest();
-        drainLeds();
-
-        leds.set (0, 2);
-        leds.set (9, 0);
-        engine.mantaData.ledRefreshRequest = 0;
-        engine.serviceLedRequest();
-
-        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 0, 9 }, true) }));
-    }
-
-    TEST_F (EngineTest, RefreshSendsTheFreeLayoutsLedsWhenItIsActive)
+    // A request is taken once, and painted from the active layout.
+    TEST_F (EngineTest, RefreshSendsTheActiveLayoutsLedsOnce)
     {
         auto& data = engine.mantaData;
         data.activateLayout (data.freeLayout);
@@ -728,24 +671,11 @@ namespace
 
         data.ledRefreshRequest = MantaData::refreshAllPads;
         engine.serviceLedRequest();
-
         EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 5 }, true) }));
-    }
 
-    TEST_F (EngineTest, InvalidLedCodeIsReportedAndItsPadSkipped)
-    {
-        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
-        leds.fill (0);
-        leds.set (3, 7);
-        leds.set (4, 2);
-        leds.set (5, -1);
-        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
-
-        CapturedStdout::start();
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
         engine.serviceLedRequest();
-        EXPECT_EQ (CapturedStdout::take(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
-
-        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 4 }, true) }));
+        EXPECT_TRUE (drainLeds().empty());
     }
 
     //==============================================================================================
