@@ -30,7 +30,6 @@ MyManta::MyManta()
 {
     addListener (this);
     mantaData.ledRefreshPosted = [this] { mantaDevice.InterruptWait(); };
-    channelOwner.fill (freeChannel);
     padloom::log ("themanta constructed  ");
 }
 
@@ -364,8 +363,8 @@ void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
         lastPad = pad;
 }
 
-// In the multi-channel mode each note takes a channel of its own from the rotation, whatever the
-// base channel is.
+// In the multi-channel mode each note takes a channel of its own from the channel allocator,
+// whatever the base channel is.
 void MyManta::noteOn (int note, int pad, int velocity)
 {
     auto& record = soundingNotes[(size_t) pad];
@@ -377,13 +376,21 @@ void MyManta::noteOn (int note, int pad, int velocity)
         return;
     }
 
-    const int channel = getNextChannel();
+    const auto [channel, padToStop] = channels.next (mantaData.numMultiChannels);
+
+    // A pad whose channel is taken stays held without a note until it is pressed again.
+    if (padToStop != ChannelAllocator::noPad)
+    {
+        noteOff (padToStop);
+        lastSent[(size_t) padToStop] = 0;
+    }
+
     midiIO.sendNoteOn (channel, note, velocity);
     record = { note, channel, true };
-    channelOwner[(size_t) channel] = pad;
+    channels.take (channel, pad);
 }
 
-// The note stops as it was started. A rotation channel goes back with its controller at rest, so
+// The note stops as it was started. An owned channel goes back with its controller at rest, so
 // the next note on it does not begin from this one's pressure.
 void MyManta::noteOff (int pad)
 {
@@ -397,7 +404,7 @@ void MyManta::noteOff (int pad)
     if (! record.ownsChannel)
         return;
 
-    channelOwner[(size_t) record.channel] = freeChannel;
+    channels.release (record.channel);
 
     if (mantaData.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
         lastSent[(size_t) pad] = sendLevel (record.channel, mantaData.activeLevel (0));
@@ -461,32 +468,6 @@ void MyManta::restartLastHeld (int releasedPad)
 
     noteOn (mantaData.activeNote (pad), pad, padValue[(size_t) releasedPad]);
     lastPad = pad;
-}
-
-// The first free channel after the last one handed out; when all are held, the next one is taken
-// from its pad, whose note stops: it stays held without a note until it is pressed again.
-int MyManta::getNextChannel()
-{
-    // A count outside 1..16 would divide by zero or run past channelOwner.
-    const int count = juce::jlimit (firstChannel, lastMidiChannel, mantaData.numMultiChannels.load());
-    const int first = lastChannel % count + 1;
-
-    for (int step = 0; step < count; ++step)
-    {
-        const int candidate = (first - 1 + step) % count + 1;
-
-        if (channelOwner[(size_t) candidate] == freeChannel)
-        {
-            lastChannel = candidate;
-            return candidate;
-        }
-    }
-
-    const int pad = channelOwner[(size_t) first];
-    noteOff (pad);
-    lastSent[(size_t) pad] = 0;
-    lastChannel = first;
-    return first;
 }
 
 //==================================================================================================
@@ -704,7 +685,7 @@ void MyManta::silence()
 
     returnControllersToRest();
     mantaData.heldPads.clear();
-    channelOwner.fill (freeChannel);
+    channels.releaseAll();
     padValue.fill (0);
     lastSent.fill (0);
     maxPadValue = {};

@@ -11,6 +11,7 @@
 #include "model/MantaData.h"
 #include "engine/ConnectOutcome.h"
 #include "engine/LedPainter.h"
+#include "engine/RotatingChannels.h"
 #include "engine/MidiIO.h"
 #include "device/MantaMulti.h"
 
@@ -149,7 +150,6 @@ private:
 
     static constexpr int firstChannel = 1;
     static constexpr int lastMidiChannel = 16;
-    static constexpr int freeChannel = -1;
 
     void clearLedsForClose();
     void deviceLost();
@@ -169,7 +169,6 @@ private:
     void stopOtherNotes (int pad);
     void holdPad (int pad);
     void restartLastHeld (int releasedPad);
-    int getNextChannel();
     bool isSounding (int pad) const noexcept    { return soundingNotes[(size_t) pad].channel != 0; }
 
     void sendExpression (int pad, int value, float level, int maximum);
@@ -190,7 +189,7 @@ private:
     void silence();
 
     // The note a pad started and where it went; channel 0 = the pad has no sounding note.
-    // ownsChannel: the channel came from the rotation of the per-note controller mode.
+    // ownsChannel: the channel came from the channel allocator of the per-note controller mode.
     struct SoundingNote
     {
         int note = 0;
@@ -203,9 +202,7 @@ private:
     bool eventSeen = false;
     bool acceptingNotes = true;   // false for the last pass of the exit
     std::array<SoundingNote, padTableSize> soundingNotes {};
-    std::array<int, lastMidiChannel + 1> channelOwner {};   // pad holding channel 1..16, or freeChannel
     std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
-    int lastChannel = 1;
     int lastPad = 0;
     PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
     std::array<int, padTableSize> padValue {};
@@ -216,6 +213,7 @@ private:
     std::mutex engineLock;
     MantaMulti mantaDevice { this };   // raises its events here
     LedPainter ledPainter { mantaDevice };
+    RotatingChannels channels;
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/CoreTestSupport.h"
 #include "support/CapturedStdout.h"
 #include "engine/LedPainter.h"
 #include "model/MantaData.h"
@@ -11,6 +12,7 @@
 // The commands a refresh request becomes, heard by a device that only writes them down.
 namespace
 {
+    using CaseNames::operator<<;
     using Trace = std::vector<std::string>;
 
     class RecordingDevice : public MantaServer
