@@ -203,7 +203,11 @@ void MyManta::takeRealtimePriority()
 
 void MyManta::onRun()
 {
-    acceptingNotes = true;
+    {
+        const std::lock_guard<std::mutex> lock (engineLock);
+        notes.acceptNewNotes (true);
+    }
+
     padloom::log ("running  ");
 }
 
@@ -275,10 +279,10 @@ void MyManta::onExit()
         const std::lock_guard<std::mutex> lock (engineLock);
         mantaDevice.SetLEDControl (Manta::PadLEDs, true);
         mantaDevice.ClearPadAndButtonLEDs();
-    }
 
-    // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
-    acceptingNotes = false;
+        // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
+        notes.acceptNewNotes (false);
+    }
 
     if (passSurvivingErrors())
         padloom::log ("should have cleared leds ");
@@ -302,7 +306,7 @@ void MyManta::PadEvent (int, int, int pad, int value)
     eventSeen = true;
 
     if (mantaData.fastVel)
-        startOrStopFromReading (pad, value);
+        notes.reading (pad, padValue[(size_t) pad], value);
 
     const float level = mantaData.activeLevel (value) * 127.0f;
     const auto maximum = maximumWith (pad, value);
@@ -319,155 +323,32 @@ void MyManta::PadEvent (int, int, int pad, int value)
         returnControllersToRest();
 }
 
-// A pad that is down and has no note does not start one (a mono pad that handed its note on), and
-// a pad whose reading was cleared while its note sounds still stops it when it lifts.
-void MyManta::startOrStopFromReading (int pad, int value)
-{
-    const bool wasDown = padValue[(size_t) pad] != 0;
-
-    if (value != 0 && wasDown)
-        return;
-
-    if (value == 0 && ! wasDown && ! isSounding (pad))
-        return;
-
-    const int velocity = (int) (1.0f + 126.0f * mantaData.activeLevel (value));
-    handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, value != 0);
-}
-
 void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
 {
     if (mantaData.fastVel)
         return;
 
-    handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, velocity > 0);
-
-    if (velocity <= 0)
-        padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
-}
-
-// A pad starts only without a sounding note of its own, so it never sounds, or is held, twice.
-void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
-{
-    if (on && (! acceptingNotes || isSounding (pad)))
-        return;
-
-    switch (mantaData.polyMono.load())
+    if (velocity > 0)
     {
-        case PolyMono::polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (pad); break;
-        case PolyMono::monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (pad); break;
-        case PolyMono::monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (pad); break;
-    }
-
-    if (on)
-        lastPad = pad;
-}
-
-// In the multi-channel mode each note takes a channel of its own from the channel allocator,
-// whatever the base channel is.
-void MyManta::noteOn (int note, int pad, int velocity)
-{
-    auto& record = soundingNotes[(size_t) pad];
-
-    if (mantaData.expressionMode.load() != ExpressionMode::controllerPerNote)
-    {
-        record = { note, mantaData.channel, false };
-        midiIO.sendNoteOn (record.channel, note, velocity);
+        notes.press (pad, velocity);
         return;
     }
 
-    const auto [channel, padToStop] = channels.next (mantaData.numMultiChannels);
-
-    // A pad whose channel is taken stays held without a note until it is pressed again.
-    if (padToStop != ChannelAllocator::noPad)
-    {
-        noteOff (padToStop);
-        lastSent[(size_t) padToStop] = 0;
-    }
-
-    midiIO.sendNoteOn (channel, note, velocity);
-    record = { note, channel, true };
-    channels.take (channel, pad);
+    notes.release (pad, padValue[(size_t) pad]);
+    padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
 }
 
-// The note stops as it was started. An owned channel goes back with its controller at rest, so
-// the next note on it does not begin from this one's pressure.
-void MyManta::noteOff (int pad)
+// A note that owned its channel leaves the channel's controller at rest, so the next note on it
+// does not begin from this one's pressure.
+void MyManta::ownedChannelFreed (int pad, int channel)
 {
-    const auto record = std::exchange (soundingNotes[(size_t) pad], {});
-
-    if (record.channel == 0)
-        return;
-
-    midiIO.sendNoteOff (record.channel, record.note, 0);
-
-    if (! record.ownsChannel)
-        return;
-
-    channels.release (record.channel);
-
-    if (mantaData.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
-        lastSent[(size_t) pad] = sendLevel (record.channel, mantaData.activeLevel (0));
+    if (mantaData.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) channel])
+        lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (0));
 }
 
-// The new note sounds before the previous one stops.
-void MyManta::noteOnLeg (int note, int pad, int velocity)
+void MyManta::channelTaken (int pad)
 {
-    noteOn (note, pad, velocity);
-    stopOtherNotes (pad);
-    holdPad (pad);
-}
-
-void MyManta::noteOffLeg (int pad)
-{
-    mantaData.heldPads.removeFirstMatchingValue (pad);
-    restartLastHeld (pad);
-    noteOff (pad);
-}
-
-// The previous note stops before the new one sounds.
-void MyManta::noteOnRetrig (int note, int pad, int velocity)
-{
-    stopOtherNotes (pad);
-    noteOn (note, pad, velocity);
-    holdPad (pad);
-}
-
-void MyManta::noteOffRetrig (int pad)
-{
-    noteOff (pad);
-    mantaData.heldPads.removeFirstMatchingValue (pad);
-    restartLastHeld (pad);
-}
-
-// One note sounds in the mono modes: normally the pad held last, but notes begun polyphonically
-// before the mode changed stop here too.
-void MyManta::stopOtherNotes (int pad)
-{
-    for (int other = 0; other < padTableSize; ++other)
-        if (other != pad)
-            noteOff (other);
-}
-
-void MyManta::holdPad (int pad)
-{
-    mantaData.heldPads.removeAllInstancesOf (pad);
-    mantaData.heldPads.add (pad);
-}
-
-// The pad held last before the released one sounds again, at the released pad's last pressure.
-void MyManta::restartLastHeld (int releasedPad)
-{
-    if (mantaData.heldPads.isEmpty() || ! acceptingNotes)
-        return;
-
-    const int pad = mantaData.heldPads.getLast();
-
-    if (isSounding (pad))
-        return;
-
-    noteOn (mantaData.activeNote (pad), pad, padValue[(size_t) releasedPad]);
-    lastPad = pad;
+    lastSent[(size_t) pad] = 0;
 }
 
 //==================================================================================================
@@ -479,7 +360,7 @@ void MyManta::sendExpression (int pad, int value, float level, int maximum)
         // To the note the pad is sounding, where it went out: a transposition or a change of
         // channel since then must not move its pressure to a note that is not sounding.
         case ExpressionMode::polyAftertouch:
-            if (const auto& record = soundingNotes[(size_t) pad]; record.channel != 0)
+            if (const auto& record = notes.noteOf (pad); record.channel != 0)
             {
                 const int sent = (int) level;
                 midiIO.sendPolyAfter (record.channel, record.note, sent);
@@ -491,6 +372,7 @@ void MyManta::sendExpression (int pad, int value, float level, int maximum)
         {
             if (mantaData.polyMono.load() != PolyMono::polyphonic)
             {
+                const int lastPad = notes.lastStartedPad();
                 sendCC (lastPad, lastPad == pad ? value : padValue[(size_t) lastPad], mantaData.channel);
                 break;
             }
@@ -502,7 +384,7 @@ void MyManta::sendExpression (int pad, int value, float level, int maximum)
         }
 
         case ExpressionMode::controllerPerNote:
-            if (const auto& record = soundingNotes[(size_t) pad]; record.ownsChannel)
+            if (const auto& record = notes.noteOf (pad); record.ownsChannel)
                 sendCC (pad, value, record.channel);
             break;
 
@@ -680,12 +562,8 @@ void MyManta::routeExpression (bool toExpressionPort)
 
 void MyManta::silence()
 {
-    for (int pad = 0; pad < padTableSize; ++pad)
-        noteOff (pad);
-
+    notes.stopAll();
     returnControllersToRest();
-    mantaData.heldPads.clear();
-    channels.releaseAll();
     padValue.fill (0);
     lastSent.fill (0);
     maxPadValue = {};
@@ -694,7 +572,13 @@ void MyManta::silence()
 void MyManta::clearHeldPads()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    mantaData.heldPads.clear();
+    notes.clearHeldPads();
+}
+
+juce::Array<int> MyManta::heldPads()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    return notes.heldPads();
 }
 
 void MyManta::transposeFromUi (int semitones)

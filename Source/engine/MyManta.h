@@ -11,6 +11,7 @@
 #include "model/MantaData.h"
 #include "engine/ConnectOutcome.h"
 #include "engine/LedPainter.h"
+#include "engine/NoteAllocator.h"
 #include "engine/RotatingChannels.h"
 #include "engine/MidiIO.h"
 #include "device/MantaMulti.h"
@@ -44,6 +45,7 @@
 */
 class MyManta : public juce::Thread,
                 private MantaClient,
+                private NoteAllocator::Listener,
                 private juce::Thread::Listener,
                 private juce::AsyncUpdater
 {
@@ -130,13 +132,15 @@ public:
     PresetLoadResult loadPreset (const juce::File& file);
     // Moves expression to the other port, the controllers returned to rest on the old route first.
     void routeExpression (bool toExpressionPort);
-    // Empties heldPads and frees its storage; call it when polyMono changes.
+    // Forgets the pads held in the mono modes; call it when polyMono changes.
     void clearHeldPads();
     // Transposes the active layout under the lock, as a device button does.
     void transposeFromUi (int semitones);
 
     // The controller, for tests that drive it pass by pass while the thread is not running.
     Manta& device() noexcept    { return mantaDevice; }
+    // The pads held in the mono modes, oldest first, as the engine has them between two passes.
+    juce::Array<int> heldPads();
 
     MantaData mantaData;
     MidiIO midiIO;
@@ -158,18 +162,8 @@ private:
     bool ledWorkPending();
     void takeRealtimePriority();
 
-    void startOrStopFromReading (int pad, int value);
-    void handleNoteOnOff (int note, int pad, int velocity, bool on);
-    void noteOn (int note, int pad, int velocity);
-    void noteOff (int pad);
-    void noteOnLeg (int note, int pad, int velocity);
-    void noteOffLeg (int pad);
-    void noteOnRetrig (int note, int pad, int velocity);
-    void noteOffRetrig (int pad);
-    void stopOtherNotes (int pad);
-    void holdPad (int pad);
-    void restartLastHeld (int releasedPad);
-    bool isSounding (int pad) const noexcept    { return soundingNotes[(size_t) pad].channel != 0; }
+    void ownedChannelFreed (int pad, int channel) override;
+    void channelTaken (int pad) override;
 
     void sendExpression (int pad, int value, float level, int maximum);
     void sendCC (int pad, int value, int channel);
@@ -188,22 +182,10 @@ private:
     // forgets every touch, as when the controller goes away.
     void silence();
 
-    // The note a pad started and where it went; channel 0 = the pad has no sounding note.
-    // ownsChannel: the channel came from the channel allocator of the per-note controller mode.
-    struct SoundingNote
-    {
-        int note = 0;
-        int channel = 0;
-        bool ownsChannel = false;
-    };
-
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
     bool eventSeen = false;
-    bool acceptingNotes = true;   // false for the last pass of the exit
-    std::array<SoundingNote, padTableSize> soundingNotes {};
     std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
-    int lastPad = 0;
     PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
     std::array<int, padTableSize> padValue {};
     std::array<int, padTableSize> lastSent {};
@@ -214,6 +196,7 @@ private:
     MantaMulti mantaDevice { this };   // raises its events here
     LedPainter ledPainter { mantaDevice };
     RotatingChannels channels;
+    NoteAllocator notes { mantaData, midiIO, channels, *this };
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

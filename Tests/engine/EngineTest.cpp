@@ -1,7 +1,5 @@
 #include <array>
 #include <functional>
-#include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,27 +10,19 @@
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
-#include "support/MidiCapture.h"
+#include "support/MidiBytes.h"
+#include "support/StraightLine.h"
 
 // The engine driven pass by pass, without its thread: each report goes to the virtual controller
 // and one service pass decodes it and runs the handlers, which send on the MIDI ports (missing on
 // a machine without a sequencer; the capture sees every message anyway).
 namespace
 {
-    using Bytes = MidiCapture::Bytes;
+    using namespace MidiBytes;
     using Port = MidiIO::Port;
     using ExpressionMode = MantaData::ExpressionMode;
     using PolyMono = MantaData::PolyMono;
     using CaseNames::operator<<;
-
-    Bytes noteOn (int channel, int note, int velocity)     { return { 0x90 + channel - 1, note, velocity }; }
-    Bytes noteOff (int channel, int note)                  { return { 0x80 + channel - 1, note, 0 }; }
-    Bytes polyAftertouch (int channel, int note, int value) { return { 0xa0 + channel - 1, note, value }; }
-    Bytes controller (int channel, int number, int value)  { return { 0xb0 + channel - 1, number, value }; }
-    Bytes channelPressure (int channel, int value)         { return { 0xd0 + channel - 1, value }; }
-
-    int kindOf (const Bytes& message)       { return message[0] & 0xf0; }
-    bool isNote (const Bytes& message)      { return kindOf (message) == 0x80 || kindOf (message) == 0x90; }
 
     // The output report of a frame with the given pads lit; bytes 1-6 yellow rows, 10 the
     // configuration bits (pad LEDs under host control: bit 0), 11-16 red rows.
@@ -49,22 +39,6 @@ namespace
         report[10] = hostControl ? 0x01 : 0x00;
         return report;
     }
-
-    // The curve the tests speak in: the straight line from level 0 at pad value 0 to level 1 at
-    // 210, every level exact, with the exceptions a test names.
-    class StraightLine : public CurveTable
-    {
-    public:
-        explicit StraightLine (std::initializer_list<std::pair<int, float>> exceptions = {})
-            : CurveTable (1.0f, lastPadValue)
-        {
-            for (int value = 0; value <= lastPadValue; ++value)
-                set (value, (float) value / 210.0f);
-
-            for (const auto& [value, level] : exceptions)
-                set (value, level);
-        }
-    };
 
     // An empty virtual bus with one controller, made before the engine that connects to it.
     struct VirtualBus
@@ -256,72 +230,6 @@ namespace
         EXPECT_EQ (all[3], controller (1, 123, 0));   // then All Notes Off, channel 1 first
     }
 
-    // Channels 2, 1, then C takes channel 2 from A; A's release goes out on the base channel.
-    TEST_F (EngineTest, MultiChannelRotationTakesTheNextChannelFromItsPad)
-    {
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-        engine.mantaData.numMultiChannels = 2;
-        engine.mantaData.channel = 7;
-        const int a = 0, b = 9, c = 17;
-        setNote (a, 60);
-        setNote (b, 62);
-        setNote (c, 64);
-
-        setPad (a, 105);
-        setPad (b, 105);
-        setPad (c, 105);
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOn (1, 62, 64), noteOff (2, 60), noteOn (2, 64, 64) }));
-
-        // Without a channel A's pressure sends nothing.
-        capture.clear();
-        setPad (a, 150);
-        EXPECT_TRUE (capture.bytes().empty());
-
-        // Its note stopped when its channel went, so its release has nothing to stop.
-        setPad (a, 0);
-        EXPECT_TRUE (capture.bytes().empty());
-    }
-
-    TEST_F (EngineTest, LoweringTheChannelCountKeepsSoundingChannelsAndRotatesOverTheNewCount)
-    {
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-
-        for (int pad = 1; pad <= 6; ++pad)
-            setNote (pad, 60 + pad);
-
-        for (int pad = 1; pad <= 4; ++pad)
-            setPad (pad, 105);
-
-        engine.mantaData.numMultiChannels = 3;
-        setPad (5, 105);
-        setPad (6, 105);
-        setPad (4, 0);
-
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 61, 64), noteOn (3, 62, 64), noteOn (4, 63, 64), noteOn (5, 64, 64),
-                                                  noteOn (1, 65, 64),
-                                                  noteOff (2, 61), noteOn (2, 66, 64),
-                                                  noteOff (5, 64) }));
-    }
-
-    // A note begun in the multi-channel mode stops on its own channel whatever the mode is then,
-    // and gives the channel back.
-    TEST_F (EngineTest, ANoteStopsOnTheChannelItStartedOnAfterTheModeChanged)
-    {
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-        engine.mantaData.numMultiChannels = 2;
-        setNote (0, 60);
-        setNote (1, 62);
-
-        setPad (0, 105);
-        engine.mantaData.expressionMode = ExpressionMode::polyAftertouch;
-        setPad (0, 0);
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-        setPad (0, 105);
-        setPad (1, 105);
-
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOff (2, 60), noteOn (1, 60, 64), noteOn (2, 62, 64) }));
-    }
-
     // Each case of a table starts from a new engine, so no rotation or mono state carries over.
     template <typename Case>
     class EngineCaseTest : public EngineTest,
@@ -334,45 +242,6 @@ namespace
         template <typename Case>
         std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
     };
-
-    struct MonoCase
-    {
-        std::string name;
-        PolyMono polyMono;
-        std::vector<std::pair<int, int>> touches;   // pad, value
-        std::vector<Bytes> expected;
-    };
-
-    using EngineMonoModeTest = EngineCaseTest<MonoCase>;
-
-    TEST_P (EngineMonoModeTest, HandsTheSingleNoteFromPadToPadInTheOrderOfTheStateTable)
-    {
-        const auto& c = GetParam();
-        engine.mantaData.polyMono = c.polyMono;
-        setNote (0, 60);
-        setNote (9, 62);
-
-        for (const auto& [pad, value] : c.touches)
-            setPad (pad, value);
-
-        EXPECT_EQ (notes(), c.expected);
-        EXPECT_TRUE (engine.mantaData.heldPads.isEmpty());
-    }
-
-    // Pad 0 (A, note 60) at 105 starts with velocity 64, pad 9 (B, note 62) at 84 with 51; a
-    // restart after B's release takes B's last value, 84, as its velocity.
-    constexpr int a = 0, b = 9;
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineMonoModeTest, ::testing::Values (
-        MonoCase { "LegatoReleaseOfTheSoundingPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
-        MonoCase { "LegatoReleaseOfASilentHeldPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfASilentHeldPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfTheSoundingPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
-                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62), noteOn (1, 60, 84), noteOff (1, 60) } }),
-        CaseName());
 
     //==============================================================================================
     // Expression
@@ -676,77 +545,5 @@ namespace
         EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
         engine.serviceLedRequest();
         EXPECT_TRUE (drainLeds().empty());
-    }
-
-    //==============================================================================================
-    // Whatever the touches, once every pad is up every note that went on has gone off on the
-    // channel it went on. Settings change only while no pad is held.
-
-    TEST_F (EngineTest, RandomTouchesLeaveNoNoteSoundingOnceEveryPadIsUp)
-    {
-        std::mt19937 random (20240611);
-        const auto chance = [&random] (int percent) { return std::uniform_int_distribution<int> (0, 99) (random) < percent; };
-        const auto between = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
-
-        for (int pad = 0; pad < 48; ++pad)
-            setNote (pad, 36 + between (0, 24));
-
-        for (const auto polyMono : MantaData::polyMonoModes)
-        {
-            for (bool fastVel : { true, false })
-            {
-                for (const auto expressionMode : MantaData::expressionModes)
-                {
-                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel)
-                                  + ", expressionMode " + std::to_string ((int) expressionMode));
-                    auto& data = engine.mantaData;
-                    data.polyMono = polyMono;
-                    data.fastVel = fastVel;
-                    data.expressionMode = expressionMode;
-                    data.numMultiChannels = between (2, 16);
-                    data.thin = (float) between (0, 4);
-                    engine.clearHeldPads();
-                    capture.clear();
-
-                    for (int report = 0; report < 300; ++report)
-                    {
-                        for (int touched = between (1, 4); touched > 0; --touched)
-                        {
-                            int& value = surface.pads[(size_t) between (0, 47)];
-                            value = value == 0 || chance (70) ? between (1, 255) : 0;
-                        }
-
-                        send();
-                    }
-
-                    surface.pads.fill (0);
-                    send();
-
-                    std::map<std::pair<int, int>, int> sounding;   // channel, note
-                    int started = 0;
-
-                    for (const auto& m : notes())
-                    {
-                        int& count = sounding[{ m[0] & 0x0f, m[1] }];
-
-                        if (kindOf (m) == 0x90)
-                        {
-                            EXPECT_GT (m[2], 0);
-                            ++count;
-                            ++started;
-                        }
-                        else if (count > 0)
-                        {
-                            --count;
-                        }
-                    }
-
-                    EXPECT_GT (started, 0);
-
-                    for (const auto& [channelAndNote, count] : sounding)
-                        EXPECT_EQ (count, 0) << "channel " << channelAndNote.first + 1 << " note " << channelAndNote.second;
-                }
-            }
-        }
     }
 }

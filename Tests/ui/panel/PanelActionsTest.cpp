@@ -171,11 +171,11 @@ namespace
     {
         choose (panel->polyMonoBox, 2);
         touchPadZero();
-        ASSERT_EQ (model().heldPads.size(), 1);
+        ASSERT_EQ (panel->manta.heldPads().size(), 1);
 
         choose (panel->polyMonoBox, 3);
 
-        EXPECT_TRUE (model().heldPads.isEmpty());
+        EXPECT_TRUE (panel->manta.heldPads().isEmpty());
         EXPECT_EQ (model().polyMono.load(), MantaData::PolyMono::monoRetrigger);
     }
 
