@@ -1,7 +1,6 @@
 #include "engine/MyManta.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -17,12 +16,8 @@
 
 namespace
 {
-    using PolyMono = MantaData::PolyMono;
-    using ExpressionMode = MantaData::ExpressionMode;
-
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
-
 }
 
 MyManta::MyManta()
@@ -299,28 +294,16 @@ void MyManta::onExit()
 }
 
 //==================================================================================================
-// Pad pressure: the note decision of the fast velocity mode, then expression. The value is stored
-// last, so the note decision sees the pad's previous value; expression follows the new one.
+// Pad pressure: the note decision of the fast velocity mode, with the pad's previous reading, then
+// expression, which stores the new one.
 void MyManta::PadEvent (int, int, int pad, int value)
 {
     eventSeen = true;
 
     if (mantaData.fastVel)
-        notes.reading (pad, padValue[(size_t) pad], value);
+        notes.reading (pad, expression.reading (pad), value);
 
-    const float level = mantaData.activeLevel (value) * 127.0f;
-    const auto maximum = maximumWith (pad, value);
-
-    if (std::abs (level - (float) lastSent[(size_t) pad]) >= mantaData.thin)
-        sendExpression (pad, value, level, maximum.value);
-
-    padValue[(size_t) pad] = value;
-    maxPadValue = maximum;
-
-    // Thinning may have held back the last lift, and a change of channel or mode may have left
-    // a controller where it was: with no pad touched, every controller goes back to rest.
-    if (maximum.value == 0)
-        returnControllersToRest();
+    expression.padMoved (pad, value, notes);
 }
 
 void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
@@ -334,147 +317,13 @@ void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
         return;
     }
 
-    notes.release (pad, padValue[(size_t) pad]);
+    notes.release (pad, expression.reading (pad));
     padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
-}
-
-// A note that owned its channel leaves the channel's controller at rest, so the next note on it
-// does not begin from this one's pressure.
-void MyManta::ownedChannelFreed (int pad, int channel)
-{
-    if (mantaData.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) channel])
-        lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (0));
-}
-
-void MyManta::channelTaken (int pad)
-{
-    lastSent[(size_t) pad] = 0;
-}
-
-//==================================================================================================
-// maximum: the largest pad reading with this event's value in place.
-void MyManta::sendExpression (int pad, int value, float level, int maximum)
-{
-    switch (mantaData.expressionMode.load())
-    {
-        // To the note the pad is sounding, where it went out: a transposition or a change of
-        // channel since then must not move its pressure to a note that is not sounding.
-        case ExpressionMode::polyAftertouch:
-            if (const auto& record = notes.noteOf (pad); record.channel != 0)
-            {
-                const int sent = (int) level;
-                midiIO.sendPolyAfter (record.channel, record.note, sent);
-                lastSent[(size_t) pad] = sent;
-            }
-            break;
-
-        case ExpressionMode::oneController:
-        {
-            if (mantaData.polyMono.load() != PolyMono::polyphonic)
-            {
-                const int lastPad = notes.lastStartedPad();
-                sendCC (lastPad, lastPad == pad ? value : padValue[(size_t) lastPad], mantaData.channel);
-                break;
-            }
-
-            // What goes out is kept in pad 0's slot whichever pad moved, as connected setups have
-            // always seen it.
-            lastSent[0] = sendLevel (mantaData.channel, mantaData.activeLevel (maximum));
-            break;
-        }
-
-        case ExpressionMode::controllerPerNote:
-            if (const auto& record = notes.noteOf (pad); record.ownsChannel)
-                sendCC (pad, value, record.channel);
-            break;
-
-        case ExpressionMode::expressionOff:
-            break;
-    }
-}
-
-void MyManta::sendCC (int pad, int value, int channel)
-{
-    lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (value));
-}
-
-// A level 0..1 as channel pressure, a 14-bit controller pair or a 7-bit controller; returns the
-// 7-bit value sent.
-int MyManta::sendLevel (int channel, float level)
-{
-    const int controller = mantaData.ccToUse;
-    const float scaled = level * 127.0f;
-    const int coarse = (int) scaled;
-
-    if (controller == MantaData::channelPressure)
-        midiIO.sendChannelPressure (channel, coarse);
-    else if (mantaData.hirescc)
-        midiIO.sendContControllerHiRes (channel, controller, coarse, (int) ((scaled - (float) coarse) * 127.0f));
-    else
-        midiIO.sendContController (channel, controller, coarse);
-
-    controllerAwayFromRest[(size_t) channel] = level != mantaData.activeLevel (0);
-    return coarse;
-}
-
-void MyManta::returnControllersToRest()
-{
-    const float rest = mantaData.activeLevel (0);
-    bool sent = false;
-
-    for (int channel = firstChannel; channel <= lastMidiChannel; ++channel)
-    {
-        if (controllerAwayFromRest[(size_t) channel])
-        {
-            sendLevel (channel, rest);
-            sent = true;
-        }
-    }
-
-    // The next touch is measured from rest, or thinning could hold back its first level.
-    if (sent)
-        lastSent.fill ((int) (rest * 127.0f));
-}
-
-// Rescans the pads only when the last of the pads at the maximum falls below it.
-MyManta::PadMaximum MyManta::maximumWith (int pad, int value) const noexcept
-{
-    const int previous = padValue[(size_t) pad];
-    const auto [maximum, count] = maxPadValue;
-
-    if (value > maximum)
-        return { value, 1 };
-
-    if (value == maximum)
-        return { maximum, previous == maximum ? count : count + 1 };
-
-    if (previous != maximum)
-        return maxPadValue;
-
-    if (count > 1)
-        return { maximum, count - 1 };
-
-    PadMaximum rescanned { value, 1 };
-
-    for (int other = 0; other < padTableSize; ++other)
-    {
-        if (other == pad)
-            continue;
-
-        const int reading = padValue[(size_t) other];
-
-        if (reading > rescanned.value)
-            rescanned = { reading, 1 };
-        else if (reading == rescanned.value)
-            ++rescanned.count;
-    }
-
-    return rescanned;
 }
 
 int MyManta::getMaxPadPressure() const noexcept
 {
-    return maxPadValue.value;
+    return expression.maximum();
 }
 
 //==================================================================================================
@@ -531,15 +380,15 @@ void MyManta::panic()
 void MyManta::resetExpression()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    lastSent.fill (0);
+    expression.resendLevels();
 }
 
 void MyManta::changeExpressionOutput (const std::function<void()>& change)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    returnControllersToRest();
+    expression.returnControllersToRest();
     change();
-    lastSent.fill (0);
+    expression.resendLevels();
 }
 
 // The file is read outside the engine lock (it may wait for the disk); its values are applied in
@@ -563,10 +412,7 @@ void MyManta::routeExpression (bool toExpressionPort)
 void MyManta::silence()
 {
     notes.stopAll();
-    returnControllersToRest();
-    padValue.fill (0);
-    lastSent.fill (0);
-    maxPadValue = {};
+    expression.silence();
 }
 
 void MyManta::clearHeldPads()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/ConnectOutcome.h"
 #include "engine/LedPainter.h"
 #include "engine/NoteAllocator.h"
+#include "engine/PadExpression.h"
 #include "engine/RotatingChannels.h"
 #include "engine/MidiIO.h"
 #include "device/MantaMulti.h"
@@ -45,7 +45,6 @@
 */
 class MyManta : public juce::Thread,
                 private MantaClient,
-                private NoteAllocator::Listener,
                 private juce::Thread::Listener,
                 private juce::AsyncUpdater
 {
@@ -60,7 +59,6 @@ public:
         virtual void controllerLost() = 0;
     };
 
-    static constexpr int padTableSize = NoteLayout::PadTable::size;   // the 48 pads and two spares
     static constexpr int firstEventWaitMs = 5;
     static constexpr int idleWaitMs = 50;
     // How long connect waits for a run that is still ending, and shutdown for the last run.
@@ -152,31 +150,12 @@ private:
     void PadVelocityEvent (int row, int column, int pad, int velocity) override;
     void ButtonVelocityEvent (int button, int velocity) override;
 
-    static constexpr int firstChannel = 1;
-    static constexpr int lastMidiChannel = 16;
-
     void clearLedsForClose();
     void deviceLost();
     void exitSignalSent() override;
     void handleAsyncUpdate() override;
     bool ledWorkPending();
     void takeRealtimePriority();
-
-    void ownedChannelFreed (int pad, int channel) override;
-    void channelTaken (int pad) override;
-
-    void sendExpression (int pad, int value, float level, int maximum);
-    void sendCC (int pad, int value, int channel);
-    int sendLevel (int channel, float level);
-    void returnControllersToRest();
-    // The largest pad reading and how many pads read it.
-    struct PadMaximum
-    {
-        int value = 0;
-        int count = padTableSize;
-    };
-
-    PadMaximum maximumWith (int pad, int value) const noexcept;
 
     // Under the engine lock: stops every recorded note, returns the controllers to rest and
     // forgets every touch, as when the controller goes away.
@@ -185,10 +164,6 @@ private:
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
     bool eventSeen = false;
-    std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
-    PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
-    std::array<int, padTableSize> padValue {};
-    std::array<int, padTableSize> lastSent {};
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
     bool shutDown = false;  // message thread: no news of a loss from now on
@@ -196,7 +171,8 @@ private:
     MantaMulti mantaDevice { this };   // raises its events here
     LedPainter ledPainter { mantaDevice };
     RotatingChannels channels;
-    NoteAllocator notes { mantaData, midiIO, channels, *this };
+    PadExpression expression { mantaData, midiIO };
+    NoteAllocator notes { mantaData, midiIO, channels, expression };
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

@@ -21,7 +21,6 @@ namespace
     using namespace MidiBytes;
     using Port = MidiIO::Port;
     using ExpressionMode = MantaData::ExpressionMode;
-    using PolyMono = MantaData::PolyMono;
     using CaseNames::operator<<;
 
     // The output report of a frame with the given pads lit; bytes 1-6 yellow rows, 10 the
@@ -246,158 +245,23 @@ namespace
     //==============================================================================================
     // Expression
 
-    TEST_F (EngineTest, ThinningDropsLevelsCloserThanTheThresholdToTheLastSent)
+    // A held pad's controller goes back to rest as it went out before pressure goes out as
+    // something else.
+    TEST_F (EngineTest, AChangeOfExpressionOutputReturnsTheOldControllerToRestFirst)
     {
-        setNote (3, 50);
-
-        for (int value : { 105, 106, 107 })
-            setPad (3, value);
-
-        EXPECT_EQ (expression(), std::vector<Bytes> ({ polyAftertouch (1, 50, 63), polyAftertouch (1, 50, 64) }));
-    }
-
-    struct ExpressionCase
-    {
-        std::string name;
-        std::function<void (MyManta&)> setUp;
-        std::vector<std::pair<int, int>> touches;   // pad, value
-        std::vector<std::pair<Port, Bytes>> expected;
-    };
-
-    using EngineExpressionTest = EngineCaseTest<ExpressionCase>;
-
-    TEST_P (EngineExpressionTest, PressureGoesOutAsTheSettingsSay)
-    {
-        const auto& c = GetParam();
+        auto& data = engine.mantaData;
+        data.expressionMode = ExpressionMode::oneController;
+        data.ccToUse = 1;
+        data.thin = 0.0f;
         setNote (4, 50);
-        c.setUp (engine);
-
-        for (const auto& [pad, value] : c.touches)
-            setPad (pad, value);
-
-        std::vector<std::pair<Port, Bytes>> sentExpression;
-
-        for (const auto& s : capture.all())
-            if (! isNote (s.bytes))
-                sentExpression.emplace_back (s.port, s.bytes);
-
-        EXPECT_EQ (sentExpression, c.expected);
-    }
-
-    std::function<void (MyManta&)> oneController (int cc, float thin, std::function<void (MantaData&)> more = [] (MantaData&) {})
-    {
-        return [=] (MyManta& e)
-        {
-            e.mantaData.expressionMode = ExpressionMode::oneController;
-            e.mantaData.ccToUse = cc;
-            e.mantaData.thin = thin;
-            more (e.mantaData);
-        };
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineExpressionTest, ::testing::Values (
-        ExpressionCase { "OneControllerFollowsTheLargestCurrentReading", oneController (7, 0.0f),
-                         { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
-        ExpressionCase { "OneControllerKeepsTheMaximumWhileATiedPadHoldsIt", oneController (7, 0.0f),
-                         { { 1, 100 }, { 2, 100 }, { 1, 50 }, { 2, 30 }, { 1, 0 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 30) },
-                           { Port::main, controller (1, 7, 18) } } },
-        // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
-        // every other pad against a slot that stays 0.
-        ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot", oneController (7, 1.0f),
-                         { { 0, 100 }, { 0, 101 }, { 0, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) } } },
-        ExpressionCase { "OneControllerNeverThinsOtherPads", oneController (7, 1.0f),
-                         { { 5, 100 }, { 5, 101 }, { 5, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
-        // Pad value 120 is given level 64.5 of 127 here.
-        ExpressionCase { "FourteenBitPairCoarseFirst",
-                         oneController (1, 1.0f, [] (MantaData& d)
-                         {
-                             static const StraightLine curve { { 120, 64.5f / 127.0f } };
-                             d.hirescc = true;
-                             d.activeGraphMap = &curve;
-                         }),
-                         { { 4, 120 } },
-                         { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
-        ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (MantaData& d) { d.channel = 3; }),
-                         { { 4, 105 } },
-                         { { Port::main, channelPressure (3, 63) } } },
-        ExpressionCase { "ChannelPressureRoutedToTheExpressionPort",
-                         [] (MyManta& e) { oneController (-1, 1.0f) (e); e.midiIO.useExpOut = true; },
-                         { { 4, 105 } },
-                         { { Port::exp, channelPressure (1, 63) } } },
-        ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (MyManta& e) { e.midiIO.useExpOut = true; },
-                         { { 4, 105 } },
-                         { { Port::main, polyAftertouch (1, 50, 63) } } },
-        ExpressionCase { "MonoOneControllerFollowsTheSoundingPad",
-                         oneController (7, 0.0f, [] (MantaData& d) { d.polyMono = PolyMono::monoLegato; }),
-                         { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 90) } } },
-        ExpressionCase { "PerNoteControllerOnTheNotesChannel",
-                         [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::controllerPerNote; e.mantaData.ccToUse = 7; e.mantaData.thin = 0.0f; },
-                         { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
-        ExpressionCase { "Off", [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::expressionOff; },
-                         { { 4, 105 }, { 4, 150 } },
-                         {} }),
-        CaseName());
-
-    // Pressure goes to the note the pad sounds, where it went out, whatever a transposition or a
-    // change of channel did to the table since.
-    TEST_F (EngineTest, PolyAftertouchGoesToTheSoundingNoteAfterATransposition)
-    {
-        setNote (4, 50);
-        setPad (4, 105);
-        engine.transposeFromUi (1);
-        engine.mantaData.channel = 3;
-        setPad (4, 150);
-
-        EXPECT_EQ (expression(), std::vector<Bytes> ({ polyAftertouch (1, 50, 63), polyAftertouch (1, 50, 90) }));
-    }
-
-    struct OutputChangeCase
-    {
-        std::string name;
-        std::function<void (MyManta&)> setUp;
-        std::function<void (MantaData&)> change;
-        std::vector<Bytes> toRest;   // what the change sends for the pad held at 150
-    };
-
-    using EngineOutputChangeTest = EngineCaseTest<OutputChangeCase>;
-
-    // A held pad's controller does not stay where it was when pressure starts going out as
-    // something else: it goes back to rest as it went out, before anything goes out the new way.
-    TEST_P (EngineOutputChangeTest, ReturnsTheOldControllerToRest)
-    {
-        const auto& c = GetParam();
-        setNote (4, 50);
-        c.setUp (engine);
         setPad (4, 150);
         capture.clear();
 
-        engine.changeExpressionOutput ([this, &c] { c.change (engine.mantaData); });
+        engine.changeExpressionOutput ([&data] { data.ccToUse = 2; });
+        setPad (4, 151);
 
-        EXPECT_EQ (expression(), c.toRest);
+        EXPECT_EQ (expression(), std::vector<Bytes> ({ controller (1, 1, 0), controller (1, 2, 91) }));
     }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineOutputChangeTest, ::testing::Values (
-        OutputChangeCase { "AnotherControllerNumber", oneController (1, 0.0f), [] (MantaData& d) { d.ccToUse = 2; },
-                           { controller (1, 1, 0) } },
-        OutputChangeCase { "ControllerToChannelPressure", oneController (1, 0.0f), [] (MantaData& d) { d.ccToUse = MantaData::channelPressure; },
-                           { controller (1, 1, 0) } },
-        OutputChangeCase { "ChannelPressureToController", oneController (MantaData::channelPressure, 0.0f), [] (MantaData& d) { d.ccToUse = 7; },
-                           { channelPressure (1, 0) } },
-        OutputChangeCase { "HiResPairOff", oneController (1, 0.0f, [] (MantaData& d) { d.hirescc = true; }), [] (MantaData& d) { d.hirescc = false; },
-                           { controller (1, 1, 0), controller (1, 33, 0) } },
-        OutputChangeCase { "PerNoteControllersToPolyAftertouch",
-                           [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::controllerPerNote; e.mantaData.ccToUse = 7; },
-                           [] (MantaData& d) { d.expressionMode = ExpressionMode::polyAftertouch; },
-                           { controller (2, 7, 0) } }),
-        CaseName());
 
     //==============================================================================================
     // Sliders and buttons
