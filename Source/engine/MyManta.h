@@ -10,21 +10,28 @@
 #include "model/MantaData.h"
 #include "engine/ConnectOutcome.h"
 #include "engine/LedPainter.h"
+#include "engine/MidiIO.h"
 #include "engine/NoteAllocator.h"
 #include "engine/PadExpression.h"
 #include "engine/RotatingChannels.h"
-#include "engine/MidiIO.h"
 #include "device/MantaMulti.h"
 
 /*
-    The performance engine: the worker thread "MyMantaThread" that serves the device object of one
-    Manta, turns its events into notes and expression on the MIDI ports, and lights the pad LEDs
-    from the active note layout. It owns the device, the settings model and the MIDI ports.
+    The performance engine: the run of one Manta. Its worker thread "MyMantaThread" serves the
+    device and hands each event to the part that knows what it means, on the MIDI ports or on the
+    controller:
+
+    - NoteAllocator: which notes sound for which pads, on channels from RotatingChannels;
+    - PadExpression: the pads' pressure as expression;
+    - LedPainter: the pad LEDs from the active note layout.
+
+    The engine itself keeps the thread and its passes, the lifecycle, the panel's resets, the
+    sliders and the device buttons. It owns the device, the settings model and the MIDI ports.
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
     and the transpositions of the device buttons. The message thread writes the settings in
-    mantaData, which the engine reads afresh at each use, and touches the engine's own state only
-    through the methods under "Message thread", which take the engine lock. The engine holds that
+    mantaData, which the engine and its parts read afresh at each use, and touches their own state
+    only through the methods under "Message thread", which take the engine lock. The engine holds that
     lock for each service pass and each LED refresh, and never while it waits for the message
     thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
     read until a report arrives, an LED request is posted or it is asked to end; it is the only
@@ -38,10 +45,8 @@
     closes the device as it ends. A run that ended by itself is told to the loss listeners
     afterwards, through a message: the engine thread never waits for the message thread.
 
-    Notes. Every note that starts is recorded with the note number and channel it went out on, and
-    its note off comes from that record, whatever changed meanwhile (tables, channel, modes). Every
-    way out (Disconnect, a lost controller, close) stops what still sounds, and the controllers of
-    the one-controller and per-note modes go back to the curve's level at 0 once no pad is touched.
+    Every way out (Disconnect, a lost controller, close) stops each note as it went out and returns
+    the controllers to rest.
 */
 class MyManta : public juce::Thread,
                 private MantaClient,
@@ -161,18 +166,20 @@ private:
     // forgets every touch, as when the controller goes away.
     void silence();
 
+    std::mutex engineLock;
+    MantaMulti mantaDevice { this };   // raises its events in the handlers above
+
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
-    bool eventSeen = false;
-    bool priorityReported = false;
-    bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
-    bool shutDown = false;  // message thread: no news of a loss from now on
-    std::mutex engineLock;
-    MantaMulti mantaDevice { this };   // raises its events here
     LedPainter ledPainter { mantaDevice };
     RotatingChannels channels;
     PadExpression expression { mantaData, midiIO };
     NoteAllocator notes { mantaData, midiIO, channels, expression };
+    bool eventSeen = false;
+    bool priorityReported = false;
+    bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
+
+    bool shutDown = false;  // message thread: no news of a loss from now on
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)
