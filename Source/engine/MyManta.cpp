@@ -296,7 +296,7 @@ void MyManta::onExit()
 //==================================================================================================
 // Pad pressure: the note decision of the fast velocity mode, with the pad's previous reading, then
 // expression, which stores the new one.
-void MyManta::PadEvent (int, int, int pad, int value)
+void MyManta::padEvent (int pad, int value)
 {
     eventSeen = true;
 
@@ -306,7 +306,7 @@ void MyManta::PadEvent (int, int, int pad, int value)
     expression.padMoved (pad, value, notes);
 }
 
-void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
+void MyManta::padVelocityEvent (int pad, int velocity)
 {
     if (mantaData.fastVel)
         return;
@@ -329,7 +329,7 @@ int MyManta::getMaxPadPressure() const noexcept
 //==================================================================================================
 // With the portamento controller on slider 1 both sliders run at half resolution, as presets made
 // for it expect.
-void MyManta::SliderEvent (int slider, int value)
+void MyManta::sliderEvent (int slider, int value)
 {
     eventSeen = true;
     int divisor = 32;
@@ -353,7 +353,7 @@ void MyManta::SliderEvent (int slider, int value)
 
 // Inside the pass, under the engine lock: the transposition never waits for the message thread,
 // whose editor hears of it through the layout's change message.
-void MyManta::ButtonVelocityEvent (int button, int velocity)
+void MyManta::buttonVelocityEvent (int button, int velocity)
 {
     static constexpr int steps[] = { -12, 12, -1, 1 };
 

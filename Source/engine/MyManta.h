@@ -14,7 +14,7 @@
 #include "engine/NoteAllocator.h"
 #include "engine/PadExpression.h"
 #include "engine/RotatingChannels.h"
-#include "device/MantaMulti.h"
+#include "device/Manta.h"
 
 /*
     The performance engine: the run of one Manta. Its worker thread "MyMantaThread" serves the
@@ -49,7 +49,6 @@
     the controllers to rest.
 */
 class MyManta : public juce::Thread,
-                private MantaClient,
                 private juce::Thread::Listener,
                 private juce::AsyncUpdater
 {
@@ -149,11 +148,26 @@ public:
     MidiIO midiIO;
 
 private:
+    // The controller, raising each of its events straight into the engine's handlers.
+    class Device : public Manta
+    {
+    public:
+        explicit Device (MyManta& engineToTell) : engine (engineToTell) {}
+
+        void PadEvent (int, int, int pad, int value) override               { engine.padEvent (pad, value); }
+        void PadVelocityEvent (int, int, int pad, int velocity) override    { engine.padVelocityEvent (pad, velocity); }
+        void SliderEvent (int slider, int value) override                   { engine.sliderEvent (slider, value); }
+        void ButtonVelocityEvent (int button, int velocity) override        { engine.buttonVelocityEvent (button, velocity); }
+
+    private:
+        MyManta& engine;
+    };
+
     // Device events, on the thread that runs the pass.
-    void PadEvent (int row, int column, int pad, int value) override;
-    void SliderEvent (int slider, int value) override;
-    void PadVelocityEvent (int row, int column, int pad, int velocity) override;
-    void ButtonVelocityEvent (int button, int velocity) override;
+    void padEvent (int pad, int value);
+    void padVelocityEvent (int pad, int velocity);
+    void sliderEvent (int slider, int value);
+    void buttonVelocityEvent (int button, int velocity);
 
     void clearLedsForClose();
     void deviceLost();
@@ -167,7 +181,7 @@ private:
     void silence();
 
     std::mutex engineLock;
-    MantaMulti mantaDevice { this };   // raises its events in the handlers above
+    Device mantaDevice { *this };
 
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
