@@ -12,21 +12,12 @@ NoteAllocator::NoteAllocator (const MantaData& settingsToUse, MidiIO& midiToUse,
 {
 }
 
-// A pad that is down and has no note does not start one (a mono pad that handed its note on), and
-// a pad whose reading was cleared while its note sounds still stops it when it lifts.
-void NoteAllocator::reading (int pad, int previous, int value)
+// A pad whose reading was cleared while its note sounds still stops it when it lifts.
+void NoteAllocator::touchedOrLifted (int pad, int previous, int value)
 {
-    const bool wasDown = previous != 0;
-
-    if (value != 0 && wasDown)
-        return;
-
-    if (value == 0 && ! wasDown && ! isSounding (pad))
-        return;
-
     if (value != 0)
         press (pad, (int) (1.0f + 126.0f * settings.activeLevel (value)));
-    else
+    else if (previous != 0 || isSounding (pad))
         release (pad, previous);
 }
 

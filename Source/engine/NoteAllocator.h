@@ -53,8 +53,13 @@ public:
     NoteAllocator (const MantaData& settings, MidiIO& midi, ChannelAllocator& channels, Listener& listener);
 
     // The fast velocity mode: a pad's first reading starts its note, with the velocity of its
-    // level, and its return to 0 stops it. previous: the pad's reading before this one.
-    void reading (int pad, int previous, int value);
+    // level, and its return to 0 stops it; a pad that stays down changes no note. previous: the
+    // pad's reading before this one.
+    void reading (int pad, int previous, int value)
+    {
+        if (previous == 0 || value == 0)
+            touchedOrLifted (pad, previous, value);
+    }
     // A touch of velocity 1..127 starts the pad's note.
     void press (int pad, int velocity);
     // The touch has ended; lastReading: the pad's last reading, for a mono restart.
@@ -73,6 +78,7 @@ public:
     const juce::Array<int>& heldPads() const noexcept          { return held; }
 
 private:
+    void touchedOrLifted (int pad, int previous, int value);
     void start (int note, int pad, int velocity);
     void stop (int pad);
     void stopOtherNotes (int pad);
