@@ -31,8 +31,8 @@
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
     and the transpositions of the device buttons. The message thread writes the settings in
     mantaData, which the engine and its parts read afresh at each use, and touches their own state
-    only through the methods under "Message thread", which take the engine lock. The engine holds that
-    lock for each service pass and each LED refresh, and never while it waits for the message
+    only through the methods under "Message thread", which take the engine lock. The engine holds
+    that lock for each service pass and each LED refresh, and never while it waits for the message
     thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
     read until a report arrives, an LED request is posted or it is asked to end; it is the only
     thread that reaches hidapi for the device while the run goes on.
