@@ -59,7 +59,7 @@ namespace
             engine.midiIO.mainOut.reset();
             engine.midiIO.expOut.reset();
             engine.midiIO.addListener (&listener);
-            engine.Connect (0);
+            engine.device().Connect (0);
             engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
         }
 

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         auto engine = std::make_unique<MyManta>();
         engine->midiIO.addListener (&midi);
-        engine->Connect (0);
+        engine->device().Connect (0);
 
         Reader in { data, size };
         chooseModes (in, *engine);

@@ -84,7 +84,7 @@ namespace
         {
             HidDouble::reset();
             controller = HidDouble::attach (L"1");
-            engine.Connect (0);   // driven pass by pass, no thread
+            engine.device().Connect (0);   // driven pass by pass, no thread
             MantaData fresh;
             fresh.writePresetFile (defaults);
         }
@@ -117,7 +117,7 @@ namespace
         model.ledRefreshRequest = MantaData::refreshAllPads;
         bench.engine.serviceLedRequest();
 
-        while (bench.engine.MessageQueued())
+        while (bench.engine.device().MessageQueued())
             bench.engine.servicePass();
 
         HidDouble::takeWrittenReports (bench.controller);

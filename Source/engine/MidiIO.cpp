@@ -127,7 +127,7 @@ void MidiIO::sendChannelPressure (int channel, int value)
 // All Notes Off on every channel of the main output, where the notes are, whatever the routing.
 void MidiIO::panicButton()
 {
-    for (int channel = 1; channel <= 16; ++channel)
+    for (int channel = 1; channel <= lastChannel; ++channel)
         send (Port::main, controlChange (channel, 123, 0));
 }
 

@@ -15,6 +15,8 @@ class MidiIO
 public:
     enum class Port { main, exp };
 
+    static constexpr int lastChannel = 16;
+
     // Told of every message right after it is sent (delivered) or dropped for a missing port, on
     // the sending thread, in send order.
     struct Listener

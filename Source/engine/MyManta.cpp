@@ -1,7 +1,6 @@
 #include "engine/MyManta.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -17,21 +16,15 @@
 
 namespace
 {
-    using PolyMono = MantaData::PolyMono;
-    using ExpressionMode = MantaData::ExpressionMode;
-
-    constexpr int numPads = NoteLayout::numPads;
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
-
 }
 
 MyManta::MyManta()
     : juce::Thread ("MyMantaThread")
 {
     addListener (this);
-    mantaData.ledRefreshPosted = [this] { InterruptWait(); };
-    channelOwner.fill (freeChannel);
+    mantaData.ledRefreshPosted = [this] { mantaDevice.InterruptWait(); };
     padloom::log ("themanta constructed  ");
 }
 
@@ -54,7 +47,7 @@ ConnectOutcome MyManta::connect()
     using Result = ConnectOutcome::Result;
 
     if (isRunning())
-        return { Result::alreadyConnected, GetSerialNumber(), {} };
+        return { Result::alreadyConnected, mantaDevice.GetSerialNumber(), {} };
 
     if (! waitForThreadToExit (previousRunWaitMs))
         return { Result::stillDisconnecting, 0, {} };
@@ -65,20 +58,20 @@ ConnectOutcome MyManta::connect()
 
     try
     {
-        Connect (0);
+        mantaDevice.Connect (0);
     }
     catch (const MantaNotFoundException&)
     {
         return { Result::notFound, 0, describeMissingManta() };
     }
 
-    const int serial = GetSerialNumber();
+    const int serial = mantaDevice.GetSerialNumber();
     padloom::log ("serial is ", serial);
 
     // Never an open device without a thread to serve and close it.
     if (! startThread())
     {
-        Disconnect();
+        mantaDevice.Disconnect();
         return { Result::notFound, 0, "the engine thread could not be started" };
     }
 
@@ -149,7 +142,7 @@ void MyManta::run()
             deviceLost();
 
         if (! threadShouldExit())
-            WaitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
+            mantaDevice.WaitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
 
         serviceLedRequest();
     }
@@ -160,7 +153,7 @@ void MyManta::run()
 // Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
 void MyManta::exitSignalSent()
 {
-    InterruptWait();
+    mantaDevice.InterruptWait();
 }
 
 bool MyManta::ledWorkPending()
@@ -169,7 +162,7 @@ bool MyManta::ledWorkPending()
         return true;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    return MessageQueued();
+    return mantaDevice.MessageQueued();
 }
 
 // Where the system grants it (RLIMIT_RTPRIO, or root), the engine thread, which reads the
@@ -205,7 +198,11 @@ void MyManta::takeRealtimePriority()
 
 void MyManta::onRun()
 {
-    acceptingNotes = true;
+    {
+        const std::lock_guard<std::mutex> lock (engineLock);
+        notes.acceptNewNotes (true);
+    }
+
     padloom::log ("running  ");
 }
 
@@ -266,56 +263,7 @@ void MyManta::serviceLedRequest()
         return;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    activeLedArray = &mantaData.activeResolvedLeds();
-    SetLEDControl (PadLEDs, true);
-
-    switch (mantaData.activeLedMode())
-    {
-        case LedMantaMode::redAndYellow:
-            setLEDs (request);
-            break;
-
-        case LedMantaMode::redOnly:
-            setLEDs (request);
-            SetLEDControl (PadLEDs, false);
-            break;
-
-        case LedMantaMode::yellowOnTouchOnly:
-            ClearPadAndButtonLEDs();
-            SetLEDControl (PadLEDs, false);
-            break;
-    }
-
-    SetLEDControl (PadLEDs, true);
-}
-
-// In a full refresh of a "red only" layout yellow is left to the controller, which lights a
-// touched pad yellow by itself; a single pad goes out as its code says.
-void MyManta::setLEDs (int request)
-{
-    if (request == MantaData::refreshAllPads)
-    {
-        for (int pad = 0; pad < numPads; ++pad)
-        {
-            const int code = (*activeLedArray)[pad];
-            SetPadLED (mantaData.activeLedMode() == LedMantaMode::redOnly && code == Yellow ? (int) Off : code, pad);
-        }
-    }
-    else if (request >= 0 && request < numPads)
-    {
-        SetPadLED ((*activeLedArray)[request], request);
-    }
-}
-
-void MyManta::SetPadLED (int code, int pad)
-{
-    if (code < Off || code > Red)
-    {
-        padloom::log ("invalid led value = ", code, " pad = ", pad, " ");
-        return;
-    }
-
-    Manta::SetPadLED (static_cast<LEDState> (code), pad);
+    ledPainter.paint (request, mantaData.activeLedMode(), mantaData.activeResolvedLeds());
 }
 
 void MyManta::onExit()
@@ -324,12 +272,12 @@ void MyManta::onExit()
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
-        SetLEDControl (PadLEDs, true);
-        ClearPadAndButtonLEDs();
-    }
+        mantaDevice.SetLEDControl (Manta::PadLEDs, true);
+        mantaDevice.ClearPadAndButtonLEDs();
 
-    // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
-    acceptingNotes = false;
+        // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
+        notes.acceptNewNotes (false);
+    }
 
     if (passSurvivingErrors())
         padloom::log ("should have cleared leds ");
@@ -337,7 +285,7 @@ void MyManta::onExit()
     {
         const std::lock_guard<std::mutex> lock (engineLock);
         silence();
-        Disconnect();
+        mantaDevice.Disconnect();
     }
 
     // Posted, not called: the message thread may be waiting for this thread to end.
@@ -346,328 +294,42 @@ void MyManta::onExit()
 }
 
 //==================================================================================================
-// Pad pressure: the note decision of the fast velocity mode, then expression. The value is stored
-// last, so the note decision sees the pad's previous value; expression follows the new one.
-void MyManta::PadEvent (int, int, int pad, int value)
+// Pad pressure: the note decision of the fast velocity mode, with the pad's previous reading, then
+// expression, which stores the new one.
+void MyManta::padEvent (int pad, int value)
 {
     eventSeen = true;
 
     if (mantaData.fastVel)
-        startOrStopFromReading (pad, value);
+        notes.reading (pad, expression.reading (pad), value);
 
-    const float level = mantaData.activeLevel (value) * 127.0f;
-    const auto maximum = maximumWith (pad, value);
-
-    if (std::abs (level - (float) lastSent[(size_t) pad]) >= mantaData.thin)
-        sendExpression (pad, value, level, maximum.value);
-
-    padValue[(size_t) pad] = value;
-    maxPadValue = maximum;
-
-    // Thinning may have held back the last lift, and a change of channel or mode may have left
-    // a controller where it was: with no pad touched, every controller goes back to rest.
-    if (maximum.value == 0)
-        returnControllersToRest();
+    expression.padMoved (pad, value, notes);
 }
 
-// A pad that is down and has no note does not start one (a mono pad that handed its note on), and
-// a pad whose reading was cleared while its note sounds still stops it when it lifts.
-void MyManta::startOrStopFromReading (int pad, int value)
-{
-    const bool wasDown = padValue[(size_t) pad] != 0;
-
-    if (value != 0 && wasDown)
-        return;
-
-    if (value == 0 && ! wasDown && ! isSounding (pad))
-        return;
-
-    const int velocity = (int) (1.0f + 126.0f * mantaData.activeLevel (value));
-    handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, value != 0);
-}
-
-void MyManta::PadVelocityEvent (int, int, int pad, int velocity)
+void MyManta::padVelocityEvent (int pad, int velocity)
 {
     if (mantaData.fastVel)
         return;
 
-    handleNoteOnOff (mantaData.activeNote (pad), pad, velocity, velocity > 0);
-
-    if (velocity <= 0)
-        padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
-}
-
-// A pad starts only without a sounding note of its own, so it never sounds, or is held, twice.
-void MyManta::handleNoteOnOff (int note, int pad, int velocity, bool on)
-{
-    if (on && (! acceptingNotes || isSounding (pad)))
-        return;
-
-    switch (mantaData.polyMono.load())
+    if (velocity > 0)
     {
-        case PolyMono::polyphonic:     on ? noteOn (note, pad, velocity) : noteOff (pad); break;
-        case PolyMono::monoLegato:     on ? noteOnLeg (note, pad, velocity) : noteOffLeg (pad); break;
-        case PolyMono::monoRetrigger:  on ? noteOnRetrig (note, pad, velocity) : noteOffRetrig (pad); break;
-    }
-
-    if (on)
-        lastPad = pad;
-}
-
-// In the multi-channel mode each note takes a channel of its own from the rotation, whatever the
-// base channel is.
-void MyManta::noteOn (int note, int pad, int velocity)
-{
-    auto& record = soundingNotes[(size_t) pad];
-
-    if (mantaData.expressionMode.load() != ExpressionMode::controllerPerNote)
-    {
-        record = { note, mantaData.channel, false };
-        midiIO.sendNoteOn (record.channel, note, velocity);
+        notes.press (pad, velocity);
         return;
     }
 
-    const int channel = getNextChannel();
-    midiIO.sendNoteOn (channel, note, velocity);
-    record = { note, channel, true };
-    channelOwner[(size_t) channel] = pad;
-}
-
-// The note stops as it was started. A rotation channel goes back with its controller at rest, so
-// the next note on it does not begin from this one's pressure.
-void MyManta::noteOff (int pad)
-{
-    const auto record = std::exchange (soundingNotes[(size_t) pad], {});
-
-    if (record.channel == 0)
-        return;
-
-    midiIO.sendNoteOff (record.channel, record.note, 0);
-
-    if (! record.ownsChannel)
-        return;
-
-    channelOwner[(size_t) record.channel] = freeChannel;
-
-    if (mantaData.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) record.channel])
-        lastSent[(size_t) pad] = sendLevel (record.channel, mantaData.activeLevel (0));
-}
-
-// The new note sounds before the previous one stops.
-void MyManta::noteOnLeg (int note, int pad, int velocity)
-{
-    noteOn (note, pad, velocity);
-    stopOtherNotes (pad);
-    holdPad (pad);
-}
-
-void MyManta::noteOffLeg (int pad)
-{
-    mantaData.heldPads.removeFirstMatchingValue (pad);
-    restartLastHeld (pad);
-    noteOff (pad);
-}
-
-// The previous note stops before the new one sounds.
-void MyManta::noteOnRetrig (int note, int pad, int velocity)
-{
-    stopOtherNotes (pad);
-    noteOn (note, pad, velocity);
-    holdPad (pad);
-}
-
-void MyManta::noteOffRetrig (int pad)
-{
-    noteOff (pad);
-    mantaData.heldPads.removeFirstMatchingValue (pad);
-    restartLastHeld (pad);
-}
-
-// One note sounds in the mono modes: normally the pad held last, but notes begun polyphonically
-// before the mode changed stop here too.
-void MyManta::stopOtherNotes (int pad)
-{
-    for (int other = 0; other < padTableSize; ++other)
-        if (other != pad)
-            noteOff (other);
-}
-
-void MyManta::holdPad (int pad)
-{
-    mantaData.heldPads.removeAllInstancesOf (pad);
-    mantaData.heldPads.add (pad);
-}
-
-// The pad held last before the released one sounds again, at the released pad's last pressure.
-void MyManta::restartLastHeld (int releasedPad)
-{
-    if (mantaData.heldPads.isEmpty() || ! acceptingNotes)
-        return;
-
-    const int pad = mantaData.heldPads.getLast();
-
-    if (isSounding (pad))
-        return;
-
-    noteOn (mantaData.activeNote (pad), pad, padValue[(size_t) releasedPad]);
-    lastPad = pad;
-}
-
-// The first free channel after the last one handed out; when all are held, the next one is taken
-// from its pad, whose note stops: it stays held without a note until it is pressed again.
-int MyManta::getNextChannel()
-{
-    // A count outside 1..16 would divide by zero or run past channelOwner.
-    const int count = juce::jlimit (firstChannel, lastMidiChannel, mantaData.numMultiChannels.load());
-    const int first = lastChannel % count + 1;
-
-    for (int step = 0; step < count; ++step)
-    {
-        const int candidate = (first - 1 + step) % count + 1;
-
-        if (channelOwner[(size_t) candidate] == freeChannel)
-        {
-            lastChannel = candidate;
-            return candidate;
-        }
-    }
-
-    const int pad = channelOwner[(size_t) first];
-    noteOff (pad);
-    lastSent[(size_t) pad] = 0;
-    lastChannel = first;
-    return first;
-}
-
-//==================================================================================================
-// maximum: the largest pad reading with this event's value in place.
-void MyManta::sendExpression (int pad, int value, float level, int maximum)
-{
-    switch (mantaData.expressionMode.load())
-    {
-        // To the note the pad is sounding, where it went out: a transposition or a change of
-        // channel since then must not move its pressure to a note that is not sounding.
-        case ExpressionMode::polyAftertouch:
-            if (const auto& record = soundingNotes[(size_t) pad]; record.channel != 0)
-            {
-                const int sent = (int) level;
-                midiIO.sendPolyAfter (record.channel, record.note, sent);
-                lastSent[(size_t) pad] = sent;
-            }
-            break;
-
-        case ExpressionMode::oneController:
-        {
-            if (mantaData.polyMono.load() != PolyMono::polyphonic)
-            {
-                sendCC (lastPad, lastPad == pad ? value : padValue[(size_t) lastPad], mantaData.channel);
-                break;
-            }
-
-            // What goes out is kept in pad 0's slot whichever pad moved, as connected setups have
-            // always seen it.
-            lastSent[0] = sendLevel (mantaData.channel, mantaData.activeLevel (maximum));
-            break;
-        }
-
-        case ExpressionMode::controllerPerNote:
-            if (const auto& record = soundingNotes[(size_t) pad]; record.ownsChannel)
-                sendCC (pad, value, record.channel);
-            break;
-
-        case ExpressionMode::expressionOff:
-            break;
-    }
-}
-
-void MyManta::sendCC (int pad, int value, int channel)
-{
-    lastSent[(size_t) pad] = sendLevel (channel, mantaData.activeLevel (value));
-}
-
-// A level 0..1 as channel pressure, a 14-bit controller pair or a 7-bit controller; returns the
-// 7-bit value sent.
-int MyManta::sendLevel (int channel, float level)
-{
-    const int controller = mantaData.ccToUse;
-    const float scaled = level * 127.0f;
-    const int coarse = (int) scaled;
-
-    if (controller == MantaData::channelPressure)
-        midiIO.sendChannelPressure (channel, coarse);
-    else if (mantaData.hirescc)
-        midiIO.sendContControllerHiRes (channel, controller, coarse, (int) ((scaled - (float) coarse) * 127.0f));
-    else
-        midiIO.sendContController (channel, controller, coarse);
-
-    controllerAwayFromRest[(size_t) channel] = level != mantaData.activeLevel (0);
-    return coarse;
-}
-
-void MyManta::returnControllersToRest()
-{
-    const float rest = mantaData.activeLevel (0);
-    bool sent = false;
-
-    for (int channel = firstChannel; channel <= lastMidiChannel; ++channel)
-    {
-        if (controllerAwayFromRest[(size_t) channel])
-        {
-            sendLevel (channel, rest);
-            sent = true;
-        }
-    }
-
-    // The next touch is measured from rest, or thinning could hold back its first level.
-    if (sent)
-        lastSent.fill ((int) (rest * 127.0f));
-}
-
-// Rescans the pads only when the last of the pads at the maximum falls below it.
-MyManta::PadMaximum MyManta::maximumWith (int pad, int value) const noexcept
-{
-    const int previous = padValue[(size_t) pad];
-    const auto [maximum, count] = maxPadValue;
-
-    if (value > maximum)
-        return { value, 1 };
-
-    if (value == maximum)
-        return { maximum, previous == maximum ? count : count + 1 };
-
-    if (previous != maximum)
-        return maxPadValue;
-
-    if (count > 1)
-        return { maximum, count - 1 };
-
-    PadMaximum rescanned { value, 1 };
-
-    for (int other = 0; other < padTableSize; ++other)
-    {
-        if (other == pad)
-            continue;
-
-        const int reading = padValue[(size_t) other];
-
-        if (reading > rescanned.value)
-            rescanned = { reading, 1 };
-        else if (reading == rescanned.value)
-            ++rescanned.count;
-    }
-
-    return rescanned;
+    notes.release (pad, expression.reading (pad));
+    padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
 }
 
 int MyManta::getMaxPadPressure() const noexcept
 {
-    return maxPadValue.value;
+    return expression.maximum();
 }
 
 //==================================================================================================
 // With the portamento controller on slider 1 both sliders run at half resolution, as presets made
 // for it expect.
-void MyManta::SliderEvent (int slider, int value)
+void MyManta::sliderEvent (int slider, int value)
 {
     eventSeen = true;
     int divisor = 32;
@@ -691,7 +353,7 @@ void MyManta::SliderEvent (int slider, int value)
 
 // Inside the pass, under the engine lock: the transposition never waits for the message thread,
 // whose editor hears of it through the layout's change message.
-void MyManta::ButtonVelocityEvent (int button, int velocity)
+void MyManta::buttonVelocityEvent (int button, int velocity)
 {
     static constexpr int steps[] = { -12, 12, -1, 1 };
 
@@ -718,15 +380,15 @@ void MyManta::panic()
 void MyManta::resetExpression()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    lastSent.fill (0);
+    expression.resendLevels();
 }
 
 void MyManta::changeExpressionOutput (const std::function<void()>& change)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    returnControllersToRest();
+    expression.returnControllersToRest();
     change();
-    lastSent.fill (0);
+    expression.resendLevels();
 }
 
 // The file is read outside the engine lock (it may wait for the disk); its values are applied in
@@ -749,21 +411,20 @@ void MyManta::routeExpression (bool toExpressionPort)
 
 void MyManta::silence()
 {
-    for (int pad = 0; pad < padTableSize; ++pad)
-        noteOff (pad);
-
-    returnControllersToRest();
-    mantaData.heldPads.clear();
-    channelOwner.fill (freeChannel);
-    padValue.fill (0);
-    lastSent.fill (0);
-    maxPadValue = {};
+    notes.stopAll();
+    expression.silence();
 }
 
 void MyManta::clearHeldPads()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    mantaData.heldPads.clear();
+    notes.clearHeldPads();
+}
+
+juce::Array<int> MyManta::heldPads()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    return notes.heldPads();
 }
 
 void MyManta::transposeFromUi (int semitones)
@@ -775,11 +436,11 @@ void MyManta::transposeFromUi (int semitones)
 void MyManta::clearLedsForClose()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    ClearPadAndButtonLEDs();
+    mantaDevice.ClearPadAndButtonLEDs();
 }
 
 bool MyManta::isDeviceConnected()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    return IsConnected();
+    return mantaDevice.IsConnected();
 }

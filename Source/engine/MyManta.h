@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -10,19 +9,30 @@
 
 #include "model/MantaData.h"
 #include "engine/ConnectOutcome.h"
+#include "engine/LedPainter.h"
 #include "engine/MidiIO.h"
+#include "engine/NoteAllocator.h"
+#include "engine/PadExpression.h"
+#include "engine/RotatingChannels.h"
 #include "device/Manta.h"
 
 /*
-    The performance engine: the device object of one Manta and the worker thread "MyMantaThread"
-    that serves it, turns its events into notes and expression on the MIDI ports, and lights the pad
-    LEDs from the active note layout. It owns the settings model and the MIDI ports.
+    The performance engine: the run of one Manta. Its worker thread "MyMantaThread" serves the
+    device and hands each event to the part that knows what it means, on the MIDI ports or on the
+    controller:
+
+    - NoteAllocator: which notes sound for which pads, on channels from RotatingChannels;
+    - PadExpression: the pads' pressure as expression;
+    - LedPainter: the pad LEDs from the active note layout.
+
+    The engine itself keeps the thread and its passes, the lifecycle, the panel's resets, the
+    sliders and the device buttons. It owns the device, the settings model and the MIDI ports.
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
     and the transpositions of the device buttons. The message thread writes the settings in
-    mantaData, which the engine reads afresh at each use, and touches the engine's own state only
-    through the methods under "Message thread", which take the engine lock. The engine holds that
-    lock for each service pass and each LED refresh, and never while it waits for the message
+    mantaData, which the engine and its parts read afresh at each use, and touches their own state
+    only through the methods under "Message thread", which take the engine lock. The engine holds
+    that lock for each service pass and each LED refresh, and never while it waits for the message
     thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
     read until a report arrives, an LED request is posted or it is asked to end; it is the only
     thread that reaches hidapi for the device while the run goes on.
@@ -35,13 +45,10 @@
     closes the device as it ends. A run that ended by itself is told to the loss listeners
     afterwards, through a message: the engine thread never waits for the message thread.
 
-    Notes. Every note that starts is recorded with the note number and channel it went out on, and
-    its note off comes from that record, whatever changed meanwhile (tables, channel, modes). Every
-    way out (Disconnect, a lost controller, close) stops what still sounds, and the controllers of
-    the one-controller and per-note modes go back to the curve's level at 0 once no pad is touched.
+    Every way out (Disconnect, a lost controller, close) stops each note as it went out and returns
+    the controllers to rest.
 */
-class MyManta : public Manta,
-                public juce::Thread,
+class MyManta : public juce::Thread,
                 private juce::Thread::Listener,
                 private juce::AsyncUpdater
 {
@@ -56,7 +63,6 @@ public:
         virtual void controllerLost() = 0;
     };
 
-    static constexpr int padTableSize = NoteLayout::PadTable::size;   // the 48 pads and two spares
     static constexpr int firstEventWaitMs = 5;
     static constexpr int idleWaitMs = 100;
     // How long connect waits for a run that is still ending, and shutdown for the last run.
@@ -108,18 +114,6 @@ public:
     // the exit signal wakes it, or idleWaitMs.
     int waitInterval() const noexcept;
 
-    // Sends an LED colour code (0 off, 1 yellow, 2 red) unchanged; another code is reported and
-    // the pad skipped. On the engine thread, like every device command.
-    void SetPadLED (int code, int pad);
-    using Manta::SetPadLED;
-
-    //==============================================================================================
-    // Device events, on the thread that runs the pass.
-    void PadEvent (int row, int column, int pad, int value) override;
-    void SliderEvent (int slider, int value) override;
-    void PadVelocityEvent (int row, int column, int pad, int velocity) override;
-    void ButtonVelocityEvent (int button, int velocity) override;
-
     // The largest stored pad value; on the engine thread.
     int getMaxPadPressure() const noexcept;
 
@@ -140,18 +134,40 @@ public:
     PresetLoadResult loadPreset (const juce::File& file);
     // Moves expression to the other port, the controllers returned to rest on the old route first.
     void routeExpression (bool toExpressionPort);
-    // Empties heldPads and frees its storage; call it when polyMono changes.
+    // Forgets the pads held in the mono modes; call it when polyMono changes.
     void clearHeldPads();
     // Transposes the active layout under the lock, as a device button does.
     void transposeFromUi (int semitones);
+
+    // The controller, for tests that drive it pass by pass while the thread is not running.
+    Manta& device() noexcept    { return mantaDevice; }
+    // The pads held in the mono modes, oldest first, as the engine has them between two passes.
+    juce::Array<int> heldPads();
 
     MantaData mantaData;
     MidiIO midiIO;
 
 private:
-    static constexpr int firstChannel = 1;
-    static constexpr int lastMidiChannel = 16;
-    static constexpr int freeChannel = -1;
+    // The controller, raising each of its events straight into the engine's handlers.
+    class Device : public Manta
+    {
+    public:
+        explicit Device (MyManta& engineToTell) : engine (engineToTell) {}
+
+        void PadEvent (int, int, int pad, int value) override               { engine.padEvent (pad, value); }
+        void PadVelocityEvent (int, int, int pad, int velocity) override    { engine.padVelocityEvent (pad, velocity); }
+        void SliderEvent (int slider, int value) override                   { engine.sliderEvent (slider, value); }
+        void ButtonVelocityEvent (int button, int velocity) override        { engine.buttonVelocityEvent (button, velocity); }
+
+    private:
+        MyManta& engine;
+    };
+
+    // Device events, on the thread that runs the pass.
+    void padEvent (int pad, int value);
+    void padVelocityEvent (int pad, int velocity);
+    void sliderEvent (int slider, int value);
+    void buttonVelocityEvent (int button, int velocity);
 
     void clearLedsForClose();
     void deviceLost();
@@ -159,65 +175,25 @@ private:
     void handleAsyncUpdate() override;
     bool ledWorkPending();
     void takeRealtimePriority();
-    void setLEDs (int request);
-
-    void startOrStopFromReading (int pad, int value);
-    void handleNoteOnOff (int note, int pad, int velocity, bool on);
-    void noteOn (int note, int pad, int velocity);
-    void noteOff (int pad);
-    void noteOnLeg (int note, int pad, int velocity);
-    void noteOffLeg (int pad);
-    void noteOnRetrig (int note, int pad, int velocity);
-    void noteOffRetrig (int pad);
-    void stopOtherNotes (int pad);
-    void holdPad (int pad);
-    void restartLastHeld (int releasedPad);
-    int getNextChannel();
-    bool isSounding (int pad) const noexcept    { return soundingNotes[(size_t) pad].channel != 0; }
-
-    void sendExpression (int pad, int value, float level, int maximum);
-    void sendCC (int pad, int value, int channel);
-    int sendLevel (int channel, float level);
-    void returnControllersToRest();
-    // The largest pad reading and how many pads read it.
-    struct PadMaximum
-    {
-        int value = 0;
-        int count = padTableSize;
-    };
-
-    PadMaximum maximumWith (int pad, int value) const noexcept;
 
     // Under the engine lock: stops every recorded note, returns the controllers to rest and
     // forgets every touch, as when the controller goes away.
     void silence();
 
-    // The note a pad started and where it went; channel 0 = the pad has no sounding note.
-    // ownsChannel: the channel came from the rotation of the per-note controller mode.
-    struct SoundingNote
-    {
-        int note = 0;
-        int channel = 0;
-        bool ownsChannel = false;
-    };
+    std::mutex engineLock;
+    Device mantaDevice { *this };
 
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
+    LedPainter ledPainter { mantaDevice };
+    RotatingChannels channels;
+    PadExpression expression { mantaData, midiIO };
+    NoteAllocator notes { mantaData, midiIO, channels, expression };
     bool eventSeen = false;
-    bool acceptingNotes = true;   // false for the last pass of the exit
-    std::array<SoundingNote, padTableSize> soundingNotes {};
-    std::array<int, lastMidiChannel + 1> channelOwner {};   // pad holding channel 1..16, or freeChannel
-    std::array<bool, lastMidiChannel + 1> controllerAwayFromRest {};   // by channel, modes 2 and 3
-    const NoteLayout::PadTable* activeLedArray = &mantaData.activeResolvedLeds();
-    int lastChannel = 1;
-    int lastPad = 0;
-    PadMaximum maxPadValue;   // of padValue, kept as each reading is stored
-    std::array<int, padTableSize> padValue {};
-    std::array<int, padTableSize> lastSent {};
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
+
     bool shutDown = false;  // message thread: no news of a loss from now on
-    std::mutex engineLock;
     std::vector<LossListener*> lossListeners;   // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (MyManta)

@@ -102,9 +102,6 @@ public:
     FreeLayout freeLayout;
     MapperCurve mapperCurve;
     LineCurve lineCurve;
-    // Pads held in the mono modes, oldest first. Guarded by the engine lock: the engine thread
-    // uses it in its handlers, and the message thread empties it only while holding that lock.
-    juce::Array<int> heldPads;
     SharedValue<const CurveTable*> activeGraphMap { nullptr };
     bool exprOut = false;   // expression on "MantaExpOut" instead of the main output
 

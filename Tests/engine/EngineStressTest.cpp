@@ -136,7 +136,7 @@ namespace
         CountingListener listener;
         MyManta engine;
         engine.midiIO.addListener (&listener);
-        engine.Connect (0);
+        engine.device().Connect (0);
         ASSERT_TRUE (engine.startThread());
 
         std::atomic<bool> flooding { true };

@@ -1,7 +1,5 @@
 #include <array>
 #include <functional>
-#include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,27 +10,18 @@
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
-#include "support/MidiCapture.h"
+#include "support/MidiBytes.h"
+#include "support/StraightLine.h"
 
 // The engine driven pass by pass, without its thread: each report goes to the virtual controller
 // and one service pass decodes it and runs the handlers, which send on the MIDI ports (missing on
 // a machine without a sequencer; the capture sees every message anyway).
 namespace
 {
-    using Bytes = MidiCapture::Bytes;
+    using namespace MidiBytes;
     using Port = MidiIO::Port;
     using ExpressionMode = MantaData::ExpressionMode;
-    using PolyMono = MantaData::PolyMono;
     using CaseNames::operator<<;
-
-    Bytes noteOn (int channel, int note, int velocity)     { return { 0x90 + channel - 1, note, velocity }; }
-    Bytes noteOff (int channel, int note)                  { return { 0x80 + channel - 1, note, 0 }; }
-    Bytes polyAftertouch (int channel, int note, int value) { return { 0xa0 + channel - 1, note, value }; }
-    Bytes controller (int channel, int number, int value)  { return { 0xb0 + channel - 1, number, value }; }
-    Bytes channelPressure (int channel, int value)         { return { 0xd0 + channel - 1, value }; }
-
-    int kindOf (const Bytes& message)       { return message[0] & 0xf0; }
-    bool isNote (const Bytes& message)      { return kindOf (message) == 0x80 || kindOf (message) == 0x90; }
 
     // The output report of a frame with the given pads lit; bytes 1-6 yellow rows, 10 the
     // configuration bits (pad LEDs under host control: bit 0), 11-16 red rows.
@@ -49,22 +38,6 @@ namespace
         report[10] = hostControl ? 0x01 : 0x00;
         return report;
     }
-
-    // The curve the tests speak in: the straight line from level 0 at pad value 0 to level 1 at
-    // 210, every level exact, with the exceptions a test names.
-    class StraightLine : public CurveTable
-    {
-    public:
-        explicit StraightLine (std::initializer_list<std::pair<int, float>> exceptions = {})
-            : CurveTable (1.0f, lastPadValue)
-        {
-            for (int value = 0; value <= lastPadValue; ++value)
-                set (value, (float) value / 210.0f);
-
-            for (const auto& [value, level] : exceptions)
-                set (value, level);
-        }
-    };
 
     // An empty virtual bus with one controller, made before the engine that connects to it.
     struct VirtualBus
@@ -91,13 +64,13 @@ namespace
     protected:
         EngineTest()
         {
-            engine.Connect (0);
+            engine.device().Connect (0);
 
             // With every maximum at full scale a reading r decodes to the pad value r + 128, so
             // the tests can speak in pad values.
             std::array<int, 53> maxima;
             maxima.fill (210);
-            engine.SetMaxSensorValues (maxima.data());
+            engine.device().SetMaxSensorValues (maxima.data());
 
             engine.mantaData.activeGraphMap = &straightLine;
 
@@ -174,7 +147,7 @@ namespace
         // Passes until the device has nothing left to send; the reports its controller got.
         std::vector<HidDouble::Report> drainLeds()
         {
-            for (int pass = 0; pass < 10 && engine.MessageQueued(); ++pass)
+            for (int pass = 0; pass < 10 && engine.device().MessageQueued(); ++pass)
                 MantaUSB::HandleEvents();
 
             return HidDouble::takeWrittenReports (bus.controller);
@@ -200,7 +173,7 @@ namespace
         EXPECT_NE (printed.find ("exp out \n"), std::string::npos);   // the ports come first
         EXPECT_EQ (other.getThreadName(), "MyMantaThread");
         EXPECT_FALSE (other.isThreadRunning());
-        EXPECT_FALSE (other.IsConnected());
+        EXPECT_FALSE (other.device().IsConnected());
         EXPECT_FALSE (other.mantaData.exprOut);   // the routing the ports start with
         EXPECT_FALSE (other.midiIO.useExpOut);
         EXPECT_EQ (other.waitInterval(), 5);
@@ -256,72 +229,6 @@ namespace
         EXPECT_EQ (all[3], controller (1, 123, 0));   // then All Notes Off, channel 1 first
     }
 
-    // Channels 2, 1, then C takes channel 2 from A; A's release goes out on the base channel.
-    TEST_F (EngineTest, MultiChannelRotationTakesTheNextChannelFromItsPad)
-    {
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-        engine.mantaData.numMultiChannels = 2;
-        engine.mantaData.channel = 7;
-        const int a = 0, b = 9, c = 17;
-        setNote (a, 60);
-        setNote (b, 62);
-        setNote (c, 64);
-
-        setPad (a, 105);
-        setPad (b, 105);
-        setPad (c, 105);
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOn (1, 62, 64), noteOff (2, 60), noteOn (2, 64, 64) }));
-
-        // Without a channel A's pressure sends nothing.
-        capture.clear();
-        setPad (a, 150);
-        EXPECT_TRUE (capture.bytes().empty());
-
-        // Its note stopped when its channel went, so its release has nothing to stop.
-        setPad (a, 0);
-        EXPECT_TRUE (capture.bytes().empty());
-    }
-
-    TEST_F (EngineTest, LoweringTheChannelCountKeepsSoundingChannelsAndRotatesOverTheNewCount)
-    {
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-
-        for (int pad = 1; pad <= 6; ++pad)
-            setNote (pad, 60 + pad);
-
-        for (int pad = 1; pad <= 4; ++pad)
-            setPad (pad, 105);
-
-        engine.mantaData.numMultiChannels = 3;
-        setPad (5, 105);
-        setPad (6, 105);
-        setPad (4, 0);
-
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 61, 64), noteOn (3, 62, 64), noteOn (4, 63, 64), noteOn (5, 64, 64),
-                                                  noteOn (1, 65, 64),
-                                                  noteOff (2, 61), noteOn (2, 66, 64),
-                                                  noteOff (5, 64) }));
-    }
-
-    // A note begun in the multi-channel mode stops on its own channel whatever the mode is then,
-    // and gives the channel back.
-    TEST_F (EngineTest, ANoteStopsOnTheChannelItStartedOnAfterTheModeChanged)
-    {
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-        engine.mantaData.numMultiChannels = 2;
-        setNote (0, 60);
-        setNote (1, 62);
-
-        setPad (0, 105);
-        engine.mantaData.expressionMode = ExpressionMode::polyAftertouch;
-        setPad (0, 0);
-        engine.mantaData.expressionMode = ExpressionMode::controllerPerNote;
-        setPad (0, 105);
-        setPad (1, 105);
-
-        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOff (2, 60), noteOn (1, 60, 64), noteOn (2, 62, 64) }));
-    }
-
     // Each case of a table starts from a new engine, so no rotation or mono state carries over.
     template <typename Case>
     class EngineCaseTest : public EngineTest,
@@ -335,200 +242,26 @@ namespace
         std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
     };
 
-    struct MonoCase
-    {
-        std::string name;
-        PolyMono polyMono;
-        std::vector<std::pair<int, int>> touches;   // pad, value
-        std::vector<Bytes> expected;
-    };
-
-    using EngineMonoModeTest = EngineCaseTest<MonoCase>;
-
-    TEST_P (EngineMonoModeTest, HandsTheSingleNoteFromPadToPadInTheOrderOfTheStateTable)
-    {
-        const auto& c = GetParam();
-        engine.mantaData.polyMono = c.polyMono;
-        setNote (0, 60);
-        setNote (9, 62);
-
-        for (const auto& [pad, value] : c.touches)
-            setPad (pad, value);
-
-        EXPECT_EQ (notes(), c.expected);
-        EXPECT_TRUE (engine.mantaData.heldPads.isEmpty());
-    }
-
-    // Pad 0 (A, note 60) at 105 starts with velocity 64, pad 9 (B, note 62) at 84 with 51; a
-    // restart after B's release takes B's last value, 84, as its velocity.
-    constexpr int a = 0, b = 9;
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineMonoModeTest, ::testing::Values (
-        MonoCase { "LegatoReleaseOfTheSoundingPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
-        MonoCase { "LegatoReleaseOfASilentHeldPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfASilentHeldPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfTheSoundingPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
-                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62), noteOn (1, 60, 84), noteOff (1, 60) } }),
-        CaseName());
-
     //==============================================================================================
     // Expression
 
-    TEST_F (EngineTest, ThinningDropsLevelsCloserThanTheThresholdToTheLastSent)
+    // A held pad's controller goes back to rest as it went out before pressure goes out as
+    // something else.
+    TEST_F (EngineTest, AChangeOfExpressionOutputReturnsTheOldControllerToRestFirst)
     {
-        setNote (3, 50);
-
-        for (int value : { 105, 106, 107 })
-            setPad (3, value);
-
-        EXPECT_EQ (expression(), std::vector<Bytes> ({ polyAftertouch (1, 50, 63), polyAftertouch (1, 50, 64) }));
-    }
-
-    struct ExpressionCase
-    {
-        std::string name;
-        std::function<void (MyManta&)> setUp;
-        std::vector<std::pair<int, int>> touches;   // pad, value
-        std::vector<std::pair<Port, Bytes>> expected;
-    };
-
-    using EngineExpressionTest = EngineCaseTest<ExpressionCase>;
-
-    TEST_P (EngineExpressionTest, PressureGoesOutAsTheSettingsSay)
-    {
-        const auto& c = GetParam();
+        auto& data = engine.mantaData;
+        data.expressionMode = ExpressionMode::oneController;
+        data.ccToUse = 1;
+        data.thin = 0.0f;
         setNote (4, 50);
-        c.setUp (engine);
-
-        for (const auto& [pad, value] : c.touches)
-            setPad (pad, value);
-
-        std::vector<std::pair<Port, Bytes>> sentExpression;
-
-        for (const auto& s : capture.all())
-            if (! isNote (s.bytes))
-                sentExpression.emplace_back (s.port, s.bytes);
-
-        EXPECT_EQ (sentExpression, c.expected);
-    }
-
-    std::function<void (MyManta&)> oneController (int cc, float thin, std::function<void (MantaData&)> more = [] (MantaData&) {})
-    {
-        return [=] (MyManta& e)
-        {
-            e.mantaData.expressionMode = ExpressionMode::oneController;
-            e.mantaData.ccToUse = cc;
-            e.mantaData.thin = thin;
-            more (e.mantaData);
-        };
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineExpressionTest, ::testing::Values (
-        ExpressionCase { "OneControllerFollowsTheLargestCurrentReading", oneController (7, 0.0f),
-                         { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
-        ExpressionCase { "OneControllerKeepsTheMaximumWhileATiedPadHoldsIt", oneController (7, 0.0f),
-                         { { 1, 100 }, { 2, 100 }, { 1, 50 }, { 2, 30 }, { 1, 0 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 30) },
-                           { Port::main, controller (1, 7, 18) } } },
-        // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
-        // every other pad against a slot that stays 0.
-        ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot", oneController (7, 1.0f),
-                         { { 0, 100 }, { 0, 101 }, { 0, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) } } },
-        ExpressionCase { "OneControllerNeverThinsOtherPads", oneController (7, 1.0f),
-                         { { 5, 100 }, { 5, 101 }, { 5, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
-        // Pad value 120 is given level 64.5 of 127 here.
-        ExpressionCase { "FourteenBitPairCoarseFirst",
-                         oneController (1, 1.0f, [] (MantaData& d)
-                         {
-                             static const StraightLine curve { { 120, 64.5f / 127.0f } };
-                             d.hirescc = true;
-                             d.activeGraphMap = &curve;
-                         }),
-                         { { 4, 120 } },
-                         { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
-        ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (MantaData& d) { d.channel = 3; }),
-                         { { 4, 105 } },
-                         { { Port::main, channelPressure (3, 63) } } },
-        ExpressionCase { "ChannelPressureRoutedToTheExpressionPort",
-                         [] (MyManta& e) { oneController (-1, 1.0f) (e); e.midiIO.useExpOut = true; },
-                         { { 4, 105 } },
-                         { { Port::exp, channelPressure (1, 63) } } },
-        ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (MyManta& e) { e.midiIO.useExpOut = true; },
-                         { { 4, 105 } },
-                         { { Port::main, polyAftertouch (1, 50, 63) } } },
-        ExpressionCase { "MonoOneControllerFollowsTheSoundingPad",
-                         oneController (7, 0.0f, [] (MantaData& d) { d.polyMono = PolyMono::monoLegato; }),
-                         { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 90) } } },
-        ExpressionCase { "PerNoteControllerOnTheNotesChannel",
-                         [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::controllerPerNote; e.mantaData.ccToUse = 7; e.mantaData.thin = 0.0f; },
-                         { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
-        ExpressionCase { "Off", [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::expressionOff; },
-                         { { 4, 105 }, { 4, 150 } },
-                         {} }),
-        CaseName());
-
-    // Pressure goes to the note the pad sounds, where it went out, whatever a transposition or a
-    // change of channel did to the table since.
-    TEST_F (EngineTest, PolyAftertouchGoesToTheSoundingNoteAfterATransposition)
-    {
-        setNote (4, 50);
-        setPad (4, 105);
-        engine.transposeFromUi (1);
-        engine.mantaData.channel = 3;
-        setPad (4, 150);
-
-        EXPECT_EQ (expression(), std::vector<Bytes> ({ polyAftertouch (1, 50, 63), polyAftertouch (1, 50, 90) }));
-    }
-
-    struct OutputChangeCase
-    {
-        std::string name;
-        std::function<void (MyManta&)> setUp;
-        std::function<void (MantaData&)> change;
-        std::vector<Bytes> toRest;   // what the change sends for the pad held at 150
-    };
-
-    using EngineOutputChangeTest = EngineCaseTest<OutputChangeCase>;
-
-    // A held pad's controller does not stay where it was when pressure starts going out as
-    // something else: it goes back to rest as it went out, before anything goes out the new way.
-    TEST_P (EngineOutputChangeTest, ReturnsTheOldControllerToRest)
-    {
-        const auto& c = GetParam();
-        setNote (4, 50);
-        c.setUp (engine);
         setPad (4, 150);
         capture.clear();
 
-        engine.changeExpressionOutput ([this, &c] { c.change (engine.mantaData); });
+        engine.changeExpressionOutput ([&data] { data.ccToUse = 2; });
+        setPad (4, 151);
 
-        EXPECT_EQ (expression(), c.toRest);
+        EXPECT_EQ (expression(), std::vector<Bytes> ({ controller (1, 1, 0), controller (1, 2, 91) }));
     }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineOutputChangeTest, ::testing::Values (
-        OutputChangeCase { "AnotherControllerNumber", oneController (1, 0.0f), [] (MantaData& d) { d.ccToUse = 2; },
-                           { controller (1, 1, 0) } },
-        OutputChangeCase { "ControllerToChannelPressure", oneController (1, 0.0f), [] (MantaData& d) { d.ccToUse = MantaData::channelPressure; },
-                           { controller (1, 1, 0) } },
-        OutputChangeCase { "ChannelPressureToController", oneController (MantaData::channelPressure, 0.0f), [] (MantaData& d) { d.ccToUse = 7; },
-                           { channelPressure (1, 0) } },
-        OutputChangeCase { "HiResPairOff", oneController (1, 0.0f, [] (MantaData& d) { d.hirescc = true; }), [] (MantaData& d) { d.hirescc = false; },
-                           { controller (1, 1, 0), controller (1, 33, 0) } },
-        OutputChangeCase { "PerNoteControllersToPolyAftertouch",
-                           [] (MyManta& e) { e.mantaData.expressionMode = ExpressionMode::controllerPerNote; e.mantaData.ccToUse = 7; },
-                           [] (MantaData& d) { d.expressionMode = ExpressionMode::polyAftertouch; },
-                           { controller (2, 7, 0) } }),
-        CaseName());
 
     //==============================================================================================
     // Sliders and buttons
@@ -646,8 +379,8 @@ namespace
         send();
         EXPECT_EQ (engine.waitInterval(), 3);
 
-        engine.Disconnect();
-        engine.Connect (0);
+        engine.device().Disconnect();
+        engine.device().Connect (0);
         EXPECT_EQ (engine.waitInterval(), 3);
     }
 
@@ -660,65 +393,8 @@ namespace
     //==============================================================================================
     // LED refresh
 
-    struct LedCase
-    {
-        std::string name;
-        LedMantaMode ledMantaMode;
-        int request;
-        std::vector<HidDouble::Report> expected;
-    };
-
-    using EngineLedRefreshTest = EngineCaseTest<LedCase>;
-
-    // Pads 0 and 47 resolve to yellow, pad 9 to red.
-    TEST_P (EngineLedRefreshTest, WritesTheTransfersOfTheLedMode)
-    {
-        const auto& c = GetParam();
-        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
-        leds.fill (0);
-        leds.set (0, 1);
-        leds.set (9, 2);
-        leds.set (47, 1);
-        engine.mantaData.isoLayout.ledMantaMode = c.ledMantaMode;
-
-        engine.mantaData.ledRefreshRequest = c.request;
-        engine.serviceLedRequest();
-        EXPECT_EQ (drainLeds(), c.expected);
-
-        // The request was taken once.
-        EXPECT_EQ (engine.mantaData.ledRefreshRequest.load(), MantaData::noRefresh);
-        engine.serviceLedRequest();
-        EXPECT_TRUE (drainLeds().empty());
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Table, EngineLedRefreshTest, ::testing::Values (
-        LedCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, 50, { ledReport ({ 0, 47 }, { 9 }, true) } },
-        LedCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { ledReport ({}, { 9 }, true) } },
-        LedCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, 50, { ledReport ({}, { 9 }, true), ledReport ({}, { 9 }, false) } },
-        LedCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { ledReport ({ 0 }, {}, true), ledReport ({ 0 }, {}, false) } },
-        LedCase { "YellowOnTouchOnlyClearsAllPads", LedMantaMode::yellowOnTouchOnly, 50, { ledReport ({}, {}, true), ledReport ({}, {}, false) } },
-        LedCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9, { ledReport ({}, {}, true), ledReport ({}, {}, false) } }),
-        CaseName());
-
-    TEST_F (EngineTest, OnePadRefreshChangesOnlyThatPad)
-    {
-        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
-        leds.fill (0);
-        leds.set (0, 1);
-        leds.set (9, 2);
-        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
-        engine.serviceLedRequest();
-        drainLeds();
-
-        leds.set (0, 2);
-        leds.set (9, 0);
-        engine.mantaData.ledRefreshRequest = 0;
-        engine.serviceLedRequest();
-
-        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 0, 9 }, true) }));
-    }
-
-    TEST_F (EngineTest, RefreshSendsTheFreeLayoutsLedsWhenItIsActive)
+    // A request is taken once, and painted from the active layout.
+    TEST_F (EngineTest, RefreshSendsTheActiveLayoutsLedsOnce)
     {
         auto& data = engine.mantaData;
         data.activateLayout (data.freeLayout);
@@ -728,95 +404,10 @@ namespace
 
         data.ledRefreshRequest = MantaData::refreshAllPads;
         engine.serviceLedRequest();
-
         EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 5 }, true) }));
-    }
 
-    TEST_F (EngineTest, InvalidLedCodeIsReportedAndItsPadSkipped)
-    {
-        auto& leds = engine.mantaData.isoLayout.resolvedLedArray;
-        leds.fill (0);
-        leds.set (3, 7);
-        leds.set (4, 2);
-        leds.set (5, -1);
-        engine.mantaData.ledRefreshRequest = MantaData::refreshAllPads;
-
-        CapturedStdout::start();
+        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
         engine.serviceLedRequest();
-        EXPECT_EQ (CapturedStdout::take(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
-
-        EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 4 }, true) }));
-    }
-
-    //==============================================================================================
-    // Whatever the touches, once every pad is up every note that went on has gone off on the
-    // channel it went on. Settings change only while no pad is held.
-
-    TEST_F (EngineTest, RandomTouchesLeaveNoNoteSoundingOnceEveryPadIsUp)
-    {
-        std::mt19937 random (20240611);
-        const auto chance = [&random] (int percent) { return std::uniform_int_distribution<int> (0, 99) (random) < percent; };
-        const auto between = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
-
-        for (int pad = 0; pad < 48; ++pad)
-            setNote (pad, 36 + between (0, 24));
-
-        for (const auto polyMono : MantaData::polyMonoModes)
-        {
-            for (bool fastVel : { true, false })
-            {
-                for (const auto expressionMode : MantaData::expressionModes)
-                {
-                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel)
-                                  + ", expressionMode " + std::to_string ((int) expressionMode));
-                    auto& data = engine.mantaData;
-                    data.polyMono = polyMono;
-                    data.fastVel = fastVel;
-                    data.expressionMode = expressionMode;
-                    data.numMultiChannels = between (2, 16);
-                    data.thin = (float) between (0, 4);
-                    engine.clearHeldPads();
-                    capture.clear();
-
-                    for (int report = 0; report < 300; ++report)
-                    {
-                        for (int touched = between (1, 4); touched > 0; --touched)
-                        {
-                            int& value = surface.pads[(size_t) between (0, 47)];
-                            value = value == 0 || chance (70) ? between (1, 255) : 0;
-                        }
-
-                        send();
-                    }
-
-                    surface.pads.fill (0);
-                    send();
-
-                    std::map<std::pair<int, int>, int> sounding;   // channel, note
-                    int started = 0;
-
-                    for (const auto& m : notes())
-                    {
-                        int& count = sounding[{ m[0] & 0x0f, m[1] }];
-
-                        if (kindOf (m) == 0x90)
-                        {
-                            EXPECT_GT (m[2], 0);
-                            ++count;
-                            ++started;
-                        }
-                        else if (count > 0)
-                        {
-                            --count;
-                        }
-                    }
-
-                    EXPECT_GT (started, 0);
-
-                    for (const auto& [channelAndNote, count] : sounding)
-                        EXPECT_EQ (count, 0) << "channel " << channelAndNote.first + 1 << " note " << channelAndNote.second;
-                }
-            }
-        }
+        EXPECT_TRUE (drainLeds().empty());
     }
 }

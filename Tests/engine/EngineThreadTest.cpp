@@ -55,7 +55,7 @@ namespace
         EngineThreadTest()
         {
             engine.addLossListener (&listener);
-            engine.Connect (0);
+            engine.device().Connect (0);
         }
 
         // As the main panel closes; the thread must end by itself, never killed.

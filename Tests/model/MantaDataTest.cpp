@@ -29,7 +29,6 @@ namespace
         EXPECT_FALSE (data.hirescc.load());
         EXPECT_FALSE (data.arbActive());
         EXPECT_FALSE (data.exprOut);   // as the MIDI ports and the panel's routing box start
-        EXPECT_TRUE (data.heldPads.isEmpty());
     }
 
     TEST_F (MantaDataTest, NewModelMakesTheIsomorphicLayoutAndTheLineGraphActive)

@@ -43,10 +43,10 @@ namespace
         // the pad value r + 128 and the tests speak in pad values.
         void connect()
         {
-            engine().Connect (0);
+            engine().device().Connect (0);
             std::array<int, 53> maxima;
             maxima.fill (210);
-            engine().SetMaxSensorValues (maxima.data());
+            engine().device().SetMaxSensorValues (maxima.data());
             engine().onRun();
         }
 
@@ -170,7 +170,7 @@ namespace
     {
         GetParam().play (*this);
         expectSilenceAndRest ("at the end");
-        EXPECT_TRUE (model().heldPads.isEmpty());
+        EXPECT_TRUE (engine().heldPads().isEmpty());
     }
 
     constexpr int a = 0, b = 9;
@@ -381,12 +381,13 @@ namespace
                 EXPECT_LE (sounding, 1) << when;
             }
 
+            const auto heldPads = engine().heldPads();
             juce::SortedSet<int> held;
 
-            for (int pad : model().heldPads)
+            for (int pad : heldPads)
                 held.add (pad);
 
-            EXPECT_EQ (held.size(), model().heldPads.size()) << when;
+            EXPECT_EQ (held.size(), heldPads.size()) << when;
         }
 
         std::mt19937 random;

@@ -28,7 +28,7 @@ namespace
             if (controller < 0)
             {
                 controller = HidDouble::attach (L"1");
-                panel->manta.Connect (0);
+                panel->manta.device().Connect (0);
             }
 
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
@@ -171,11 +171,11 @@ namespace
     {
         choose (panel->polyMonoBox, 2);
         touchPadZero();
-        ASSERT_EQ (model().heldPads.size(), 1);
+        ASSERT_EQ (panel->manta.heldPads().size(), 1);
 
         choose (panel->polyMonoBox, 3);
 
-        EXPECT_TRUE (model().heldPads.isEmpty());
+        EXPECT_TRUE (panel->manta.heldPads().isEmpty());
         EXPECT_EQ (model().polyMono.load(), MantaData::PolyMono::monoRetrigger);
     }
 

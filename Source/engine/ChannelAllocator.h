@@ -1,0 +1,35 @@
+#pragma once
+
+/*
+    Where a note that owns its channel goes out: which MIDI channel a new note gets, and when a
+    channel is free again. Each rule is a class of its own. The note allocator asks for a channel
+    as such a note starts, hands it to the note with take, and gives it back with release as the
+    note stops, whatever the settings are by then.
+
+    A rule that finds no channel free names the pad whose note holds the one it gives; the note
+    allocator stops that note, which releases the channel, before it takes it.
+*/
+class ChannelAllocator
+{
+public:
+    static constexpr int noPad = -1;
+    static constexpr int lastChannel = 16;
+
+    struct Choice
+    {
+        int channel;     // 1..lastChannel
+        int padToStop;   // the pad whose note holds the channel, or noPad
+    };
+
+    virtual ~ChannelAllocator() = default;
+
+    // The channel for the next note, among the first channelCount channels; a count outside
+    // 1..lastChannel counts as the nearest of the two.
+    virtual Choice next (int channelCount) = 0;
+    // The note of pad sounds on channel from now on.
+    virtual void take (int channel, int pad) = 0;
+    // The note on channel has stopped.
+    virtual void release (int channel) = 0;
+    // Every note has stopped.
+    virtual void releaseAll() = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "device/MantaServer.h"
+#include "model/NoteLayout.h"
+
+/*
+    Paints the pad LEDs of the controller for one refresh request, a pad 0..47 or
+    MantaData::refreshAllPads, from a layout's resolved colour codes (0 off, 1 yellow, 2 red) and
+    its LedMantaMode. The pads are taken under host control first and last; between the two:
+
+    - redAndYellow: the request's pads get their codes;
+    - redOnly: the same, except that in a full refresh yellow goes out as off, since the controller
+      lights a touched pad yellow by itself; then the pads are handed to the controller;
+    - yellowOnTouchOnly: every pad and button LED goes off, whatever the request, and the pads are
+      handed to the controller.
+
+    A request for no pad (48, 49) paints none. A code outside 0..2 is reported and its pad skipped.
+*/
+class LedPainter
+{
+public:
+    explicit LedPainter (MantaServer& device);
+
+    void paint (int request, LedMantaMode mode, const NoteLayout::PadTable& codes);
+
+private:
+    void paintPads (int request, LedMantaMode mode, const NoteLayout::PadTable& codes);
+    void paintPad (int code, int pad);
+
+    MantaServer& device;
+};

@@ -1,0 +1,171 @@
+#include "engine/PadExpression.h"
+
+#include <cmath>
+
+namespace
+{
+    using ExpressionMode = MantaData::ExpressionMode;
+}
+
+PadExpression::PadExpression (const MantaData& settingsToUse, MidiIO& midiToUse)
+    : settings (settingsToUse), midi (midiToUse)
+{
+}
+
+// The reading is stored last: the largest reading and the level both count it in place.
+void PadExpression::padMoved (int pad, int value, const NoteAllocator& notes)
+{
+    const float level = settings.activeLevel (value) * 127.0f;
+    const auto maximum = maximumWith (pad, value);
+
+    if (std::abs (level - (float) lastSent[(size_t) pad]) >= settings.thin)
+        send (pad, value, level, maximum.value, notes);
+
+    readings[(size_t) pad] = value;
+    largest = maximum;
+
+    // Thinning may have held back the last lift, and a change of channel or mode may have left
+    // a controller where it was: with no pad touched, every controller goes back to rest.
+    if (maximum.value == 0)
+        returnControllersToRest();
+}
+
+void PadExpression::returnControllersToRest()
+{
+    const float rest = settings.activeLevel (0);
+    bool sent = false;
+
+    for (int channel = 1; channel <= MidiIO::lastChannel; ++channel)
+    {
+        if (controllerAwayFromRest[(size_t) channel])
+        {
+            sendLevel (channel, rest);
+            sent = true;
+        }
+    }
+
+    // The next touch is measured from rest, or thinning could hold back its first level.
+    if (sent)
+        lastSent.fill ((int) (rest * 127.0f));
+}
+
+void PadExpression::resendLevels()
+{
+    lastSent.fill (0);
+}
+
+void PadExpression::silence()
+{
+    returnControllersToRest();
+    readings.fill (0);
+    lastSent.fill (0);
+    largest = {};
+}
+
+// The channel goes back with its controller at rest, so the next note on it does not begin from
+// this one's pressure.
+void PadExpression::ownedChannelFreed (int pad, int channel)
+{
+    if (settings.expressionMode.load() == ExpressionMode::controllerPerNote || controllerAwayFromRest[(size_t) channel])
+        lastSent[(size_t) pad] = sendLevel (channel, settings.activeLevel (0));
+}
+
+void PadExpression::channelTaken (int pad)
+{
+    lastSent[(size_t) pad] = 0;
+}
+
+// Rescans the pads only when the last of the pads at the maximum falls below it.
+PadExpression::PadMaximum PadExpression::maximumWith (int pad, int value) const noexcept
+{
+    const int previous = readings[(size_t) pad];
+    const auto [maximum, count] = largest;
+
+    if (value > maximum)
+        return { value, 1 };
+
+    if (value == maximum)
+        return { maximum, previous == maximum ? count : count + 1 };
+
+    if (previous != maximum)
+        return largest;
+
+    if (count > 1)
+        return { maximum, count - 1 };
+
+    PadMaximum rescanned { value, 1 };
+
+    for (int other = 0; other < (int) readings.size(); ++other)
+    {
+        if (other == pad)
+            continue;
+
+        const int reading = readings[(size_t) other];
+
+        if (reading > rescanned.value)
+            rescanned = { reading, 1 };
+        else if (reading == rescanned.value)
+            ++rescanned.count;
+    }
+
+    return rescanned;
+}
+
+// maximum: the largest pad reading with this one in place.
+void PadExpression::send (int pad, int value, float level, int maximum, const NoteAllocator& notes)
+{
+    switch (settings.expressionMode.load())
+    {
+        case ExpressionMode::polyAftertouch:
+            if (const auto& record = notes.noteOf (pad); record.channel != 0)
+            {
+                const int sent = (int) level;
+                midi.sendPolyAfter (record.channel, record.note, sent);
+                lastSent[(size_t) pad] = sent;
+            }
+            break;
+
+        case ExpressionMode::oneController:
+            if (settings.polyMono.load() != MantaData::PolyMono::polyphonic)
+            {
+                const int sounding = notes.lastStartedPad();
+                sendController (sounding, sounding == pad ? value : readings[(size_t) sounding], settings.channel);
+                break;
+            }
+
+            // Pad 0's slot, as connected setups have always seen it thin.
+            lastSent[0] = sendLevel (settings.channel, settings.activeLevel (maximum));
+            break;
+
+        case ExpressionMode::controllerPerNote:
+            if (const auto& record = notes.noteOf (pad); record.ownsChannel)
+                sendController (pad, value, record.channel);
+            break;
+
+        case ExpressionMode::expressionOff:
+            break;
+    }
+}
+
+void PadExpression::sendController (int pad, int value, int channel)
+{
+    lastSent[(size_t) pad] = sendLevel (channel, settings.activeLevel (value));
+}
+
+// Returns the 7-bit value sent.
+int PadExpression::sendLevel (int channel, float level)
+{
+    const int controller = settings.ccToUse;
+    const float scaled = level * 127.0f;
+    const int coarse = (int) scaled;
+
+    if (controller == MantaData::channelPressure)
+        midi.sendChannelPressure (channel, coarse);
+    else if (settings.hirescc)
+        midi.sendContControllerHiRes (channel, controller, coarse, (int) ((scaled - (float) coarse) * 127.0f));
+    else
+        midi.sendContController (channel, controller, coarse);
+
+    controllerAwayFromRest[(size_t) channel] = level != settings.activeLevel (0);
+    return coarse;
+}

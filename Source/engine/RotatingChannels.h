@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+#include "engine/ChannelAllocator.h"
+
+/*
+    The rotation: a note gets the first free channel after the one handed out last, counting round
+    channels 1..channelCount. When every one of them is held, it gets the channel after the one
+    handed out last, taken from the pad that holds it. A channel is free again when its note stops.
+
+    Channels above a lowered count stay with their notes until those stop; the rotation goes on
+    over the new count.
+*/
+class RotatingChannels : public ChannelAllocator
+{
+public:
+    RotatingChannels();
+
+    Choice next (int channelCount) override;
+    void take (int channel, int pad) override;
+    void release (int channel) override;
+    void releaseAll() override;
+
+private:
+    std::array<int, lastChannel + 1> owner;   // the pad holding each channel 1..16, or noPad
+    int lastHandedOut = 1;
+};
