@@ -1,6 +1,6 @@
 #include "engine/LedPainter.h"
 
-#include "device/Log.h"
+#include "base/Log.h"
 #include "model/MantaData.h"
 
 LedPainter::LedPainter (MantaServer& deviceToPaint)

@@ -25,7 +25,7 @@ MyManta::MyManta()
 {
     addListener (this);
     mantaData.ledRefreshPosted = [this] { mantaDevice.InterruptWait(); };
-    padloom::log ("themanta constructed  ");
+    padloom::trace ("themanta constructed  ");
 }
 
 // The owner shuts the engine down first. Should it not have, the thread must still end before the
@@ -66,7 +66,7 @@ ConnectOutcome MyManta::connect()
     }
 
     const int serial = mantaDevice.GetSerialNumber();
-    padloom::log ("serial is ", serial);
+    padloom::trace ("serial is ", serial);
 
     // Never an open device without a thread to serve and close it.
     if (! startThread())
@@ -203,7 +203,7 @@ void MyManta::onRun()
         notes.acceptNewNotes (true);
     }
 
-    padloom::log ("running  ");
+    padloom::trace ("running  ");
 }
 
 void MyManta::servicePass()
@@ -230,7 +230,7 @@ bool MyManta::passSurvivingErrors()
             silence();
         }
 
-        padloom::log ("MantaCommunicationException");
+        padloom::trace ("MantaCommunicationException");
         return false;
     }
     catch (const std::exception& e)
@@ -268,7 +268,7 @@ void MyManta::serviceLedRequest()
 
 void MyManta::onExit()
 {
-    padloom::log ("exiting thread  ");
+    padloom::trace ("exiting thread  ");
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
@@ -280,7 +280,7 @@ void MyManta::onExit()
     }
 
     if (passSurvivingErrors())
-        padloom::log ("should have cleared leds ");
+        padloom::trace ("should have cleared leds ");
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
@@ -318,7 +318,7 @@ void MyManta::padVelocityEvent (int pad, int velocity)
     }
 
     notes.release (pad, expression.reading (pad));
-    padloom::log ("NOTEOFF from Vel padnum = ", pad, " ");
+    padloom::trace ("NOTEOFF from Vel padnum = ", pad, " ");
 }
 
 int MyManta::getMaxPadPressure() const noexcept
@@ -336,7 +336,7 @@ void MyManta::sliderEvent (int slider, int value)
 
     if (mantaData.slider1CC == portamentoController)
     {
-        padloom::log ("porta change", 64, " ", value, " ");
+        padloom::trace ("porta change", 64, " ", value, " ");
         divisor = 64;
     }
 

@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -320,43 +321,69 @@ namespace
     // the lines that did not fit are counted.
     TEST_F (EngineThreadTest, AStalledStandardOutputNeverHoldsUpTheEngine)
     {
-        padloom::flushLog();
-        const size_t droppedBefore = padloom::droppedLogLines();
-        const int savedStdout = ::dup (STDOUT_FILENO);
-        int stalled[2];
-        ASSERT_EQ (::pipe (stalled), 0);
-        ::fcntl (stalled[1], F_SETPIPE_SZ, 4096);
-        ASSERT_GE (::dup2 (stalled[1], STDOUT_FILENO), 0);
-
-        const juce::ScopeGuard unstall { [&]
+        // Standard output becomes a small pipe that nobody reads until unstall: the writer then
+        // catches up and standard output comes back, before anything is checked, so that a
+        // failure's own message does not wait on the stalled pipe.
+        struct StalledStdout
         {
-            // Read what the writer waits to write until it has caught up, then give stdout back.
-            ::fcntl (stalled[0], F_SETFL, O_NONBLOCK);
-            char drained[4096];
+            StalledStdout()
+            {
+                padloom::flushLog();
+                [[maybe_unused]] const int made = ::pipe (ends);
+                ::fcntl (ends[1], F_SETPIPE_SZ, 4096);
+                ::dup2 (ends[1], STDOUT_FILENO);
+            }
 
-            for (int tries = 0; tries < 1000 && ! padloom::flushLog (10); ++tries)
-                while (::read (stalled[0], drained, sizeof (drained)) > 0) {}
+            ~StalledStdout()    { unstall(); }
 
-            ::dup2 (savedStdout, STDOUT_FILENO);
-            ::close (savedStdout);
-            ::close (stalled[0]);
-            ::close (stalled[1]);
-        } };
+            void unstall()
+            {
+                if (std::exchange (stalled, false))
+                {
+                    ::fcntl (ends[0], F_SETFL, O_NONBLOCK);
+                    char drained[4096];
 
-        // With the portamento controller on slider 1 every slider reading prints a line.
+                    for (int tries = 0; tries < 1000 && ! padloom::flushLog (10); ++tries)
+                        while (::read (ends[0], drained, sizeof (drained)) > 0) {}
+
+                    ::dup2 (savedStdout, STDOUT_FILENO);
+                    ::close (savedStdout);
+                    ::close (ends[0]);
+                    ::close (ends[1]);
+                }
+            }
+
+            const int savedStdout = ::dup (STDOUT_FILENO);
+            int ends[2] = { -1, -1 };
+            bool stalled = true;
+        };
+
+        const size_t droppedBefore = padloom::droppedLogLines();
+        StalledStdout stdoutStalled;
+
+        // With the portamento controller on slider 1 every slider reading prints a line: more
+        // than the queue and the writer's batch hold together.
         engine.mantaData.slider1CC = 5;
-        ASSERT_TRUE (engine.startThread());
+        const bool started = engine.startThread();
         pressPad0();
 
-        for (int report = 0; report < 6000; ++report)
+        for (int report = 0; report < 12000; ++report)
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).slider (1, report % 4000));
 
-        EXPECT_TRUE (HidDouble::waitForInputConsumed (controller, hangTimeout));
-        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this] { engine.panic(); engine.shutdown(); }));
-        EXPECT_FALSE (engine.isThreadRunning());
-        EXPECT_GT (padloom::droppedLogLines(), droppedBefore);
+        const bool consumed = HidDouble::waitForInputConsumed (controller, hangTimeout);
+        const bool returned = returnsWhileTheMessageThreadIsBusy ([this] { engine.panic(); engine.shutdown(); });
+        const bool ended = ! engine.isThreadRunning();
+        const size_t dropped = padloom::droppedLogLines() - droppedBefore;
+        stdoutStalled.unstall();
+
+        ASSERT_TRUE (started);
+        EXPECT_TRUE (consumed);
+        EXPECT_TRUE (returned);
+        EXPECT_TRUE (ended);
+        EXPECT_GT (dropped, 0u);
 
         const auto sent = capture.bytes();
+        ASSERT_FALSE (sent.empty());
         EXPECT_NE (std::find (sent.begin(), sent.end(), MidiCapture::Bytes { 0x80, sent.front()[1], 0 }), sent.end());
     }
 
