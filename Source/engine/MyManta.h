@@ -18,7 +18,7 @@
 
 /*
     The performance engine: the run of one Manta. Its worker thread "MyMantaThread" serves the
-    device and hands each event to the part that knows what it means, on the MIDI ports or on the
+    device and hands each event to the class that knows what it means, on the MIDI ports or on the
     controller:
 
     - NoteAllocator: which notes sound for which pads, on channels from RotatingChannels;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "support/CapturedStdout.h"
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"
@@ -234,12 +236,6 @@ namespace
     class EngineCaseTest : public EngineTest,
                            public ::testing::WithParamInterface<Case>
     {
-    };
-
-    struct CaseName
-    {
-        template <typename Case>
-        std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
     };
 
     //==============================================================================================

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "device/CoreTestSupport.h"
 #include "engine/NoteAllocator.h"
 #include "engine/RotatingChannels.h"
@@ -77,12 +79,6 @@ namespace
     class NoteAllocatorCaseTest : public NoteAllocatorTest,
                                   public ::testing::WithParamInterface<Case>
     {
-    };
-
-    struct CaseName
-    {
-        template <typename Case>
-        std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
     };
 
     //==============================================================================================

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "device/CoreTestSupport.h"
 #include "engine/PadExpression.h"
 #include "engine/RotatingChannels.h"
@@ -72,12 +74,6 @@ namespace
     class PadExpressionCaseTest : public PadExpressionTest,
                                   public ::testing::WithParamInterface<Case>
     {
-    };
-
-    struct CaseName
-    {
-        template <typename Case>
-        std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
     };
 
     using SetUp = std::function<void (MantaData&, MidiIO&)>;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+// Names each case of a parameterised test after its case's name member, so that a failing case is
+// named in the output.
+struct CaseName
+{
+    template <typename Case>
+    std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
+};
