@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-
 #include "support/CapturedStdout.h"
 #include "engine/MyManta.h"
 #include "device/CoreTestSupport.h"

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-
 #include "device/CoreTestSupport.h"
 #include "engine/NoteAllocator.h"
 #include "engine/RotatingChannels.h"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-
 #include "device/CoreTestSupport.h"
 #include "engine/PadExpression.h"
 #include "engine/RotatingChannels.h"
