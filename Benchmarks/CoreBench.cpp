@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 
+namespace padloom
+{
+
 namespace
 {
     HidDouble::MantaReport everySensorAt (int reading, int sliderPosition)
@@ -34,7 +37,7 @@ namespace
             // Decoding works in place, as a pass hands over a freshly read buffer.
             const auto& report = reports[next].bytes();
             std::copy (report.begin(), report.end(), buffer);
-            manta.FrameReceived (buffer);
+            manta.frameReceived (buffer);
             next ^= 1;
         }
 
@@ -49,16 +52,16 @@ namespace
         HidDouble::reset();
         HidDouble::attach (L"1");
         Manta manta;
-        manta.Connect (0);
+        manta.connect (0);
         int64_t refreshes = 0;
 
         for (auto _ : state)
         {
             const Manta::LEDState colour = (refreshes & 1) != 0 ? Manta::Red : Manta::Yellow;
             for (int pad = 0; pad < 48; ++pad)
-                manta.SetPadLED (colour, pad);
+                manta.setPadLED (colour, pad);
 
-            MantaUSB::HandleEvents();
+            MantaUSB::handleEvents();
 
             // The double keeps every written report; forget them now and then, off the clock.
             if (++refreshes % 4096 == 0)
@@ -74,3 +77,5 @@ namespace
 
     BENCHMARK (refreshAllPadLEDs);
 }
+
+} // namespace padloom

@@ -1,4 +1,4 @@
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "support/HidDouble.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,9 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+namespace padloom
+{
 
 namespace
 {
@@ -59,8 +62,8 @@ namespace
             engine.midiIO.mainOut.reset();
             engine.midiIO.expOut.reset();
             engine.midiIO.addListener (&listener);
-            engine.device().Connect (0);
-            engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+            engine.device().connect (0);
+            engine.settings.ledRefreshRequest = Settings::noRefresh;
         }
 
         ~ConnectedEngine()
@@ -78,7 +81,7 @@ namespace
 
         const HidDouble::Controller controller = freshBus();
         CountingListener listener;
-        MyManta engine;
+        Engine engine;
     };
 
     HidDouble::MantaReport everyPadAt (int reading)
@@ -94,7 +97,7 @@ namespace
     void engineReportWithEveryPadChanging (benchmark::State& state)
     {
         ConnectedEngine connected;
-        connected.engine.mantaData.expressionMode = MantaData::expressionModes[(size_t) state.range (0) - 1];
+        connected.engine.settings.expressionMode = Settings::expressionModes[(size_t) state.range (0) - 1];
         const HidDouble::MantaReport reports[] = { everyPadAt (0), everyPadAt (40) };
         size_t next = 0;
 
@@ -122,14 +125,14 @@ namespace
     {
         const auto controller = ConnectedEngine::freshBus();
         Manta manta;
-        manta.Connect (0);
+        manta.connect (0);
         const HidDouble::MantaReport reports[] = { everyPadAt (0), everyPadAt (40) };
         size_t next = 0;
 
         for (auto _ : state)
         {
             HidDouble::queueInput (controller, reports[next]);
-            MantaUSB::HandleEvents();
+            MantaUSB::handleEvents();
             next ^= 1;
         }
 
@@ -173,7 +176,7 @@ namespace
         RunningEngine (Loop loopToRun, int pollInterval) : loop (loopToRun)
         {
             auto& engine = connected.engine;
-            engine.mantaData.pollInterval = pollInterval;
+            engine.settings.pollInterval = pollInterval;
 
             // Pad 0 held from here on, off the clock: each later report moves it and sends one
             // polyphonic aftertouch.
@@ -488,3 +491,5 @@ namespace
     BENCHMARK (engineIdleCpuPerSecond)->ArgName ("loop")->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
         ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 }
+
+} // namespace padloom

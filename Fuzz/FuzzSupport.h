@@ -7,6 +7,9 @@
 
 #include "engine/MidiIO.h"
 
+namespace padloom
+{
+
 namespace FuzzSupport
 {
     // A finding: the message says what broke, then libFuzzer keeps the input that did it.
@@ -50,3 +53,5 @@ namespace FuzzSupport
         long messages = 0;
     };
 }
+
+} // namespace padloom

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "support/HidDouble.h"
+
+using namespace padloom;
 
 namespace
 {
@@ -28,19 +30,19 @@ namespace
 
     // Every setting the engine reads for an event, from six bytes, each inside its range: the
     // ranges themselves are the preset screening's business, fuzzed elsewhere.
-    void chooseModes (Reader& in, MyManta& engine)
+    void chooseModes (Reader& in, Engine& engine)
     {
-        auto& model = engine.mantaData;
+        auto& model = engine.settings;
         const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
 
-        model.polyMono = MantaData::polyMonoModes[(size_t) a % MantaData::polyMonoModes.size()];
+        model.polyMono = Settings::polyMonoModes[(size_t) a % Settings::polyMonoModes.size()];
         model.fastVel = (a & 0x10) != 0;
         model.hirescc = (a & 0x20) != 0;
         engine.midiIO.useExpOut = (a & 0x40) != 0;
 
-        model.expressionMode = MantaData::expressionModes[(size_t) b % MantaData::expressionModes.size()];
-        model.ccToUse = MantaData::padControllers[(size_t) (b >> 2) % MantaData::padControllers.size()];
-        model.thin = MantaData::thinSteps[(size_t) (b >> 5) % MantaData::thinSteps.size()];
+        model.expressionMode = Settings::expressionModes[(size_t) b % Settings::expressionModes.size()];
+        model.ccToUse = Settings::padControllers[(size_t) (b >> 2) % Settings::padControllers.size()];
+        model.thin = Settings::thinSteps[(size_t) (b >> 5) % Settings::thinSteps.size()];
 
         model.numMultiChannels = 2 + c % 15;
         model.channel = 1 + (c >> 4);
@@ -51,13 +53,13 @@ namespace
         layout.settingMode = static_cast<LedSettingMode> (1 + (d >> 3) % 3);
         model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
 
-        model.slider0CC = MantaData::sliderControllers[(size_t) e % 8];
-        model.slider1CC = MantaData::sliderControllers[(size_t) (e >> 3) % 8];
+        model.slider0CC = Settings::sliderControllers[(size_t) e % 8];
+        model.slider1CC = Settings::sliderControllers[(size_t) (e >> 3) % 8];
         // Making the layout active refreshes it, which posts a full LED refresh; a single pad or
         // none replaces it.
         model.activateLayout (layout);
         const int request = f % 50;
-        model.ledRefreshRequest = request < 48 ? request : (request == 48 ? MantaData::refreshAllPads : MantaData::noRefresh);
+        model.ledRefreshRequest = request < 48 ? request : (request == 48 ? Settings::refreshAllPads : Settings::noRefresh);
     }
 }
 
@@ -70,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FuzzSupport::MidiChecker midi;
 
     {
-        auto engine = std::make_unique<MyManta>();
+        auto engine = std::make_unique<Engine>();
         engine->midiIO.addListener (&midi);
-        engine->device().Connect (0);
+        engine->device().connect (0);
 
         Reader in { data, size };
         chooseModes (in, *engine);

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "support/HidDouble.h"
+
+using namespace padloom;
 
 namespace
 {
@@ -30,17 +32,17 @@ namespace
         return std::find (values.begin(), values.end(), value) != values.end();
     }
 
-    void requireInRange (const MantaData& m)
+    void requireInRange (const Settings& m)
     {
-        require (isOneOf (MantaData::editModes, m.editMode), "editMode", (int) m.editMode);
+        require (isOneOf (Settings::editModes, m.editMode), "editMode", (int) m.editMode);
         require (m.pollInterval >= 1 && m.pollInterval <= 6, "pollInterval", m.pollInterval);
         require (m.channel >= 1 && m.channel <= 16, "channel", m.channel);
         require (m.numMultiChannels >= 2 && m.numMultiChannels <= 16, "numMultiChannels", m.numMultiChannels);
-        require (isOneOf (MantaData::expressionModes, m.expressionMode.load()), "expressionMode", (int) m.expressionMode.load());
-        require (isOneOf (MantaData::sliderControllers, m.slider0CC.load()), "slider0CC", m.slider0CC);
-        require (isOneOf (MantaData::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
-        require (isOneOf (MantaData::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);
-        require (isOneOf (MantaData::thinSteps, m.thin.load()), "thin", (int) (m.thin * 10));
+        require (isOneOf (Settings::expressionModes, m.expressionMode.load()), "expressionMode", (int) m.expressionMode.load());
+        require (isOneOf (Settings::sliderControllers, m.slider0CC.load()), "slider0CC", m.slider0CC);
+        require (isOneOf (Settings::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
+        require (isOneOf (Settings::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);
+        require (isOneOf (Settings::thinSteps, m.thin.load()), "thin", (int) (m.thin * 10));
         require (m.isoLayout.upLeft >= -12 && m.isoLayout.upLeft <= 12, "upLeft", m.isoLayout.upLeft);
         require (m.isoLayout.upRight >= -12 && m.isoLayout.upRight <= 12, "upRight", m.isoLayout.upRight);
 
@@ -84,8 +86,8 @@ namespace
         {
             HidDouble::reset();
             controller = HidDouble::attach (L"1");
-            engine.device().Connect (0);   // driven pass by pass, no thread
-            MantaData fresh;
+            engine.device().connect (0);   // driven pass by pass, no thread
+            Settings fresh;
             fresh.writePresetFile (defaults);
         }
 
@@ -100,13 +102,13 @@ namespace
         const bool folderMade = folder.createDirectory().wasOk();
         const juce::File defaults = folder.getChildFile ("defaults.manta");
         const juce::File input = folder.getChildFile ("input.manta");
-        MyManta engine;
+        Engine engine;
         HidDouble::Controller controller = -1;
     };
 
-    void loadAndRefresh (Bench& bench, PresetLoadResult (MantaData::*read) (const juce::File&))
+    void loadAndRefresh (Bench& bench, PresetLoadResult (Settings::*read) (const juce::File&))
     {
-        auto& model = bench.engine.mantaData;
+        auto& model = bench.engine.settings;
         model.readPresetFile (bench.defaults);
         model.activateEditMode (model.editMode);
 
@@ -114,10 +116,10 @@ namespace
         model.activateEditMode (model.editMode);
         requireInRange (model);
 
-        model.ledRefreshRequest = MantaData::refreshAllPads;
+        model.ledRefreshRequest = Settings::refreshAllPads;
         bench.engine.serviceLedRequest();
 
-        while (bench.engine.device().MessageQueued())
+        while (bench.engine.device().messageQueued())
             bench.engine.servicePass();
 
         HidDouble::takeWrittenReports (bench.controller);
@@ -130,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static Bench bench;
 
     require (bench.input.replaceWithData (data, size), "could not write the input file");
-    loadAndRefresh (bench, &MantaData::readPresetFile);
-    loadAndRefresh (bench, &MantaData::readOlderPresetFile);
+    loadAndRefresh (bench, &Settings::readPresetFile);
+    loadAndRefresh (bench, &Settings::readOlderPresetFile);
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+namespace padloom
+{
+
 const char* CommandLine::usage()
 {
     return "Usage: Padloom [--verbose] [--headless [--preset FILE]]\n"
@@ -71,3 +74,5 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
 
     return parsed;
 }
+
+} // namespace padloom

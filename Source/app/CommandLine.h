@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace padloom
+{
+
 // What Padloom was started to do, read from its arguments before anything else starts.
 struct CommandLine
 {
@@ -22,3 +25,5 @@ struct CommandLine
     static CommandLine parse (int argc, const char* const* argv);
     static const char* usage();
 };
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include <dlfcn.h>
 
+namespace padloom
+{
+
 // libX11 is loaded the way JUCE loads it, at run time, so the check needs no X headers and no
 // link of its own: the display is opened once and closed again. The library stays loaded, as
 // JUCE loads it next.
@@ -34,3 +37,5 @@ std::string whyNoDisplay()
 
     return why;
 }
+
+} // namespace padloom

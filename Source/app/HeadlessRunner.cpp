@@ -8,6 +8,9 @@
 #include "base/Log.h"
 #include "engine/ConnectionStatus.h"
 
+namespace padloom
+{
+
 // The message loop is all of JUCE's start-up that runs here: ScopedJuceInitialiser_GUI makes the
 // message manager and nothing else, so no display is needed. The signal handling is in place
 // before the controller is, so that no signal can end the process with the LEDs lit.
@@ -68,7 +71,7 @@ bool HeadlessRunner::loadPreset (const juce::File& file)
 
 ConnectOutcome HeadlessRunner::start()
 {
-    auto& model = manta.mantaData;
+    auto& model = manta.settings;
     model.activateEditMode (model.editMode);
     padloom::log ("editMode = ", (int) model.editMode);
 
@@ -76,3 +79,5 @@ ConnectOutcome HeadlessRunner::start()
     ConnectionStatus::report (outcome);
     return outcome;
 }
+
+} // namespace padloom

@@ -5,7 +5,10 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/ControllerConnection.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
+
+namespace padloom
+{
 
 /*
     Padloom without a window, for a board that plays with no screen: the settings model, the
@@ -34,7 +37,7 @@ public:
     // the connection is kept by itself.
     ConnectOutcome start();
 
-    MyManta manta;
+    Engine manta;
 
 private:
     // Prints what happens to the connection itself, so nothing here needs its callbacks.
@@ -42,3 +45,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (HeadlessRunner)
 };
+
+} // namespace padloom

@@ -7,8 +7,11 @@
 #include "app/HeadlessRunner.h"
 #include "app/QuitOnSignal.h"
 #include "base/Log.h"
-#include "ui/MainComponent.h"
+#include "ui/MainPanel.h"
 #include "PadloomIcons.h"
+
+namespace padloom
+{
 
 class PadloomApplication : public juce::JUCEApplication
 {
@@ -53,7 +56,7 @@ public:
         {
             setUsingNativeTitleBar (true);
             setIcon (juce::ImageCache::getFromMemory (BinaryData::padloom256_png, BinaryData::padloom256_pngSize));
-            setContentOwned (new MainContentComponent(), true);
+            setContentOwned (new MainPanel(), true);
             setResizable (true, true);
             setResizeLimits (500, 500, 1200, 1200);
             centreWithSize (getWidth(), getHeight());
@@ -75,11 +78,15 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
 };
 
+} // namespace padloom
+
 //==================================================================================================
 // Exit status 2 for a command line Padloom does not understand, 1 when it cannot start, as
 // command-line tools do.
 int main (int argc, char* argv[])
 {
+    using namespace padloom;
+
     const auto commandLine = CommandLine::parse (argc, argv);
     padloom::setVerbose (commandLine.verbose);
 

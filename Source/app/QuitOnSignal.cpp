@@ -7,6 +7,9 @@
 
 #include <juce_events/juce_events.h>
 
+namespace padloom
+{
+
 namespace
 {
     constexpr int handledSignals[] = { SIGINT, SIGTERM, SIGHUP };
@@ -75,3 +78,5 @@ void QuitOnSignal::quitFromMessageThread (int fd)
 
     quit();
 }
+
+} // namespace padloom

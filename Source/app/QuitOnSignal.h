@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace padloom
+{
+
 /*
     SIGINT (Ctrl+C in the terminal that started Padloom), SIGTERM (a service manager, the
     session's end) and SIGHUP (the terminal or ssh session that started it closing) end Padloom
@@ -35,3 +38,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (QuitOnSignal)
 };
+
+} // namespace padloom

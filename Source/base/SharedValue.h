@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <initializer_list>
 
+namespace padloom
+{
+
 // The message thread and the engine thread share settings, table entries and pointers without a
 // lock: each one is written whole by one thread and read afresh at each use by the other. Relaxed
 // atomics make those accesses well defined without adding any wait; no ordering between two
@@ -85,3 +88,5 @@ public:
 private:
     std::array<std::atomic<T>, N> entries;
 };
+
+} // namespace padloom

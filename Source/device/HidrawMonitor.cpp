@@ -9,6 +9,9 @@
 #include <cstring>
 #include <optional>
 
+namespace padloom
+{
+
 namespace
 {
     const char* const sysClassHidraw = "/sys/class/hidraw";
@@ -170,3 +173,5 @@ void HidrawMonitor::addDifferencesFromSysfs (std::vector<Event>& events)
 
     controllerNodes = present;
 }
+
+} // namespace padloom

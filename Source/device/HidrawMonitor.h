@@ -8,6 +8,9 @@
 struct udev;
 struct udev_monitor;
 
+namespace padloom
+{
+
 /*
     The kernel's announcements of hidraw nodes coming and going, through libudev, marked with
     whether each node belongs to a Manta. The owner waits for fd() to become readable (in its
@@ -71,3 +74,5 @@ private:
     udev_monitor* const monitor;
     std::set<std::string> controllerNodes;   // the Manta nodes as far as the events told
 };
+
+} // namespace padloom

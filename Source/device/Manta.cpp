@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
+namespace padloom
+{
+
 namespace
 {
     constexpr int padCount = 48;
@@ -36,28 +39,28 @@ namespace
             throw std::invalid_argument (message);
     }
 
-    void checkState (MantaServer::LEDState state)
+    void checkState (MantaCommands::LEDState state)
     {
-        if (state != MantaServer::Off && state != MantaServer::Yellow && state != MantaServer::Red)
+        if (state != MantaCommands::Off && state != MantaCommands::Yellow && state != MantaCommands::Red)
             throw std::invalid_argument ("Invalid state");
     }
 
     // Sets one colour and clears the other, so that at most one colour of an LED is ever lit.
-    void applyLEDState (MantaServer::LEDState state,
+    void applyLEDState (MantaCommands::LEDState state,
                         uint8_t& yellowByte, uint8_t yellowBits,
                         uint8_t& redByte, uint8_t redBits)
     {
         switch (state)
         {
-            case MantaServer::Yellow:
+            case MantaCommands::Yellow:
                 yellowByte |= yellowBits;
                 redByte &= (uint8_t) ~redBits;
                 break;
-            case MantaServer::Red:
+            case MantaCommands::Red:
                 redByte |= redBits;
                 yellowByte &= (uint8_t) ~yellowBits;
                 break;
-            case MantaServer::Off:
+            case MantaCommands::Off:
                 yellowByte &= (uint8_t) ~yellowBits;
                 redByte &= (uint8_t) ~redBits;
                 break;
@@ -65,7 +68,7 @@ namespace
     }
 }
 
-const int Manta::AverageMaxSensorValues[53] =
+const int Manta::averageMaxSensorValues[53] =
 {
     0,
     177, 184, 188, 189, 191, 190, 181, 181,
@@ -80,26 +83,26 @@ const int Manta::AverageMaxSensorValues[53] =
 Manta::Manta()
     : outFrame(), velocityPending()
 {
-    std::copy (std::begin (AverageMaxSensorValues), std::end (AverageMaxSensorValues), maxSensorValues);
+    std::copy (std::begin (averageMaxSensorValues), std::end (averageMaxSensorValues), maxSensorValues);
 
     // Both sliders start at "not touched", so a first report without a touch raises nothing.
     std::fill (std::begin (previousFrame), std::end (previousFrame), 0);
     std::fill (previousFrame + firstSliderByte, previousFrame + firstSliderByte + 2 * sliderCount, 0xFF);
 }
 
-void Manta::FrameReceived (int8_t* frame)
+void Manta::frameReceived (int8_t* frame)
 {
     uint8_t* decoded = reinterpret_cast<uint8_t*> (frame);
 
     // Limited, not wrapped: a harder press must never read softer, or as a release.
     for (int i = 1; i <= sensorCount; ++i)
-        decoded[i] = (uint8_t) std::min (ScaleSensorValue (frame[i] + 128, i), 255);
+        decoded[i] = (uint8_t) std::min (scaleSensorValue (frame[i] + 128, i), 255);
 
     // Slider bytes carry the same offset of 128 as the sensor readings.
     for (int i = firstSliderByte; i < firstSliderByte + 2 * sliderCount; ++i)
         decoded[i] = (uint8_t) (decoded[i] + 128);
 
-    FrameEvent (decoded);
+    frameEvent (decoded);
 
     // A sensor's state is brought up to date before its events, so a handler that throws leaves
     // the next report to be read against the readings this one delivered.
@@ -110,7 +113,7 @@ void Manta::FrameReceived (int8_t* frame)
         const bool velocityDue = std::exchange (velocityPending[i], current != 0 && previous == 0);
 
         if (velocityDue)
-            raiseVelocityEvent (i, CalculateVelocity (previous, current));
+            raiseVelocityEvent (i, calculateVelocity (previous, current));
 
         if (current != previous)
         {
@@ -132,20 +135,20 @@ void Manta::FrameReceived (int8_t* frame)
         const int high = low + 1;
 
         if (decoded[low] != previousFrame[low] || decoded[high] != previousFrame[high])
-            SliderEvent (slider, decoded[low] + 256 * decoded[high]);
+            sliderEvent (slider, decoded[low] + 256 * decoded[high]);
     }
 
     std::copy (decoded + firstSliderByte, decoded + firstSliderByte + 2 * sliderCount, previousFrame + firstSliderByte);
 }
 
-int Manta::ScaleSensorValue (int value, int index)
+int Manta::scaleSensorValue (int value, int index)
 {
     // Single precision, rounded in double: the stored values and velocities depend on it.
     const float scaled = (float) value / (float) maxSensorValues[index] * (float) fullPressValue;
     return (int) ((double) scaled + 0.5);
 }
 
-int Manta::CalculateVelocity (int first, int second)
+int Manta::calculateVelocity (int first, int second)
 {
     // A regression fitted to measured touches; its precision mix is part of the result.
     const float a = (float) first;
@@ -184,7 +187,7 @@ int Manta::CalculateVelocity (int first, int second)
     return (int) (quarter * quarter * 126.0f + 1.0f);
 }
 
-void Manta::SetPadLED (LEDState state, int id)
+void Manta::setPadLED (LEDState state, int id)
 {
     checkIndex (id, padCount, "Invalid Pad Index");
     checkState (state);
@@ -195,7 +198,7 @@ void Manta::SetPadLED (LEDState state, int id)
     sendFrame();
 }
 
-void Manta::SetPadLEDRow (LEDState state, int row, uint8_t mask)
+void Manta::setPadLEDRow (LEDState state, int row, uint8_t mask)
 {
     checkIndex (row, rowCount, "Invalid Row Index");
     checkState (state);
@@ -205,7 +208,7 @@ void Manta::SetPadLEDRow (LEDState state, int row, uint8_t mask)
     sendFrame();
 }
 
-void Manta::SetPadLEDColumn (LEDState state, int column, uint8_t mask)
+void Manta::setPadLEDColumn (LEDState state, int column, uint8_t mask)
 {
     checkIndex (column, columnCount, "Invalid Column Index");
     checkState (state);
@@ -219,7 +222,7 @@ void Manta::SetPadLEDColumn (LEDState state, int column, uint8_t mask)
     sendFrame();
 }
 
-void Manta::SetPadLEDFrame (LEDState state, uint8_t* masks)
+void Manta::setPadLEDFrame (LEDState state, uint8_t* masks)
 {
     checkState (state);
 
@@ -241,7 +244,7 @@ void Manta::SetPadLEDFrame (LEDState state, uint8_t* masks)
     sendFrame();
 }
 
-void Manta::SetSliderLED (LEDState state, int id, uint8_t mask)
+void Manta::setSliderLED (LEDState state, int id, uint8_t mask)
 {
     checkIndex (id, sliderCount, "Invalid Slider Index");
     checkState (state);
@@ -257,7 +260,7 @@ void Manta::SetSliderLED (LEDState state, int id, uint8_t mask)
     sendFrame();
 }
 
-void Manta::SetButtonLED (LEDState state, int id)
+void Manta::setButtonLED (LEDState state, int id)
 {
     checkIndex (id, buttonCount, "Invalid Button Index");
     checkState (state);
@@ -266,60 +269,60 @@ void Manta::SetButtonLED (LEDState state, int id)
     sendFrame();
 }
 
-void Manta::ResendLEDState()
+void Manta::resendLEDState()
 {
     sendFrame();
 }
 
-void Manta::ClearPadAndButtonLEDs()
+void Manta::clearPadAndButtonLEDs()
 {
     std::fill (outFrame, outFrame + buttonByte + 1, 0);
     std::fill (outFrame + firstRedRowByte, outFrame + firstRedRowByte + rowCount, 0);
     sendFrame();
 }
 
-void Manta::ClearButtonLEDs()
+void Manta::clearButtonLEDs()
 {
     outFrame[buttonByte] = 0;
     sendFrame();
 }
 
-void Manta::Recalibrate()
+void Manta::recalibrate()
 {
-    if (! IsConnected())
+    if (! isConnected())
         throw MantaNotConnectedException (this);
 
     // Two forced transfers, so the device sees the bit set and then cleared even when other
     // frames of it are waiting.
     setConfigurationBit (recalibrateBit, true);
-    WriteFrame (outFrame, true);
+    writeFrame (outFrame, true);
     setConfigurationBit (recalibrateBit, false);
-    WriteFrame (outFrame, true);
+    writeFrame (outFrame, true);
 }
 
-void Manta::SetLEDControl (LEDControlType control, bool state)
+void Manta::setLEDControl (LEDControlType control, bool state)
 {
     checkIndex (control, (int) std::size (controlBits), "Invalid Control Type");
 
     setConfigurationBit (controlBits[control], state);
 
-    if (IsConnected())
-        WriteFrame (outFrame, ! state);
+    if (isConnected())
+        writeFrame (outFrame, ! state);
 }
 
-void Manta::SetTurboMode (bool state)
+void Manta::setTurboMode (bool state)
 {
     setConfigurationBit (turboModeBit, state);
     sendFrame();
 }
 
-void Manta::SetRawMode (bool state)
+void Manta::setRawMode (bool state)
 {
     setConfigurationBit (rawModeBit, state);
     sendFrame();
 }
 
-void Manta::SetMaxSensorValues (int* values)
+void Manta::setMaxSensorValues (int* values)
 {
     std::copy (values, values + std::size (maxSensorValues), maxSensorValues);
 }
@@ -338,11 +341,11 @@ void Manta::raiseValueEvent (int sensorIndex, int value)
     if (sensorIndex < firstButtonIndex)
     {
         const int id = sensorIndex - 1;
-        PadEvent (id / columnCount, id % columnCount, id, value);
+        padEvent (id / columnCount, id % columnCount, id, value);
     }
     else
     {
-        ButtonEvent (sensorIndex - firstButtonIndex, value);
+        buttonEvent (sensorIndex - firstButtonIndex, value);
     }
 }
 
@@ -351,11 +354,11 @@ void Manta::raiseVelocityEvent (int sensorIndex, int velocity)
     if (sensorIndex < firstButtonIndex)
     {
         const int id = sensorIndex - 1;
-        PadVelocityEvent (id / columnCount, id % columnCount, id, velocity);
+        padVelocityEvent (id / columnCount, id % columnCount, id, velocity);
     }
     else
     {
-        ButtonVelocityEvent (sensorIndex - firstButtonIndex, velocity);
+        buttonVelocityEvent (sensorIndex - firstButtonIndex, velocity);
     }
 }
 
@@ -369,6 +372,8 @@ void Manta::setConfigurationBit (uint8_t bit, bool state)
 
 void Manta::sendFrame()
 {
-    if (IsConnected())
-        WriteFrame (outFrame, false);
+    if (isConnected())
+        writeFrame (outFrame, false);
 }
+
+} // namespace padloom

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "MantaClient.h"
-#include "MantaServer.h"
+#include "MantaListener.h"
+#include "MantaCommands.h"
 #include "MantaUSB.h"
 
 #include <cstdint>
 
+namespace padloom
+{
+
 /*
-    A Manta controller: the transport, the decoder of its input reports into MantaClient events,
+    A Manta controller: the transport, the decoder of its input reports into MantaListener events,
     and its commands.
 
     Sensor index i (1-52) is pad i - 1 for 1-48 and button i - 49 for 49-52. Each reading is
@@ -16,44 +19,44 @@
 
     The velocity of a touch comes from its first two readings, so it is raised one report after
     the touch began. Decoding state and the output frame live as long as the object, across
-    Disconnect and Connect.
+    disconnect and connect.
 */
 class Manta : public MantaUSB,
-              public MantaClient,
-              public MantaServer
+              public MantaListener,
+              public MantaCommands
 {
 public:
     Manta();
     ~Manta() override = default;
 
-    void FrameReceived (int8_t* frame) override;
+    void frameReceived (int8_t* frame) override;
     // value: a reading already offset to 0-255. Rounded half up; not limited to 255.
-    int ScaleSensorValue (int value, int index);
+    int scaleSensorValue (int value, int index);
     // 1-127 from a touch's first non-zero scaled reading and the reading of the next report.
-    static int CalculateVelocity (int first, int second);
+    static int calculateVelocity (int first, int second);
 
-    void SetPadLED (LEDState state, int id) override;
-    void SetPadLEDRow (LEDState state, int row, uint8_t mask) override;
-    void SetPadLEDColumn (LEDState state, int column, uint8_t mask) override;
-    void SetPadLEDFrame (LEDState state, uint8_t* masks) override;
-    void SetSliderLED (LEDState state, int id, uint8_t mask) override;
-    void SetButtonLED (LEDState state, int id) override;
-    void ResendLEDState() override;
-    void ClearPadAndButtonLEDs() override;
-    void ClearButtonLEDs() override;
-    void Recalibrate() override;
+    void setPadLED (LEDState state, int id) override;
+    void setPadLEDRow (LEDState state, int row, uint8_t mask) override;
+    void setPadLEDColumn (LEDState state, int column, uint8_t mask) override;
+    void setPadLEDFrame (LEDState state, uint8_t* masks) override;
+    void setSliderLED (LEDState state, int id, uint8_t mask) override;
+    void setButtonLED (LEDState state, int id) override;
+    void resendLEDState() override;
+    void clearPadAndButtonLEDs() override;
+    void clearButtonLEDs() override;
+    void recalibrate() override;
     // Giving control back always queues a transfer of its own, so it reaches the device even
     // when later unforced frames are collapsed.
-    void SetLEDControl (LEDControlType control, bool state) override;
-    void SetTurboMode (bool state) override;
-    void SetRawMode (bool state) override;
-    void SetMaxSensorValues (int* values) override;
+    void setLEDControl (LEDControlType control, bool state) override;
+    void setTurboMode (bool state) override;
+    void setRawMode (bool state) override;
+    void setMaxSensorValues (int* values) override;
 
     // Bit k becomes bit 7 - k.
     static uint8_t byteReverse (uint8_t value);
 
     // Typical maxima of the sensors, indexed by sensor index; entry 0 is unused.
-    static const int AverageMaxSensorValues[53];
+    static const int averageMaxSensorValues[53];
 
 protected:
     int maxSensorValues[53];
@@ -70,3 +73,5 @@ private:
     void setConfigurationBit (uint8_t bit, bool state);
     void sendFrame();
 };
+
+} // namespace padloom

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace padloom
+{
+
 namespace
 {
     // As the kernel writes it into a HID device's uevent: bus, vendor, product.
@@ -59,3 +62,5 @@ std::string describeMissingManta (const std::string& sysClassHidraw,
 
     return "No Manta is attached: no USB HID device with vendor and product 0x2424 was found.";
 }
+
+} // namespace padloom

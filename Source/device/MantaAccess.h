@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace padloom
+{
+
 /*
     Finding a Manta through sysfs, where the kernel lists it whether or not this process may open
     it. A hidraw device is a Manta when its HID parent has bus USB and vendor and product 0x2424,
@@ -31,3 +34,5 @@ std::vector<std::string> attachedMantaNodes (const std::string& sysClassHidraw =
 std::string describeMissingManta (const std::string& sysClassHidraw = "/sys/class/hidraw",
                                   const std::string& devDir = "/dev",
                                   const std::function<bool (const std::string& node)>& canReadWrite = {});
+
+} // namespace padloom

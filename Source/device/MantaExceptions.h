@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+namespace padloom
+{
+
 class MantaUSB;
 
-// Raised by MantaUSB::Connect when no controller could be opened: none attached, none with the
+// Raised by MantaUSB::connect when no controller could be opened: none attached, none with the
 // requested serial number, or one that this process may not open.
 class MantaNotFoundException : public std::runtime_error
 {
@@ -35,3 +38,5 @@ public:
 
     MantaUSB* device;
 };
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+namespace padloom
+{
+
 namespace
 {
     constexpr int firstPadByte = 1;
@@ -73,3 +76,5 @@ const std::array<uint8_t, MantaInputReport::size>& MantaInputReport::bytes() con
 {
     return report;
 }
+
+} // namespace padloom

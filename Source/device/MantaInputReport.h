@@ -3,11 +3,14 @@
 #include <array>
 #include <cstdint>
 
+namespace padloom
+{
+
 /*
     One 64-byte input report as a Manta sends it, built from readings: byte 0 is unused, bytes
     1-48 the pads, 49-52 the buttons, and 53-56 the two sliders as low and high byte. Pads and
     buttons travel as signed readings, -128 (untouched) to 127; each slider byte carries an offset
-    of 128 on top of the position. Manta::FrameReceived is the reader of this layout; the test
+    of 128 on top of the position. Manta::frameReceived is the reader of this layout; the test
     stand-in and the virtual controller build theirs here.
 
     A new report has every pad and button untouched and both sliders not touched.
@@ -40,3 +43,5 @@ public:
 private:
     std::array<uint8_t, size> report {};
 };
+
+} // namespace padloom

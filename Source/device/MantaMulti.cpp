@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-MantaMulti::MantaMulti (MantaClient* client)
+namespace padloom
+{
+
+MantaMulti::MantaMulti (MantaListener* client)
     : referenceCount (0)
 {
-    AttachClient (client);
+    attachClient (client);
 }
 
-void MantaMulti::AttachClient (MantaClient* client)
+void MantaMulti::attachClient (MantaListener* client)
 {
     if (client == nullptr)
         return;
@@ -17,7 +20,7 @@ void MantaMulti::AttachClient (MantaClient* client)
     ++referenceCount;
 }
 
-void MantaMulti::DetachClient (MantaClient* client)
+void MantaMulti::detachClient (MantaListener* client)
 {
     const auto found = std::find (clients.begin(), clients.end(), client);
     if (found == clients.end())
@@ -27,43 +30,45 @@ void MantaMulti::DetachClient (MantaClient* client)
     --referenceCount;
 }
 
-int MantaMulti::GetReferenceCount()
+int MantaMulti::getReferenceCount()
 {
     return referenceCount;
 }
 
-void MantaMulti::PadEvent (int row, int column, int id, int value)
+void MantaMulti::padEvent (int row, int column, int id, int value)
 {
-    for (MantaClient* client : clients)
-        client->PadEvent (row, column, id, value);
+    for (MantaListener* client : clients)
+        client->padEvent (row, column, id, value);
 }
 
-void MantaMulti::SliderEvent (int id, int value)
+void MantaMulti::sliderEvent (int id, int value)
 {
-    for (MantaClient* client : clients)
-        client->SliderEvent (id, value);
+    for (MantaListener* client : clients)
+        client->sliderEvent (id, value);
 }
 
-void MantaMulti::ButtonEvent (int id, int value)
+void MantaMulti::buttonEvent (int id, int value)
 {
-    for (MantaClient* client : clients)
-        client->ButtonEvent (id, value);
+    for (MantaListener* client : clients)
+        client->buttonEvent (id, value);
 }
 
-void MantaMulti::PadVelocityEvent (int row, int column, int id, int velocity)
+void MantaMulti::padVelocityEvent (int row, int column, int id, int velocity)
 {
-    for (MantaClient* client : clients)
-        client->PadVelocityEvent (row, column, id, velocity);
+    for (MantaListener* client : clients)
+        client->padVelocityEvent (row, column, id, velocity);
 }
 
-void MantaMulti::ButtonVelocityEvent (int id, int velocity)
+void MantaMulti::buttonVelocityEvent (int id, int velocity)
 {
-    for (MantaClient* client : clients)
-        client->ButtonVelocityEvent (id, velocity);
+    for (MantaListener* client : clients)
+        client->buttonVelocityEvent (id, velocity);
 }
 
-void MantaMulti::FrameEvent (uint8_t* frame)
+void MantaMulti::frameEvent (uint8_t* frame)
 {
-    for (MantaClient* client : clients)
-        client->FrameEvent (frame);
+    for (MantaListener* client : clients)
+        client->frameEvent (frame);
 }
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include <list>
 
+namespace padloom
+{
+
 /*
     A Manta that forwards each of its events to every attached client, in attach order. A client
     attached twice receives each event twice. The clients are not owned, and attaching or
@@ -12,23 +15,25 @@
 class MantaMulti : public Manta
 {
 public:
-    explicit MantaMulti (MantaClient* client = nullptr);
+    explicit MantaMulti (MantaListener* client = nullptr);
     ~MantaMulti() override = default;
 
     // nullptr is ignored.
-    void AttachClient (MantaClient* client);
+    void attachClient (MantaListener* client);
     // Removes the first attachment of client; one that is not attached is ignored.
-    void DetachClient (MantaClient* client);
-    int GetReferenceCount();
+    void detachClient (MantaListener* client);
+    int getReferenceCount();
 
-    void PadEvent (int row, int column, int id, int value) override;
-    void SliderEvent (int id, int value) override;
-    void ButtonEvent (int id, int value) override;
-    void PadVelocityEvent (int row, int column, int id, int velocity) override;
-    void ButtonVelocityEvent (int id, int velocity) override;
-    void FrameEvent (uint8_t* frame) override;
+    void padEvent (int row, int column, int id, int value) override;
+    void sliderEvent (int id, int value) override;
+    void buttonEvent (int id, int value) override;
+    void padVelocityEvent (int row, int column, int id, int velocity) override;
+    void buttonVelocityEvent (int id, int velocity) override;
+    void frameEvent (uint8_t* frame) override;
 
 private:
-    std::list<MantaClient*> clients;
+    std::list<MantaListener*> clients;
     int referenceCount;
 };
+
+} // namespace padloom

@@ -11,6 +11,9 @@
 #include <memory>
 #include <utility>
 
+namespace padloom
+{
+
 namespace
 {
     // The Manta uses the same number as its vendor and its product identifier.
@@ -44,7 +47,7 @@ MantaUSB::MantaUSB()
 
 MantaUSB::~MantaUSB()
 {
-    if (IsConnected())
+    if (isConnected())
     {
         hid_close (hidDevice);
         hidDevice = nullptr;
@@ -66,12 +69,12 @@ MantaUSB::~MantaUSB()
         hid_exit();
 }
 
-void MantaUSB::Connect (int connectionSerial)
+void MantaUSB::connect (int connectionSerial)
 {
-    if (IsConnected())
+    if (isConnected())
         return;
 
-    DebugPrint ("%s-%d: Attempting to Connect to Manta %d...", __FILE__, __LINE__, connectionSerial);
+    debugPrint ("%s-%d: Attempting to Connect to Manta %d...", __FILE__, __LINE__, connectionSerial);
 
     wchar_t requestedSerial[serialStringLength] = {};
     if (connectionSerial != 0)
@@ -92,35 +95,35 @@ void MantaUSB::Connect (int connectionSerial)
     hid_set_nonblocking (hidDevice, 1);
 }
 
-void MantaUSB::Disconnect()
+void MantaUSB::disconnect()
 {
-    if (! IsConnected())
+    if (! isConnected())
         return;
 
-    DebugPrint ("%s-%d: Manta %d Disconnecting...", __FILE__, __LINE__, serialNumber);
-    ForgetWaitedInput();
+    debugPrint ("%s-%d: Manta %d Disconnecting...", __FILE__, __LINE__, serialNumber);
+    forgetWaitedInput();
     hid_close (hidDevice);
     hidDevice = nullptr;
 }
 
-bool MantaUSB::IsConnected()
+bool MantaUSB::isConnected()
 {
     return hidDevice != nullptr;
 }
 
-int MantaUSB::GetSerialNumber()
+int MantaUSB::getSerialNumber()
 {
     return serialNumber;
 }
 
-void MantaUSB::HandleEvents()
+void MantaUSB::handleEvents()
 {
     for (MantaUSB* device : mantaList)
-        if (device->IsConnected())
-            device->ReceiveWaitingReports();
+        if (device->isConnected())
+            device->receiveWaitingReports();
 
     const auto next = std::find_if (txQueue.begin(), txQueue.end(),
-                                    [] (MantaTxQueueEntry* entry) { return entry->device->IsConnected(); });
+                                    [] (MantaTxQueueEntry* entry) { return entry->device->isConnected(); });
     if (next == txQueue.end())
         return;
 
@@ -131,37 +134,37 @@ void MantaUSB::HandleEvents()
     const uint8_t* frame = entry->report + 1;
     const int bytesWritten = hid_write (device->hidDevice, entry->report, sizeof (entry->report));
 
-    device->DebugPrint ("%s-%d: Frame Written to Manta %d", __FILE__, __LINE__, device->serialNumber);
-    device->DebugPrint ("\t\t%x %x %x %x %x %x %x %x",
+    device->debugPrint ("%s-%d: Frame Written to Manta %d", __FILE__, __LINE__, device->serialNumber);
+    device->debugPrint ("\t\t%x %x %x %x %x %x %x %x",
                         frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6], frame[7]);
-    device->DebugPrint ("\t\t%x %x %x %x %x %x %x %x",
+    device->debugPrint ("\t\t%x %x %x %x %x %x %x %x",
                         frame[8], frame[9], frame[10], frame[11], frame[12], frame[13], frame[14], frame[15]);
 
     // A failed transfer is not retried: the device object still holds the whole state, which
     // its next command sends again.
     if (bytesWritten < 0)
     {
-        device->DebugPrint ("%s-%d: Write error on Manta %d", __FILE__, __LINE__, device->serialNumber);
+        device->debugPrint ("%s-%d: Write error on Manta %d", __FILE__, __LINE__, device->serialNumber);
         throw MantaCommunicationException (device);
     }
 }
 
-void MantaUSB::ReceiveWaitingReports()
+void MantaUSB::receiveWaitingReports()
 {
     // A report shorter than the decoder reads is dropped.
     const auto receive = [this] (int8_t* report, int length)
     {
         if (length >= decodedReportSize)
-            FrameReceived (report);
+            frameReceived (report);
     };
 
     const auto failed = [this]
     {
-        DebugPrint ("%s-%d: Read error on Manta %d", __FILE__, __LINE__, serialNumber);
+        debugPrint ("%s-%d: Read error on Manta %d", __FILE__, __LINE__, serialNumber);
         return MantaCommunicationException (this);
     };
 
-    // The report WaitForInput read comes first, and its failure ends the pass before any other read.
+    // The report waitForInput read comes first, and its failure ends the pass before any other read.
     int readsLeft = maxReportsPerPass;
 
     if (! waitedReport.empty())
@@ -193,9 +196,9 @@ void MantaUSB::ReceiveWaitingReports()
 
 // A wake that came while hidapi waited makes its read return -1 like a failure; a second read that
 // does not wait tells the two apart, as a lost controller fails every read from then on.
-void MantaUSB::WaitForInput (int timeoutMs)
+void MantaUSB::waitForInput (int timeoutMs)
 {
-    if (! IsConnected() || ! waitedReport.empty() || waitFailed || ! interrupter.beginWait())
+    if (! isConnected() || ! waitedReport.empty() || waitFailed || ! interrupter.beginWait())
         return;
 
     std::vector<int8_t> report (inputReportSize);
@@ -220,26 +223,26 @@ void MantaUSB::WaitForInput (int timeoutMs)
     }
 }
 
-void MantaUSB::InterruptWait()
+void MantaUSB::interruptWait()
 {
     interrupter.interrupt();
 }
 
-void MantaUSB::ForgetWaitedInput()
+void MantaUSB::forgetWaitedInput()
 {
     waitedReport.clear();
     waitFailed = false;
 }
 
-void MantaUSB::WriteFrame (uint8_t* frame, bool forceQueued)
+void MantaUSB::writeFrame (uint8_t* frame, bool forceQueued)
 {
-    if (! IsConnected())
+    if (! isConnected())
         throw MantaNotConnectedException (this);
 
-    if (MantaTxQueueEntry* waiting = GetQueuedTxMessage(); waiting != nullptr && ! forceQueued)
+    if (MantaTxQueueEntry* waiting = getQueuedTxMessage(); waiting != nullptr && ! forceQueued)
     {
         std::memcpy (waiting->report + 1, frame, outputFrameSize);
-        DebugPrint ("%s-%d: (WriteFrame) Queued Transfer overwritten on Manta %d", __FILE__, __LINE__, serialNumber);
+        debugPrint ("%s-%d: (writeFrame) Queued Transfer overwritten on Manta %d", __FILE__, __LINE__, serialNumber);
         return;
     }
 
@@ -250,17 +253,19 @@ void MantaUSB::WriteFrame (uint8_t* frame, bool forceQueued)
     txQueue.push_back (entry.get());
     entry.release();
 
-    DebugPrint ("%s-%d: (WriteFrame) Transfer Queued on Manta %d", __FILE__, __LINE__, serialNumber);
+    debugPrint ("%s-%d: (writeFrame) Transfer Queued on Manta %d", __FILE__, __LINE__, serialNumber);
 }
 
-bool MantaUSB::MessageQueued()
+bool MantaUSB::messageQueued()
 {
-    return GetQueuedTxMessage() != nullptr;
+    return getQueuedTxMessage() != nullptr;
 }
 
-MantaUSB::MantaTxQueueEntry* MantaUSB::GetQueuedTxMessage()
+MantaUSB::MantaTxQueueEntry* MantaUSB::getQueuedTxMessage()
 {
     const auto found = std::find_if (txQueue.begin(), txQueue.end(),
                                      [this] (MantaTxQueueEntry* entry) { return entry->device == this; });
     return found != txQueue.end() ? *found : nullptr;
 }
+
+} // namespace padloom

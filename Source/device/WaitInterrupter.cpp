@@ -3,6 +3,9 @@
 #include <csignal>
 #include <utility>
 
+namespace padloom
+{
+
 namespace
 {
     int wakeSignal()
@@ -59,3 +62,5 @@ void WaitInterrupter::interrupt()
     if (waiting)
         pthread_kill (waiter, wakeSignal());
 }
+
+} // namespace padloom

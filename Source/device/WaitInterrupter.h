@@ -4,6 +4,9 @@
 
 #include <pthread.h>
 
+namespace padloom
+{
+
 /*
     Wakes one thread out of a blocking system call that offers no other way in: hidapi's timed read
     waits in poll() on a descriptor it keeps to itself. The waiting thread brackets the call with
@@ -39,3 +42,5 @@ private:
     bool waiting = false;
     bool wakePending = false;
 };
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include "base/Log.h"
 
+namespace padloom
+{
+
 namespace
 {
     using Result = ConnectOutcome::Result;
@@ -170,3 +173,5 @@ void AutoConnector::report (const juce::String& status)
     if (onStatus)
         onStatus (status);
 }
+
+} // namespace padloom

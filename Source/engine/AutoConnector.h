@@ -7,6 +7,9 @@
 #include "engine/ConnectOutcome.h"
 #include "engine/ControllerEvents.h"
 
+namespace padloom
+{
+
 /*
     Connects the engine by itself when a controller appears, so that a player who plugs the
     controller in (again) can play without touching the window.
@@ -96,3 +99,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AutoConnector)
 };
+
+} // namespace padloom

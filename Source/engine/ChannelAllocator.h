@@ -1,5 +1,8 @@
 #pragma once
 
+namespace padloom
+{
+
 /*
     Where a note that owns its channel goes out: which MIDI channel a new note gets, and when a
     channel is free again. Each rule is a class of its own. The note allocator asks for a channel
@@ -33,3 +36,5 @@ public:
     // Every note has stopped.
     virtual void releaseAll() = 0;
 };
+
+} // namespace padloom

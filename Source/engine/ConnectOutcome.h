@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace padloom
+{
+
 // What one attempt to connect the engine to a controller came to, for whoever asked (the panel's
 // button, the automatic connection, the headless runner) to show in its own words.
 struct ConnectOutcome
@@ -18,3 +21,5 @@ struct ConnectOutcome
     int serial = 0;
     std::string cause;
 };
+
+} // namespace padloom

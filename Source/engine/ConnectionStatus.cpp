@@ -2,6 +2,9 @@
 
 #include "base/Log.h"
 
+namespace padloom
+{
+
 juce::String ConnectionStatus::of (const ConnectOutcome& outcome)
 {
     using Result = ConnectOutcome::Result;
@@ -27,3 +30,5 @@ juce::String ConnectionStatus::report (const ConnectOutcome& outcome)
 
     return line;
 }
+
+} // namespace padloom

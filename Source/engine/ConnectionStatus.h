@@ -4,6 +4,9 @@
 
 #include "engine/ConnectOutcome.h"
 
+namespace padloom
+{
+
 // What a person is told about the connection to the controller, in the panel's status line or on
 // standard output, whoever made or lost it.
 namespace ConnectionStatus
@@ -17,3 +20,5 @@ namespace ConnectionStatus
     // Prints that line on standard output, then the cause of a failure, and returns the line.
     juce::String report (const ConnectOutcome& outcome);
 }
+
+} // namespace padloom

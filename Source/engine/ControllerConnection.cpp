@@ -6,12 +6,15 @@
 #include "engine/ConnectionStatus.h"
 #include "engine/HidrawControllerEvents.h"
 
+namespace padloom
+{
+
 std::unique_ptr<ControllerEvents> ControllerConnection::kernelEvents()
 {
     return std::make_unique<HidrawControllerEvents>();
 }
 
-ControllerConnection::ControllerConnection (MyManta& engineToUse, std::unique_ptr<ControllerEvents> eventsToUse)
+ControllerConnection::ControllerConnection (Engine& engineToUse, std::unique_ptr<ControllerEvents> eventsToUse)
     : engine (engineToUse),
       events (std::move (eventsToUse)),
       autoConnector (*this, *events)
@@ -76,3 +79,5 @@ void ControllerConnection::controllerLost()
     if (onStatus)
         onStatus (ConnectionStatus::lost);
 }
+
+} // namespace padloom

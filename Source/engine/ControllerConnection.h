@@ -7,7 +7,10 @@
 
 #include "engine/AutoConnector.h"
 #include "engine/ControllerEvents.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
+
+namespace padloom
+{
 
 /*
     The engine's connection to the controller as the player has it, in the window and headless
@@ -27,7 +30,7 @@
     Everything here runs on the message thread.
 */
 class ControllerConnection : private AutoConnector::Link,
-                             private MyManta::LossListener
+                             private Engine::LossListener
 {
 public:
     // The kernel's announcements of controllers, which the window and the headless runner hear.
@@ -35,7 +38,7 @@ public:
     static std::unique_ptr<ControllerEvents> kernelEvents();
 
     // The engine must outlive this object. The events must not be null.
-    ControllerConnection (MyManta& engine, std::unique_ptr<ControllerEvents> events);
+    ControllerConnection (Engine& engine, std::unique_ptr<ControllerEvents> events);
     ~ControllerConnection() override;
 
     // Set before start().
@@ -59,9 +62,11 @@ private:
     ConnectOutcome connect() override;
     void controllerLost() override;
 
-    MyManta& engine;
+    Engine& engine;
     std::unique_ptr<ControllerEvents> events;
     AutoConnector autoConnector;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerConnection)
 };
+
+} // namespace padloom

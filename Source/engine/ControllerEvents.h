@@ -1,5 +1,8 @@
 #pragma once
 
+namespace padloom
+{
+
 /*
     Where the news of controllers coming and going comes from: the kernel's device events in the
     application (HidrawControllerEvents), a stub in the tests. The listener is called on the
@@ -31,3 +34,5 @@ public:
     // comes back is then not heard of.
     virtual bool isWatching() const = 0;
 };
+
+} // namespace padloom

@@ -5,6 +5,9 @@
 #include "base/Log.h"
 #include "device/MantaAccess.h"
 
+namespace padloom
+{
+
 HidrawControllerEvents::HidrawControllerEvents (HidrawMonitor::Source source)
 {
     std::string error;
@@ -49,3 +52,5 @@ void HidrawControllerEvents::eventsWaiting()
             listener->controllerArrived();
     }
 }
+
+} // namespace padloom

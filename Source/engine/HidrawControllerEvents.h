@@ -5,6 +5,9 @@
 #include "device/HidrawMonitor.h"
 #include "engine/ControllerEvents.h"
 
+namespace padloom
+{
+
 /*
     The kernel's announcements of controllers, read on the message thread: the hidraw monitor's
     socket is one of the descriptors JUCE's message loop waits on, so the listener hears of a
@@ -30,3 +33,5 @@ private:
     std::unique_ptr<HidrawMonitor> monitor;
     Listener* listener = nullptr;
 };
+
+} // namespace padloom

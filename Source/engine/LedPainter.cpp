@@ -1,16 +1,19 @@
 #include "engine/LedPainter.h"
 
 #include "base/Log.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
 
-LedPainter::LedPainter (MantaServer& deviceToPaint)
+namespace padloom
+{
+
+LedPainter::LedPainter (MantaCommands& deviceToPaint)
     : device (deviceToPaint)
 {
 }
 
 void LedPainter::paint (int request, LedMantaMode mode, const NoteLayout::PadTable& codes)
 {
-    device.SetLEDControl (MantaServer::PadLEDs, true);
+    device.setLEDControl (MantaCommands::PadLEDs, true);
 
     switch (mode)
     {
@@ -20,26 +23,26 @@ void LedPainter::paint (int request, LedMantaMode mode, const NoteLayout::PadTab
 
         case LedMantaMode::redOnly:
             paintPads (request, mode, codes);
-            device.SetLEDControl (MantaServer::PadLEDs, false);
+            device.setLEDControl (MantaCommands::PadLEDs, false);
             break;
 
         case LedMantaMode::yellowOnTouchOnly:
-            device.ClearPadAndButtonLEDs();
-            device.SetLEDControl (MantaServer::PadLEDs, false);
+            device.clearPadAndButtonLEDs();
+            device.setLEDControl (MantaCommands::PadLEDs, false);
             break;
     }
 
-    device.SetLEDControl (MantaServer::PadLEDs, true);
+    device.setLEDControl (MantaCommands::PadLEDs, true);
 }
 
 void LedPainter::paintPads (int request, LedMantaMode mode, const NoteLayout::PadTable& codes)
 {
-    if (request == MantaData::refreshAllPads)
+    if (request == Settings::refreshAllPads)
     {
         for (int pad = 0; pad < NoteLayout::numPads; ++pad)
         {
             const int code = codes[pad];
-            paintPad (mode == LedMantaMode::redOnly && code == MantaServer::Yellow ? (int) MantaServer::Off : code, pad);
+            paintPad (mode == LedMantaMode::redOnly && code == MantaCommands::Yellow ? (int) MantaCommands::Off : code, pad);
         }
     }
     else if (request >= 0 && request < NoteLayout::numPads)
@@ -50,11 +53,13 @@ void LedPainter::paintPads (int request, LedMantaMode mode, const NoteLayout::Pa
 
 void LedPainter::paintPad (int code, int pad)
 {
-    if (code < MantaServer::Off || code > MantaServer::Red)
+    if (code < MantaCommands::Off || code > MantaCommands::Red)
     {
         padloom::log ("invalid led value = ", code, " pad = ", pad, " ");
         return;
     }
 
-    device.SetPadLED (static_cast<MantaServer::LEDState> (code), pad);
+    device.setPadLED (static_cast<MantaCommands::LEDState> (code), pad);
 }
+
+} // namespace padloom

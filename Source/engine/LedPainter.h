@@ -1,11 +1,14 @@
 #pragma once
 
-#include "device/MantaServer.h"
+#include "device/MantaCommands.h"
 #include "model/NoteLayout.h"
+
+namespace padloom
+{
 
 /*
     Paints the pad LEDs of the controller for one refresh request, a pad 0..47 or
-    MantaData::refreshAllPads, from a layout's resolved colour codes (0 off, 1 yellow, 2 red) and
+    Settings::refreshAllPads, from a layout's resolved colour codes (0 off, 1 yellow, 2 red) and
     its LedMantaMode. The pads are taken under host control first and last; between the two:
 
     - redAndYellow: the request's pads get their codes;
@@ -19,7 +22,7 @@
 class LedPainter
 {
 public:
-    explicit LedPainter (MantaServer& device);
+    explicit LedPainter (MantaCommands& device);
 
     void paint (int request, LedMantaMode mode, const NoteLayout::PadTable& codes);
 
@@ -27,5 +30,7 @@ private:
     void paintPads (int request, LedMantaMode mode, const NoteLayout::PadTable& codes);
     void paintPad (int code, int pad);
 
-    MantaServer& device;
+    MantaCommands& device;
 };
+
+} // namespace padloom

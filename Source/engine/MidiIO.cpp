@@ -6,6 +6,9 @@
 
 #include "base/Log.h"
 
+namespace padloom
+{
+
 // The messages are built from raw bytes: JUCE's factories give the same bytes but assert on the
 // out-of-range values that the byte rules below deliberately accept.
 namespace
@@ -171,3 +174,5 @@ void MidiIO::send (Port port, const juce::MidiMessage& message)
     for (auto* listener : listeners)
         listener->midiMessageSent (port, message, output != nullptr);
 }
+
+} // namespace padloom

@@ -7,6 +7,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+namespace padloom
+{
+
 // The two virtual MIDI outputs the app publishes, and every message it sends. Channels are 1..16;
 // data values are 7-bit. A port that could not be created stays missing for the life of the
 // process and its messages are dropped.
@@ -64,3 +67,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiIO)
 };
+
+} // namespace padloom

@@ -2,12 +2,15 @@
 
 #include <utility>
 
+namespace padloom
+{
+
 namespace
 {
-    using PolyMono = MantaData::PolyMono;
+    using PolyMono = Settings::PolyMono;
 }
 
-NoteAllocator::NoteAllocator (const MantaData& settingsToUse, MidiIO& midiToUse, ChannelAllocator& channelsToUse, Listener& listenerToTell)
+NoteAllocator::NoteAllocator (const Settings& settingsToUse, MidiIO& midiToUse, ChannelAllocator& channelsToUse, Listener& listenerToTell)
     : settings (settingsToUse), midi (midiToUse), channels (channelsToUse), listener (listenerToTell)
 {
 }
@@ -92,7 +95,7 @@ void NoteAllocator::start (int note, int pad, int velocity)
 {
     auto& record = notes[(size_t) pad];
 
-    if (settings.expressionMode.load() != MantaData::ExpressionMode::controllerPerNote)
+    if (settings.expressionMode.load() != Settings::ExpressionMode::controllerPerNote)
     {
         record = { note, settings.channel, false };
         midi.sendNoteOn (record.channel, note, velocity);
@@ -156,3 +159,5 @@ void NoteAllocator::restartLastHeld (int velocity)
     start (settings.activeNote (pad), pad, velocity);
     lastPad = pad;
 }
+
+} // namespace padloom

@@ -6,7 +6,10 @@
 
 #include "engine/ChannelAllocator.h"
 #include "engine/MidiIO.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 // The note a pad started and where it went; channel 0: the pad has no sounding note.
 struct SoundingNote
@@ -50,7 +53,7 @@ public:
         virtual void channelTaken (int pad) = 0;
     };
 
-    NoteAllocator (const MantaData& settings, MidiIO& midi, ChannelAllocator& channels, Listener& listener);
+    NoteAllocator (const Settings& settings, MidiIO& midi, ChannelAllocator& channels, Listener& listener);
 
     // The fast velocity mode: a pad's first reading starts its note, with the velocity of its
     // level, and its return to 0 stops it; a pad that stays down changes no note. previous: the
@@ -85,7 +88,7 @@ private:
     void hold (int pad);
     void restartLastHeld (int velocity);
 
-    const MantaData& settings;
+    const Settings& settings;
     MidiIO& midi;
     ChannelAllocator& channels;
     Listener& listener;
@@ -95,3 +98,5 @@ private:
     int lastPad = 0;
     bool acceptingNotes = true;
 };
+
+} // namespace padloom

@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+namespace padloom
+{
+
 namespace
 {
-    using ExpressionMode = MantaData::ExpressionMode;
+    using ExpressionMode = Settings::ExpressionMode;
 }
 
-PadExpression::PadExpression (const MantaData& settingsToUse, MidiIO& midiToUse)
+PadExpression::PadExpression (const Settings& settingsToUse, MidiIO& midiToUse)
     : settings (settingsToUse), midi (midiToUse)
 {
 }
@@ -126,7 +129,7 @@ void PadExpression::send (int pad, int value, float level, int maximum, const No
             break;
 
         case ExpressionMode::oneController:
-            if (settings.polyMono.load() != MantaData::PolyMono::polyphonic)
+            if (settings.polyMono.load() != Settings::PolyMono::polyphonic)
             {
                 const int sounding = notes.lastStartedPad();
                 sendController (sounding, sounding == pad ? value : readings[(size_t) sounding], settings.channel);
@@ -159,7 +162,7 @@ int PadExpression::sendLevel (int channel, float level)
     const float scaled = level * 127.0f;
     const int coarse = (int) scaled;
 
-    if (controller == MantaData::channelPressure)
+    if (controller == Settings::channelPressure)
         midi.sendChannelPressure (channel, coarse);
     else if (settings.hirescc)
         midi.sendContControllerHiRes (channel, controller, coarse, (int) ((scaled - (float) coarse) * 127.0f));
@@ -169,3 +172,5 @@ int PadExpression::sendLevel (int channel, float level)
     controllerAwayFromRest[(size_t) channel] = level != settings.activeLevel (0);
     return coarse;
 }
+
+} // namespace padloom

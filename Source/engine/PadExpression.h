@@ -4,7 +4,10 @@
 
 #include "engine/MidiIO.h"
 #include "engine/NoteAllocator.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 /*
     The pads' pressure as MIDI expression, in the settings' expression mode:
@@ -38,7 +41,7 @@
 class PadExpression : public NoteAllocator::Listener
 {
 public:
-    PadExpression (const MantaData& settings, MidiIO& midi);
+    PadExpression (const Settings& settings, MidiIO& midi);
 
     // A pad's new reading, whose level goes out to the notes that notes sounds.
     void padMoved (int pad, int value, const NoteAllocator& notes);
@@ -68,7 +71,7 @@ private:
     void sendController (int pad, int value, int channel);
     int sendLevel (int channel, float level);
 
-    const MantaData& settings;
+    const Settings& settings;
     MidiIO& midi;
 
     std::array<int, NoteLayout::PadTable::size> readings {};
@@ -76,3 +79,5 @@ private:
     std::array<bool, MidiIO::lastChannel + 1> controllerAwayFromRest {};   // by channel 1..16
     PadMaximum largest;   // of readings, kept as each reading is stored
 };
+
+} // namespace padloom

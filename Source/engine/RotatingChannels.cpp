@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace padloom
+{
+
 RotatingChannels::RotatingChannels()
 {
     releaseAll();
@@ -42,3 +45,5 @@ void RotatingChannels::releaseAll()
 {
     owner.fill (noPad);
 }
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include "engine/ChannelAllocator.h"
 
+namespace padloom
+{
+
 /*
     The rotation: a note gets the first free channel after the one handed out last, counting round
     channels 1..channelCount. When every one of them is held, it gets the channel after the one
@@ -26,3 +29,5 @@ private:
     std::array<int, lastChannel + 1> owner;   // the pad holding each channel 1..16, or noPad
     int lastHandedOut = 1;
 };
+
+} // namespace padloom

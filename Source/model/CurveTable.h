@@ -2,6 +2,9 @@
 
 #include "base/SharedValue.h"
 
+namespace padloom
+{
+
 // An expression curve: one entry per scaled pad value 0..210, in the units its editor draws and
 // presets store. The engine reads every curve the same way, as a level 0..1, through levelAt().
 class CurveTable : public SharedTable<float, 211>
@@ -36,3 +39,5 @@ private:
     const float levelPerUnit;
     const int lastLiveEntry;
 };
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include "model/CurveTable.h"
 
+namespace padloom
+{
+
 // What the two expression curves share: the table the engine reads, the three transformations
 // both curve editors offer, and a change message after every change, so that whatever shows a
 // curve follows it, whoever changed it. Curves are changed on the message thread; the engine reads
@@ -29,3 +32,5 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE (ExpressionCurve)
 };
+
+} // namespace padloom

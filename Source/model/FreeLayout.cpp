@@ -1,5 +1,8 @@
 #include "model/FreeLayout.h"
 
+namespace padloom
+{
+
 int FreeLayout::transposeOneValue (int value, int step) noexcept
 {
     const int moved = value + step;
@@ -17,3 +20,5 @@ void FreeLayout::copyNotesFrom (const PadTable& notes)
     arbNote.copyFrom (notes);
     refresh();
 }
+
+} // namespace padloom

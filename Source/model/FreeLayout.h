@@ -2,6 +2,9 @@
 
 #include "model/NoteLayout.h"
 
+namespace padloom
+{
+
 // The free note layout: a note stored per pad, which the user steps by semitones and octaves.
 class FreeLayout : public NoteLayout
 {
@@ -27,3 +30,5 @@ public:
         57, 59, 61, 63, 65, 67, 69, 71
     };
 };
+
+} // namespace padloom

@@ -1,5 +1,8 @@
 #include "model/IsoLayout.h"
 
+namespace padloom
+{
+
 // Odd rows sit half a pad to the right, so going up alternates between the upper-right and the
 // upper-left neighbour of the same column: row r is ceil(r/2) steps up-right and floor(r/2) steps
 // up-left from row 0, and one pad to the right is up-right minus up-left.
@@ -28,3 +31,5 @@ void IsoLayout::setUpRight (int interval)
     upRight = interval;
     fillIsoNoteMap();
 }
+
+} // namespace padloom

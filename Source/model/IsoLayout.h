@@ -2,6 +2,9 @@
 
 #include "model/NoteLayout.h"
 
+namespace padloom
+{
+
 // The isomorphic note layout: every pad's note follows from the note of pad 0 and two intervals,
 // to the upper-left and to the upper-right neighbour.
 class IsoLayout : public NoteLayout
@@ -22,3 +25,5 @@ public:
     PadTable isoNote;   // all 0 until fillIsoNoteMap; a loaded table stays as loaded until then
     int isoBaseNote = 30;
 };
+
+} // namespace padloom

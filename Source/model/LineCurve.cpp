@@ -4,6 +4,9 @@
 
 #include "base/Log.h"
 
+namespace padloom
+{
+
 namespace
 {
     // A node's input as a table index. Stored inputs come from presets too, so anything outside
@@ -148,3 +151,5 @@ void LineCurve::removeNode (int index)
     --nodeCount;
     sendChangeMessage();
 }
+
+} // namespace padloom

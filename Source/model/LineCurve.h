@@ -4,6 +4,9 @@
 
 #include "model/ExpressionCurve.h"
 
+namespace padloom
+{
+
 // The line-graph expression curve: 2..10 nodes joined by straight lines, and the table the engine
 // reads, rebuilt from the nodes by recalcGraphMap. Node 0 sits at input 0, the last node at input
 // 210, the inputs in order and the levels within 0..1; the edits here keep that, and a node list
@@ -61,3 +64,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (LineCurve)
 };
+
+} // namespace padloom

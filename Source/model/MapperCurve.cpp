@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace padloom
+{
+
 MapperCurve::MapperCurve()
     : ExpressionCurve (fullScale, lastEntry)
 {
@@ -63,3 +66,5 @@ void MapperCurve::drawLine (int from, int to, float value)
     graphMap.set (to, value);
     sendChangeMessage();
 }
+
+} // namespace padloom

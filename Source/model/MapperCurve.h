@@ -2,6 +2,9 @@
 
 #include "model/ExpressionCurve.h"
 
+namespace padloom
+{
+
 // The drag-mapper expression curve, drawn freehand. Its table holds drag-mapper units, 0 at the
 // bottom of the graph and 128 at the top, as drawn, shown and stored in presets; entries 0..209
 // are live, and the engine reads pad value 210 from entry 209.
@@ -33,3 +36,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MapperCurve)
 };
+
+} // namespace padloom

@@ -1,6 +1,9 @@
 #include "model/NoteLayout.h"
 
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -19,7 +22,7 @@ namespace
 
 void NoteLayout::refresh()
 {
-    resolveAndPost (MantaData::refreshAllPads);
+    resolveAndPost (Settings::refreshAllPads);
 }
 
 void NoteLayout::setSettingMode (LedSettingMode mode)
@@ -99,14 +102,14 @@ void NoteLayout::postLedRefresh (int request)
 // its table is complete, so the engine never rewrites LEDs from a table still being written.
 void NoteLayout::resolveAndPost (int request)
 {
-    MantaData::combineLedRequests (pendingLedRequest, request);
+    Settings::combineLedRequests (pendingLedRequest, request);
 
     resolving.run ([this]
     {
-        const int requested = pendingLedRequest.exchange (MantaData::noRefresh);
+        const int requested = pendingLedRequest.exchange (Settings::noRefresh);
         resolve();
 
-        if (requested != MantaData::noRefresh)
+        if (requested != Settings::noRefresh)
             postLedRefresh (requested);
     });
 
@@ -165,3 +168,5 @@ int NoteLayout::getOctaveFromNumber (int note) noexcept
 {
     return (note + 3) / 12;
 }
+
+} // namespace padloom

@@ -7,6 +7,9 @@
 #include "model/SerialJob.h"
 #include "base/SharedValue.h"
 
+namespace padloom
+{
+
 // Which of a layout's LED tables drives its resolved LEDs. The numbers are the preset file's.
 enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3 };
 
@@ -72,7 +75,7 @@ public:
     // keeps its setting mode. LedTables::none copies nothing but still refreshes.
     void copyLedTablesFrom (const NoteLayout& other, LedTables which);
 
-    // Asks the engine to rewrite pad LEDs (a pad 0..47 or MantaData::refreshAllPads) from the
+    // Asks the engine to rewrite pad LEDs (a pad 0..47 or Settings::refreshAllPads) from the
     // resolved table as it stands.
     void postLedRefresh (int request);
 
@@ -95,7 +98,7 @@ public:
     std::function<void (int request)> postToEngine;
 
 protected:
-    // Resolves, then posts the request (a pad or MantaData::refreshAllPads) and announces the
+    // Resolves, then posts the request (a pad or Settings::refreshAllPads) and announces the
     // change. Requests that meet on the way are combined.
     void resolveAndPost (int request);
 
@@ -107,3 +110,5 @@ private:
     SerialJob resolving;
     SharedValue<int> pendingLedRequest { -1 };   // combined requests not yet taken by a resolution
 };
+
+} // namespace padloom

@@ -6,8 +6,11 @@
 #include <type_traits>
 
 #include "base/Log.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
 #include "model/PresetText.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -103,9 +106,9 @@ namespace
         return std::find (values.begin(), values.end(), value) != values.end();
     }
 
-    bool isSliderController (double value)  { return isOneOf (MantaData::sliderControllers, (int) value); }
-    bool isPadController (double value)     { return isOneOf (MantaData::padControllers, (int) value); }
-    bool isThinStep (double value)          { return isOneOf (MantaData::thinSteps, (float) value); }
+    bool isSliderController (double value)  { return isOneOf (Settings::sliderControllers, (int) value); }
+    bool isPadController (double value)     { return isOneOf (Settings::padControllers, (int) value); }
+    bool isThinStep (double value)          { return isOneOf (Settings::thinSteps, (float) value); }
 
     constexpr Accepts ledCode = within<0, 2>;
     constexpr Accepts ledMantaMode = within<0, 2>;
@@ -113,8 +116,8 @@ namespace
     constexpr Accepts interval = within<-12, 12>;
     constexpr Accepts dragMapperValue = within<0, 128>;
     // The settings that take one of a set, numbered in the file as their enums are.
-    constexpr Accepts editMode = within<(int) MantaData::EditMode::lineGraphEditor, (int) MantaData::EditMode::freeLayoutEditor>;
-    constexpr Accepts expressionMode = within<(int) MantaData::ExpressionMode::polyAftertouch, (int) MantaData::ExpressionMode::expressionOff>;
+    constexpr Accepts editMode = within<(int) Settings::EditMode::lineGraphEditor, (int) Settings::EditMode::freeLayoutEditor>;
+    constexpr Accepts expressionMode = within<(int) Settings::ExpressionMode::polyAftertouch, (int) Settings::ExpressionMode::expressionOff>;
     constexpr Accepts layoutNote = within<NoteLayout::lowestNote, NoteLayout::highestNote>;
 
     struct NodeList
@@ -334,7 +337,7 @@ juce::String PresetLoadResult::describe() const
 //==================================================================================================
 // The free layout's two settings come after the isomorphic tables, where files have always had
 // them, because the writer keeps the order in which the root's properties were set.
-juce::ValueTree PresetFile::fromModel (const MantaData& model)
+juce::ValueTree PresetFile::fromModel (const Settings& model)
 {
     const auto& iso = model.isoLayout;
     const auto& arb = model.freeLayout;
@@ -420,7 +423,7 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
 }
 
 // In the order of the format, each value screened before it is stored.
-int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, MantaData& model)
+int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, Settings& model)
 {
     ScreenedReader read (preset, initial);
     auto& iso = model.isoLayout;
@@ -429,12 +432,12 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     model.fastVel = read.boolean ("fastVel");
     model.channel = read.integer ("channel", within<1, 16>);
     model.pollInterval = read.integer ("pollInterval", within<1, 6>);
-    model.editMode = read.choice<MantaData::EditMode> ("editMode", editMode);
+    model.editMode = read.choice<Settings::EditMode> ("editMode", editMode);
     model.thin = read.real ("thin", isThinStep);
     model.slider0CC = read.integer ("slider0CC", isSliderController);
     model.slider1CC = read.integer ("slider1CC", isSliderController);
     model.numMultiChannels = read.integer ("numMultiChannels", within<2, 16>);
-    model.expressionMode = read.choice<MantaData::ExpressionMode> ("expressionMode", expressionMode);
+    model.expressionMode = read.choice<Settings::ExpressionMode> ("expressionMode", expressionMode);
     model.ccToUse = read.integer ("ccToUse", isPadController);
     model.hirescc = read.boolean ("hirescc");
     model.exprOut = read.boolean ("exprOut");
@@ -454,7 +457,7 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     return read.valuesReset;
 }
 
-int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, MantaData& model)
+int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, Settings& model)
 {
     ScreenedReader read (juce::ValueTree::fromXml (root), initial);
     auto& iso = model.isoLayout;
@@ -472,3 +475,5 @@ int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueT
 
     return read.valuesReset;
 }
+
+} // namespace padloom

@@ -4,7 +4,10 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-class MantaData;
+namespace padloom
+{
+
+class Settings;
 
 // What became of a save, and what the user is told about it.
 struct PresetSaveResult
@@ -48,7 +51,7 @@ struct PresetLoadResult
 */
 namespace PresetFile
 {
-    juce::ValueTree fromModel (const MantaData& model);
+    juce::ValueTree fromModel (const Settings& model);
 
     // The tree's XML with the UTF-8 declaration; false when the file could not be written.
     bool write (const juce::ValueTree& preset, const juce::File& file);
@@ -59,10 +62,12 @@ namespace PresetFile
 
     // Reads a preset into the model, screened against initial (the saved form of a new model);
     // returns how many values were reset.
-    int intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, MantaData& model);
+    int intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, Settings& model);
 
     // The older form: the root's "upLeft" and the attributes of an "isoNoteTree" child, in
     // document order whatever their names, as the isomorphic notes. Returns how many values
     // were reset.
-    int olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, MantaData& model);
+    int olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, Settings& model);
 }
+
+} // namespace padloom

@@ -1,5 +1,8 @@
 #include "model/PresetText.h"
 
+namespace padloom
+{
+
 namespace
 {
     constexpr auto notFound = std::string_view::npos;
@@ -281,3 +284,5 @@ PresetText::Verdict PresetText::screen (std::string_view text)
 
     return Walk (text).throughRoot();
 }
+
+} // namespace padloom

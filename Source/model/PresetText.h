@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace padloom
+{
+
 /*
     A preset's text as it goes to the framework's XML parser. The parser never returns from a
     processing instruction followed by text inside an element, and nothing in a preset uses
@@ -34,3 +37,5 @@ namespace PresetText
     // over it for declarations, and one up to the end of the root for the depth.
     Verdict screen (std::string_view text);
 }
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+namespace padloom
+{
+
 /*
     Runs a job on whichever thread asks, one run at a time, and never makes a thread wait for
     another. A thread that asks while another one runs the job leaves the job to it, and that
@@ -44,3 +47,5 @@ private:
     std::atomic<unsigned> requests { 0 };
     std::atomic<bool> running { false };
 };
+
+} // namespace padloom

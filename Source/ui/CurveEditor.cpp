@@ -1,5 +1,8 @@
 #include "ui/CurveEditor.h"
 
+namespace padloom
+{
+
 CurveEditor::CurveEditor (ExpressionCurve& curveToShow)
     : curve (curveToShow)
 {
@@ -89,3 +92,5 @@ void CurveEditor::paintBars (juce::Graphics& g, juce::Colour colour)
         g.fillRect ((int) ((float) i * xScale), (int) ((float) height - barHeight), 2, (int) barHeight);
     }
 }
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include "model/ExpressionCurve.h"
 
+namespace padloom
+{
+
 // What the two curve editors share: a graph area at the left that shows their curve's table as
 // bars, 0 at the bottom and full scale at the top, and a strip at the right with the Invert, Flip
 // and Reset buttons. The curve belongs to the model; the editor repaints whenever it changes,
@@ -46,3 +49,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (CurveEditor)
 };
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+namespace padloom
+{
+
 namespace
 {
     const juce::Colour background { 0xffd3d3d3 };
@@ -125,3 +128,5 @@ juce::Colour LayoutEditor::padColour (int code) const
         default: throw std::invalid_argument ("invalid pad colour");
     }
 }
+
+} // namespace padloom

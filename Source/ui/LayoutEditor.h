@@ -5,6 +5,9 @@
 #include "model/NoteLayout.h"
 #include "ui/PadGrid.h"
 
+namespace padloom
+{
+
 // What the isomorphic and the free layout editor share, on screen: the pads with their notes in
 // the colours of their resolved LED codes, the LED click, and the LED setting-mode box, the
 // device LED-mode box and "Clear". The tables and what the controls do to them belong to the
@@ -79,3 +82,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (LayoutEditor)
 };
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace padloom
+{
+
 namespace
 {
     // Angle 0 puts the first corner straight above the centre.
@@ -63,3 +66,5 @@ void PadGrid::drawPad (juce::Graphics& g, int pad, juce::Colour fill, const juce
     g.setFont ((float) size * 0.45f);
     g.drawText (text, (int) c.x - size / 2, (int) c.y - size / 2, size, size, juce::Justification::centred, true);
 }
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace padloom
+{
+
 // The controller's 48 pads as both layout editors draw them: hexagons with a corner at the top and
 // flat sides left and right, row 0 at the bottom, odd rows half a pad to the right, as on the
 // device (pad = 8 x row + column). The hexagons drawn are the ones that clicks are tested against.
@@ -36,3 +39,5 @@ private:
     std::array<juce::Point<float>, numPads> centres {};
     std::array<juce::Path, numPads> hexagons;
 };
+
+} // namespace padloom

@@ -1,5 +1,8 @@
 #include "ui/PresetFileAsker.h"
 
+namespace padloom
+{
+
 void NativePresetFileAsker::askForFileToSave (Answer answer)
 {
     // The file is written at exactly the chosen path: no extension is added.
@@ -26,3 +29,5 @@ void NativePresetFileAsker::launch (const juce::String& title, int flags, Answer
         answer (finished.getResult());   // empty when cancelled
     });
 }
+
+} // namespace padloom

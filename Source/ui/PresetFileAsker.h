@@ -5,6 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace padloom
+{
+
 /*
     Where the main panel asks the user which preset file to save to or load from. The answer
     arrives later, on the message thread; an empty juce::File means the user cancelled. One
@@ -39,3 +42,5 @@ private:
 
     std::unique_ptr<juce::FileChooser> chooser;
 };
+
+} // namespace padloom

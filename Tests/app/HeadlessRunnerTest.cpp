@@ -16,6 +16,9 @@
 #include "support/MidiCapture.h"
 #include "support/StubControllerEvents.h"
 
+namespace padloom
+{
+
 // Padloom without its window: the preset it is given decides what the pads play, and its end
 // leaves the controller as closing the window does.
 namespace
@@ -43,7 +46,7 @@ namespace
         // layouts, written as a file, in the keys of the file format.
         juce::File presetWith (int editMode, int isoNote0, int arbNote0)
         {
-            auto tree = MantaData().buildDataTree();
+            auto tree = Settings().buildDataTree();
             tree.setProperty ("editMode", editMode, nullptr);
             tree.getChildWithName ("isoNote").setProperty ("i0", isoNote0, nullptr);
             tree.getChildWithName ("arbNote").setProperty ("i0", arbNote0, nullptr);
@@ -84,7 +87,7 @@ namespace
         ListeningSynth synth (runner->manta.midiIO);
         CapturedStdout::start();
 
-        ASSERT_TRUE (runner->loadPreset (presetWith ((int) MantaData::EditMode::isoLayoutEditor, 50, 70)));
+        ASSERT_TRUE (runner->loadPreset (presetWith ((int) Settings::EditMode::isoLayoutEditor, 50, 70)));
         const auto outcome = runner->start();
         ASSERT_EQ (outcome.result, Result::connected);
         EXPECT_EQ (outcome.serial, 4711);
@@ -118,8 +121,8 @@ namespace
     TEST_F (HeadlessRunnerTest, TheEditModeChoosesTheLayout)
     {
         const std::pair<int, int> notesByEditMode[] = {
-            { (int) MantaData::EditMode::lineGraphEditor, 50 }, { (int) MantaData::EditMode::dragMapperEditor, 50 },
-            { (int) MantaData::EditMode::isoLayoutEditor, 50 }, { (int) MantaData::EditMode::freeLayoutEditor, 70 },
+            { (int) Settings::EditMode::lineGraphEditor, 50 }, { (int) Settings::EditMode::dragMapperEditor, 50 },
+            { (int) Settings::EditMode::isoLayoutEditor, 50 }, { (int) Settings::EditMode::freeLayoutEditor, 70 },
         };
 
         for (const auto& [editMode, note] : notesByEditMode)
@@ -129,15 +132,15 @@ namespace
 
             ASSERT_TRUE (runner->loadPreset (presetWith (editMode, 50, 70)));
             EXPECT_EQ (runner->start().result, Result::notFound);
-            EXPECT_EQ (runner->manta.mantaData.activeNote (0), note);
+            EXPECT_EQ (runner->manta.settings.activeNote (0), note);
         }
     }
 
     // The preset's line graph is played whichever editor it names, though none is ever shown.
     TEST_F (HeadlessRunnerTest, ThePresetsLineGraphIsPlayedWithALayoutsEditMode)
     {
-        auto tree = MantaData().buildDataTree();
-        tree.setProperty ("editMode", (int) MantaData::EditMode::isoLayoutEditor, nullptr);
+        auto tree = Settings().buildDataTree();
+        tree.setProperty ("editMode", (int) Settings::EditMode::isoLayoutEditor, nullptr);
         auto nodes = tree.getChildWithName ("lineGraphNodes");
         nodes.setProperty ("numNodes", 2, nullptr);
         nodes.setProperty ("x0", 0.0, nullptr);
@@ -152,8 +155,8 @@ namespace
         runner->start();
 
         // The built-in diagonal would give 0.5 here.
-        EXPECT_EQ (runner->manta.mantaData.activeLevel (105), 1.0f);
-        EXPECT_EQ (runner->manta.mantaData.activeLevel (210), 1.0f);
+        EXPECT_EQ (runner->manta.settings.activeLevel (105), 1.0f);
+        EXPECT_EQ (runner->manta.settings.activeLevel (210), 1.0f);
     }
 
     TEST_F (HeadlessRunnerTest, APresetThatCannotBeLoadedSaysWhyOnStandardError)
@@ -300,3 +303,5 @@ namespace
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
     }
 }
+
+} // namespace padloom

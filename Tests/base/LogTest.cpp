@@ -3,6 +3,9 @@
 #include "base/Log.h"
 #include "support/CapturedStdout.h"
 
+namespace padloom
+{
+
 namespace
 {
     // Chatter shows only when asked for; what a player should see always does, in order.
@@ -24,3 +27,5 @@ namespace
         padloom::setVerbose (wasVerbose);
     }
 }
+
+} // namespace padloom

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
+namespace padloom
+{
+
 using HidDouble::Report;
 
 namespace
@@ -41,8 +44,8 @@ namespace
 
     TEST_F (CommandsTest, PadLEDsOfBothColoursGoOutInOneReport)
     {
-        manta.SetPadLED (Manta::Yellow, 0);
-        manta.SetPadLED (Manta::Red, 9);
+        manta.setPadLED (Manta::Yellow, 0);
+        manta.setPadLED (Manta::Red, 9);
 
         EXPECT_EQ (drain (manta, 0), std::vector<Report> ({
             { 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00 } }));
@@ -71,96 +74,96 @@ namespace
     const FrameCase frameCases[] =
     {
         { "RedReplacesYellowOfPad",
-          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 9); m.SetPadLED (Manta::Red, 9); },
+          [] (Manta& m) { m.setPadLED (Manta::Yellow, 9); m.setPadLED (Manta::Red, 9); },
           { { { 11, 0x02 } } } },
         { "YellowReplacesRedOfPad",
-          [] (Manta& m) { m.SetPadLED (Manta::Red, 9); m.SetPadLED (Manta::Yellow, 9); },
+          [] (Manta& m) { m.setPadLED (Manta::Red, 9); m.setPadLED (Manta::Yellow, 9); },
           { { { 1, 0x02 } } } },
         { "OffClearsPad",
-          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 9); m.SetPadLED (Manta::Red, 10); m.SetPadLED (Manta::Off, 9); },
+          [] (Manta& m) { m.setPadLED (Manta::Yellow, 9); m.setPadLED (Manta::Red, 10); m.setPadLED (Manta::Off, 9); },
           { { { 11, 0x04 } } } },
         { "LastPadIsTopBitOfRow5",
-          [] (Manta& m) { m.SetPadLED (Manta::Red, 47); },
+          [] (Manta& m) { m.setPadLED (Manta::Red, 47); },
           { { { 15, 0x80 } } } },
         { "RowMaskReadsFromItsTopBit",
-          [] (Manta& m) { m.SetPadLEDRow (Manta::Yellow, 2, 0x80); },
+          [] (Manta& m) { m.setPadLEDRow (Manta::Yellow, 2, 0x80); },
           { { { 2, 0x01 } } } },
         { "RowRedOverYellow",
-          [] (Manta& m) { m.SetPadLEDRow (Manta::Yellow, 0, 0xFF); m.SetPadLEDRow (Manta::Red, 0, 0xF0); },
+          [] (Manta& m) { m.setPadLEDRow (Manta::Yellow, 0, 0xFF); m.setPadLEDRow (Manta::Red, 0, 0xF0); },
           { { { 0, 0xF0 }, { 10, 0x0F } } } },
         { "RowOffClearsMaskedPads",
-          [] (Manta& m) { m.SetPadLEDRow (Manta::Red, 5, 0xFF); m.SetPadLEDRow (Manta::Off, 5, 0x81); },
+          [] (Manta& m) { m.setPadLEDRow (Manta::Red, 5, 0xFF); m.setPadLEDRow (Manta::Off, 5, 0x81); },
           { { { 15, 0x7E } } } },
         { "ColumnMaskBitIsRow",
-          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 3); m.SetPadLED (Manta::Yellow, 19); m.SetPadLEDColumn (Manta::Red, 3, 0x05); },
+          [] (Manta& m) { m.setPadLED (Manta::Yellow, 3); m.setPadLED (Manta::Yellow, 19); m.setPadLEDColumn (Manta::Red, 3, 0x05); },
           { { { 10, 0x08 }, { 12, 0x08 } } } },
         { "ColumnIgnoresMaskBits6And7",
-          [] (Manta& m) { m.SetPadLEDColumn (Manta::Yellow, 0, 0xC0); },
+          [] (Manta& m) { m.setPadLEDColumn (Manta::Yellow, 0, 0xC0); },
           { {} } },
         { "ColumnOffClearsMaskedRows",
-          [] (Manta& m) { m.SetPadLEDColumn (Manta::Yellow, 7, 0x3F); m.SetPadLEDColumn (Manta::Off, 7, 0x01); },
+          [] (Manta& m) { m.setPadLEDColumn (Manta::Yellow, 7, 0x3F); m.setPadLEDColumn (Manta::Off, 7, 0x01); },
           { { { 1, 0x80 }, { 2, 0x80 }, { 3, 0x80 }, { 4, 0x80 }, { 5, 0x80 } } } },
         { "FrameYellowReplacesYellowRowsAndKeepsRed",
-          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 1); m.SetPadLED (Manta::Red, 2); setMasks (0x80, 0x01) (m); m.SetPadLEDFrame (Manta::Yellow, rowMasks); },
+          [] (Manta& m) { m.setPadLED (Manta::Yellow, 1); m.setPadLED (Manta::Red, 2); setMasks (0x80, 0x01) (m); m.setPadLEDFrame (Manta::Yellow, rowMasks); },
           { { { 0, 0x01 }, { 5, 0x80 }, { 10, 0x04 } } } },
         { "FrameYellowTakesPadsFromRed",
-          [] (Manta& m) { m.SetPadLED (Manta::Red, 0); setMasks (0x80, 0x00) (m); m.SetPadLEDFrame (Manta::Yellow, rowMasks); },
+          [] (Manta& m) { m.setPadLED (Manta::Red, 0); setMasks (0x80, 0x00) (m); m.setPadLEDFrame (Manta::Yellow, rowMasks); },
           { { { 0, 0x01 } } } },
         { "FrameRedReplacesRedRowsAndKeepsYellow",
-          [] (Manta& m) { m.SetPadLED (Manta::Red, 1); m.SetPadLED (Manta::Yellow, 2); setMasks (0x80, 0x00) (m); m.SetPadLEDFrame (Manta::Red, rowMasks); },
+          [] (Manta& m) { m.setPadLED (Manta::Red, 1); m.setPadLED (Manta::Yellow, 2); setMasks (0x80, 0x00) (m); m.setPadLEDFrame (Manta::Red, rowMasks); },
           { { { 0, 0x04 }, { 10, 0x01 } } } },
         { "FrameOffClearsMaskedPadsOnly",
-          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 0); m.SetPadLED (Manta::Red, 1); m.SetPadLED (Manta::Red, 2); setMasks (0xC0, 0x00) (m); m.SetPadLEDFrame (Manta::Off, rowMasks); },
+          [] (Manta& m) { m.setPadLED (Manta::Yellow, 0); m.setPadLED (Manta::Red, 1); m.setPadLED (Manta::Red, 2); setMasks (0xC0, 0x00) (m); m.setPadLEDFrame (Manta::Off, rowMasks); },
           { { { 10, 0x04 } } } },
         { "SliderMaskIsReversed",
-          [] (Manta& m) { m.SetSliderLED (Manta::Yellow, 0, 0x01); m.SetSliderLED (Manta::Yellow, 1, 0x06); },
+          [] (Manta& m) { m.setSliderLED (Manta::Yellow, 0, 0x01); m.setSliderLED (Manta::Yellow, 1, 0x06); },
           { { { 7, 0x80 }, { 8, 0x60 } } } },
         { "SliderRedChangesNothingAndStillSends",
-          [] (Manta& m) { m.SetSliderLED (Manta::Red, 0, 0xFF); },
+          [] (Manta& m) { m.setSliderLED (Manta::Red, 0, 0xFF); },
           { {} } },
         { "SliderOffClearsMaskedSegments",
-          [] (Manta& m) { m.SetSliderLED (Manta::Yellow, 0, 0xFF); m.SetSliderLED (Manta::Off, 0, 0x0F); },
+          [] (Manta& m) { m.setSliderLED (Manta::Yellow, 0, 0xFF); m.setSliderLED (Manta::Off, 0, 0x0F); },
           { { { 7, 0x0F } } } },
         { "ButtonRedReplacesYellow",
-          [] (Manta& m) { m.SetButtonLED (Manta::Yellow, 2); m.SetButtonLED (Manta::Yellow, 3); m.SetButtonLED (Manta::Red, 2); },
+          [] (Manta& m) { m.setButtonLED (Manta::Yellow, 2); m.setButtonLED (Manta::Yellow, 3); m.setButtonLED (Manta::Red, 2); },
           { { { 6, 0x48 } } } },
         { "ButtonOff",
-          [] (Manta& m) { m.SetButtonLED (Manta::Red, 0); m.SetButtonLED (Manta::Off, 0); },
+          [] (Manta& m) { m.setButtonLED (Manta::Red, 0); m.setButtonLED (Manta::Off, 0); },
           { {} } },
         { "ClearPadAndButtonLEDsKeepsSlidersAndConfiguration",
           [] (Manta& m)
           {
-              m.SetPadLED (Manta::Yellow, 0);
-              m.SetPadLED (Manta::Red, 47);
-              m.SetButtonLED (Manta::Red, 1);
-              m.SetSliderLED (Manta::Yellow, 0, 0xFF);
-              m.SetSliderLED (Manta::Yellow, 1, 0x01);
-              m.SetLEDControl (Manta::PadLEDs, true);
-              m.SetTurboMode (true);
-              m.ClearPadAndButtonLEDs();
+              m.setPadLED (Manta::Yellow, 0);
+              m.setPadLED (Manta::Red, 47);
+              m.setButtonLED (Manta::Red, 1);
+              m.setSliderLED (Manta::Yellow, 0, 0xFF);
+              m.setSliderLED (Manta::Yellow, 1, 0x01);
+              m.setLEDControl (Manta::PadLEDs, true);
+              m.setTurboMode (true);
+              m.clearPadAndButtonLEDs();
           },
           { { { 7, 0xFF }, { 8, 0x80 }, { 9, 0x05 } } } },
         { "ClearButtonLEDsKeepsPads",
-          [] (Manta& m) { m.SetButtonLED (Manta::Yellow, 0); m.SetPadLED (Manta::Yellow, 0); m.ClearButtonLEDs(); },
+          [] (Manta& m) { m.setButtonLED (Manta::Yellow, 0); m.setPadLED (Manta::Yellow, 0); m.clearButtonLEDs(); },
           { { { 0, 0x01 } } } },
         { "TurboAndRawModeBits",
-          [] (Manta& m) { m.SetRawMode (true); m.SetTurboMode (true); m.SetTurboMode (false); },
+          [] (Manta& m) { m.setRawMode (true); m.setTurboMode (true); m.setTurboMode (false); },
           { { { 9, 0x08 } } } },
         { "ResendSendsTheUnchangedFrame",
-          [] (Manta& m) { m.ResendLEDState(); },
+          [] (Manta& m) { m.resendLEDState(); },
           { {} } },
         { "TakingControlIsUnforced",
-          [] (Manta& m) { m.SetLEDControl (Manta::PadLEDs, true); m.SetLEDControl (Manta::SliderLEDs, true); m.SetLEDControl (Manta::ButtonLEDs, true); },
+          [] (Manta& m) { m.setLEDControl (Manta::PadLEDs, true); m.setLEDControl (Manta::SliderLEDs, true); m.setLEDControl (Manta::ButtonLEDs, true); },
           { { { 9, 0x23 } } } },
         { "GivingControlBackIsForced",
-          [] (Manta& m) { m.SetLEDControl (Manta::PadLEDs, false); m.SetLEDControl (Manta::PadLEDs, false); },
+          [] (Manta& m) { m.setLEDControl (Manta::PadLEDs, false); m.setLEDControl (Manta::PadLEDs, false); },
           { {}, {} } },
         // The engine's refresh: the frame that gives control back must reach the device last.
         { "RetakenControlOverwritesTheFirstFrame",
-          [] (Manta& m) { m.SetLEDControl (Manta::PadLEDs, true); m.SetPadLED (Manta::Red, 0); m.SetLEDControl (Manta::PadLEDs, false); m.SetLEDControl (Manta::PadLEDs, true); },
+          [] (Manta& m) { m.setLEDControl (Manta::PadLEDs, true); m.setPadLED (Manta::Red, 0); m.setLEDControl (Manta::PadLEDs, false); m.setLEDControl (Manta::PadLEDs, true); },
           { { { 9, 0x01 }, { 10, 0x01 } }, { { 10, 0x01 } } } },
         { "RecalibrateSetsThenClearsItsBitInTransfersOfTheirOwn",
-          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 0); m.Recalibrate(); m.SetPadLED (Manta::Yellow, 1); },
+          [] (Manta& m) { m.setPadLED (Manta::Yellow, 0); m.recalibrate(); m.setPadLED (Manta::Yellow, 1); },
           { { { 0, 0x03 } }, { { 0, 0x01 }, { 9, 0x40 } }, { { 0, 0x01 } } } },
     };
 
@@ -191,24 +194,24 @@ namespace
 
     const ArgumentCase argumentCases[] =
     {
-        { "PadIndexTooLarge",          [] (Manta& m) { m.SetPadLED (Manta::Yellow, 48); },                  "Invalid Pad Index" },
-        { "PadIndexNegative",          [] (Manta& m) { m.SetPadLED (Manta::Yellow, -1); },                  "Invalid Pad Index" },
-        { "PadIndexBeforeState",       [] (Manta& m) { m.SetPadLED (invalidState, 48); },                   "Invalid Pad Index" },
-        { "PadState",                  [] (Manta& m) { m.SetPadLED (invalidState, 0); },                    "Invalid state" },
-        { "PadNegativeState",          [] (Manta& m) { m.SetPadLED ((Manta::LEDState) -1, 0); },            "Invalid state" },
-        { "RowIndex",                  [] (Manta& m) { m.SetPadLEDRow (Manta::Red, 6, 0xFF); },             "Invalid Row Index" },
-        { "RowIndexNegative",          [] (Manta& m) { m.SetPadLEDRow (Manta::Red, -1, 0xFF); },            "Invalid Row Index" },
-        { "RowState",                  [] (Manta& m) { m.SetPadLEDRow (invalidState, 0, 0xFF); },           "Invalid state" },
-        { "ColumnIndex",               [] (Manta& m) { m.SetPadLEDColumn (Manta::Red, 8, 0x01); },          "Invalid Column Index" },
-        { "ColumnIndexBeforeState",    [] (Manta& m) { m.SetPadLEDColumn (invalidState, -1, 0x01); },       "Invalid Column Index" },
-        { "FrameState",                [] (Manta& m) { m.SetPadLEDFrame (invalidState, rowMasks); },        "Invalid state" },
-        { "SliderIndex",               [] (Manta& m) { m.SetSliderLED (Manta::Yellow, 2, 0xFF); },          "Invalid Slider Index" },
-        { "SliderState",               [] (Manta& m) { m.SetSliderLED (invalidState, 0, 0xFF); },           "Invalid state" },
-        { "ButtonIndex",               [] (Manta& m) { m.SetButtonLED (Manta::Yellow, 4); },                "Invalid Button Index" },
-        { "ButtonIndexNegative",       [] (Manta& m) { m.SetButtonLED (Manta::Yellow, -1); },               "Invalid Button Index" },
-        { "ButtonState",               [] (Manta& m) { m.SetButtonLED (invalidState, 0); },                 "Invalid state" },
-        { "ControlType",               [] (Manta& m) { m.SetLEDControl ((Manta::LEDControlType) 3, true); }, "Invalid Control Type" },
-        { "ControlTypeNegative",       [] (Manta& m) { m.SetLEDControl ((Manta::LEDControlType) -1, false); }, "Invalid Control Type" },
+        { "PadIndexTooLarge",          [] (Manta& m) { m.setPadLED (Manta::Yellow, 48); },                  "Invalid Pad Index" },
+        { "PadIndexNegative",          [] (Manta& m) { m.setPadLED (Manta::Yellow, -1); },                  "Invalid Pad Index" },
+        { "PadIndexBeforeState",       [] (Manta& m) { m.setPadLED (invalidState, 48); },                   "Invalid Pad Index" },
+        { "PadState",                  [] (Manta& m) { m.setPadLED (invalidState, 0); },                    "Invalid state" },
+        { "PadNegativeState",          [] (Manta& m) { m.setPadLED ((Manta::LEDState) -1, 0); },            "Invalid state" },
+        { "RowIndex",                  [] (Manta& m) { m.setPadLEDRow (Manta::Red, 6, 0xFF); },             "Invalid Row Index" },
+        { "RowIndexNegative",          [] (Manta& m) { m.setPadLEDRow (Manta::Red, -1, 0xFF); },            "Invalid Row Index" },
+        { "RowState",                  [] (Manta& m) { m.setPadLEDRow (invalidState, 0, 0xFF); },           "Invalid state" },
+        { "ColumnIndex",               [] (Manta& m) { m.setPadLEDColumn (Manta::Red, 8, 0x01); },          "Invalid Column Index" },
+        { "ColumnIndexBeforeState",    [] (Manta& m) { m.setPadLEDColumn (invalidState, -1, 0x01); },       "Invalid Column Index" },
+        { "FrameState",                [] (Manta& m) { m.setPadLEDFrame (invalidState, rowMasks); },        "Invalid state" },
+        { "SliderIndex",               [] (Manta& m) { m.setSliderLED (Manta::Yellow, 2, 0xFF); },          "Invalid Slider Index" },
+        { "SliderState",               [] (Manta& m) { m.setSliderLED (invalidState, 0, 0xFF); },           "Invalid state" },
+        { "ButtonIndex",               [] (Manta& m) { m.setButtonLED (Manta::Yellow, 4); },                "Invalid Button Index" },
+        { "ButtonIndexNegative",       [] (Manta& m) { m.setButtonLED (Manta::Yellow, -1); },               "Invalid Button Index" },
+        { "ButtonState",               [] (Manta& m) { m.setButtonLED (invalidState, 0); },                 "Invalid state" },
+        { "ControlType",               [] (Manta& m) { m.setLEDControl ((Manta::LEDControlType) 3, true); }, "Invalid Control Type" },
+        { "ControlTypeNegative",       [] (Manta& m) { m.setLEDControl ((Manta::LEDControlType) -1, false); }, "Invalid Control Type" },
     };
 
     class ArgumentTest : public CommandsTest,
@@ -217,14 +220,14 @@ namespace
     TEST_P (ArgumentTest, RejectsWithoutChangingOrSending)
     {
         std::fill (std::begin (rowMasks), std::end (rowMasks), 0xFF);
-        const std::vector<Report> before = reportsAfter ([] (Manta& m) { m.SetPadLED (Manta::Red, 5); m.SetSliderLED (Manta::Yellow, 1, 0x0F); });
+        const std::vector<Report> before = reportsAfter ([] (Manta& m) { m.setPadLED (Manta::Red, 5); m.setSliderLED (Manta::Yellow, 1, 0x0F); });
 
         const auto caught = thrownBy<std::invalid_argument> ([this] { GetParam().command (manta); });
 
         ASSERT_TRUE (caught);
         EXPECT_STREQ (caught->what(), GetParam().message);
-        EXPECT_FALSE (manta.MessageQueued());
-        EXPECT_EQ (reportsAfter ([] (Manta& m) { m.ResendLEDState(); }), before);
+        EXPECT_FALSE (manta.messageQueued());
+        EXPECT_EQ (reportsAfter ([] (Manta& m) { m.resendLEDState(); }), before);
     }
 
     INSTANTIATE_TEST_SUITE_P (Commands, ArgumentTest, ::testing::ValuesIn (argumentCases),
@@ -233,40 +236,40 @@ namespace
     //==============================================================================================
     TEST_F (CommandsTest, CommandsWhileNotConnectedOnlyChangeTheFrame)
     {
-        manta.Disconnect();
+        manta.disconnect();
         std::fill (std::begin (rowMasks), std::end (rowMasks), 0);
         rowMasks[1] = 0x01;
 
-        manta.SetPadLED (Manta::Red, 0);
-        manta.SetPadLEDColumn (Manta::Red, 7, 0x20);
-        manta.SetPadLEDFrame (Manta::Yellow, rowMasks);
-        manta.SetPadLEDRow (Manta::Yellow, 2, 0x80);
-        manta.SetSliderLED (Manta::Yellow, 1, 0x80);
-        manta.SetButtonLED (Manta::Yellow, 3);
-        manta.ResendLEDState();
-        manta.SetLEDControl (Manta::PadLEDs, true);
-        manta.SetLEDControl (Manta::SliderLEDs, false);
-        manta.SetTurboMode (true);
-        manta.SetRawMode (false);
-        manta.ClearButtonLEDs();
+        manta.setPadLED (Manta::Red, 0);
+        manta.setPadLEDColumn (Manta::Red, 7, 0x20);
+        manta.setPadLEDFrame (Manta::Yellow, rowMasks);
+        manta.setPadLEDRow (Manta::Yellow, 2, 0x80);
+        manta.setSliderLED (Manta::Yellow, 1, 0x80);
+        manta.setButtonLED (Manta::Yellow, 3);
+        manta.resendLEDState();
+        manta.setLEDControl (Manta::PadLEDs, true);
+        manta.setLEDControl (Manta::SliderLEDs, false);
+        manta.setTurboMode (true);
+        manta.setRawMode (false);
+        manta.clearButtonLEDs();
 
-        manta.Connect (0);
-        EXPECT_FALSE (manta.MessageQueued());
-        EXPECT_EQ (reportsAfter ([] (Manta& m) { m.ResendLEDState(); }),
+        manta.connect (0);
+        EXPECT_FALSE (manta.messageQueued());
+        EXPECT_EQ (reportsAfter ([] (Manta& m) { m.resendLEDState(); }),
                    std::vector<Report> { reportOf ({ { 1, 0x80 }, { 2, 0x01 }, { 8, 0x01 }, { 9, 0x05 }, { 10, 0x01 }, { 15, 0x80 } }) });
     }
 
     TEST_F (CommandsTest, RecalibrateWithoutConnectionThrowsAndChangesNothing)
     {
-        manta.Disconnect();
-        const auto caught = thrownBy<MantaNotConnectedException> ([this] { manta.Recalibrate(); });
+        manta.disconnect();
+        const auto caught = thrownBy<MantaNotConnectedException> ([this] { manta.recalibrate(); });
 
         ASSERT_TRUE (caught);
         EXPECT_STREQ (caught->what(), "Attempted to access the Manta without connecting");
         EXPECT_EQ (caught->device, &manta);
 
-        manta.Connect (0);
-        EXPECT_EQ (reportsAfter ([] (Manta& m) { m.ResendLEDState(); }), std::vector<Report> { reportOf ({}) });
+        manta.connect (0);
+        EXPECT_EQ (reportsAfter ([] (Manta& m) { m.resendLEDState(); }), std::vector<Report> { reportOf ({}) });
     }
 
     TEST (ByteReverse, MirrorsTheBitOrder)
@@ -280,3 +283,5 @@ namespace
             EXPECT_EQ (Manta::byteReverse (value), reversed) << (int) value;
     }
 }
+
+} // namespace padloom

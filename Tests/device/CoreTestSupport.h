@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+namespace padloom
+{
+
 using EventLog = std::vector<std::string>;
 
 /*
@@ -25,38 +28,38 @@ public:
     explicit Recording (EventLog& eventLog, std::string clientName = {})
         : log (eventLog), name (std::move (clientName)) {}
 
-    void PadEvent (int row, int column, int id, int value) override
+    void padEvent (int row, int column, int id, int value) override
     {
         record ("Pad " + join ({ row, column, id, value }));
     }
 
-    void SliderEvent (int id, int value) override
+    void sliderEvent (int id, int value) override
     {
         record ("Slider " + join ({ id, value }));
     }
 
-    void ButtonEvent (int id, int value) override
+    void buttonEvent (int id, int value) override
     {
         record ("Button " + join ({ id, value }));
     }
 
-    void PadVelocityEvent (int row, int column, int id, int velocity) override
+    void padVelocityEvent (int row, int column, int id, int velocity) override
     {
         record ("PadVelocity " + join ({ row, column, id, velocity }));
     }
 
-    void ButtonVelocityEvent (int id, int velocity) override
+    void buttonVelocityEvent (int id, int velocity) override
     {
         record ("ButtonVelocity " + join ({ id, velocity }));
     }
 
-    void FrameEvent (uint8_t* frame) override
+    void frameEvent (uint8_t* frame) override
     {
         lastFrame.assign (frame, frame + HidDouble::MantaReport::size);
         record ("Frame");
     }
 
-    // The decoded frame of the last FrameEvent.
+    // The decoded frame of the last frameEvent.
     std::vector<uint8_t> lastFrame;
 
 private:
@@ -78,7 +81,7 @@ private:
 };
 
 using RecordingManta = Recording<Manta>;
-using RecordingClient = Recording<MantaClient>;
+using RecordingClient = Recording<MantaListener>;
 
 // The exception of type Exception that action throws, or nothing (a failure) when it throws none.
 template <typename Exception, typename Action>
@@ -125,8 +128,8 @@ protected:
     // Service passes until the device has nothing left to send; the reports its controller got.
     static std::vector<HidDouble::Report> drain (MantaUSB& device, HidDouble::Controller controller)
     {
-        for (int pass = 0; pass < 100 && device.MessageQueued(); ++pass)
-            MantaUSB::HandleEvents();
+        for (int pass = 0; pass < 100 && device.messageQueued(); ++pass)
+            MantaUSB::handleEvents();
 
         return HidDouble::takeWrittenReports (controller);
     }
@@ -141,7 +144,7 @@ protected:
     {
         CoreTest::SetUp();
         HidDouble::attach (L"1");
-        device().Connect (0);
+        device().connect (0);
     }
 
     virtual MantaUSB& device() = 0;
@@ -151,9 +154,11 @@ protected:
     {
         log.clear();
         HidDouble::queueInput (0, report);
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         return log;
     }
 
     EventLog log;
 };
+
+} // namespace padloom

@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <utility>
 
+namespace padloom
+{
+
 using HidDouble::MantaReport;
 using ::testing::ElementsAre;
 
@@ -60,9 +63,9 @@ namespace
     public:
         using RecordingManta::RecordingManta;
 
-        void PadEvent (int row, int column, int id, int value) override
+        void padEvent (int row, int column, int id, int value) override
         {
-            RecordingManta::PadEvent (row, column, id, value);
+            RecordingManta::padEvent (row, column, id, value);
 
             if (std::exchange (armed, false))
                 throw std::runtime_error ("handler failed");
@@ -116,7 +119,7 @@ namespace
 
         Manta manta;
         for (const ScaleCase& c : cases)
-            EXPECT_EQ (manta.ScaleSensorValue (c.value, c.index), c.scaled) << c.value << " at sensor " << c.index;
+            EXPECT_EQ (manta.scaleSensorValue (c.value, c.index), c.scaled) << c.value << " at sensor " << c.index;
     }
 
     TEST (ScaleSensorValue, UsesMaximaSetByCommand)
@@ -124,10 +127,10 @@ namespace
         Manta manta;
         int maxima[53];
         std::fill (std::begin (maxima), std::end (maxima), 100);
-        manta.SetMaxSensorValues (maxima);
+        manta.setMaxSensorValues (maxima);
 
-        EXPECT_EQ (manta.ScaleSensorValue (100, 1), 210);
-        EXPECT_EQ (manta.ScaleSensorValue (50, 52), 105);
+        EXPECT_EQ (manta.scaleSensorValue (100, 1), 210);
+        EXPECT_EQ (manta.scaleSensorValue (50, 52), 105);
     }
 
     // Readings are signed bytes; a scaled value beyond a byte must read as the hardest press.
@@ -187,7 +190,7 @@ namespace
         };
 
         for (const Case& c : cases)
-            EXPECT_EQ (Manta::CalculateVelocity (c.first, c.second), c.velocity) << c.first << ", " << c.second;
+            EXPECT_EQ (Manta::calculateVelocity (c.first, c.second), c.velocity) << c.first << ", " << c.second;
     }
 
     //==============================================================================================
@@ -197,7 +200,7 @@ namespace
         bool button;
         int id;
         std::vector<int> readings;          // one report each
-        std::vector<EventLog> events;       // per report, after its FrameEvent
+        std::vector<EventLog> events;       // per report, after its frameEvent
     };
 
     const TouchCase touchCases[] =
@@ -247,8 +250,8 @@ namespace
     TEST_F (DecodingTest, TouchStateSurvivesReconnection)
     {
         receive (MantaReport().pad (9, -82));
-        manta.Disconnect();
-        manta.Connect (0);
+        manta.disconnect();
+        manta.connect (0);
 
         EXPECT_THAT (receive (MantaReport()),
                      ElementsAre ("Frame", "PadVelocity 1 1 9 11", "PadVelocity 1 1 9 0", "Pad 1 1 9 0"));
@@ -266,7 +269,7 @@ namespace
         const char* name;
         std::vector<SliderPosition> before;
         std::vector<SliderPosition> after;
-        EventLog events;        // of the report after, following its FrameEvent
+        EventLog events;        // of the report after, following its frameEvent
     };
 
     const SliderCase sliderCases[] =
@@ -307,3 +310,5 @@ namespace
                      ElementsAre ("Frame", "Slider 0 0", "Slider 1 65408"));
     }
 }
+
+} // namespace padloom

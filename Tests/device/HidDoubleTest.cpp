@@ -7,6 +7,9 @@
 #include <chrono>
 #include <thread>
 
+namespace padloom
+{
+
 using HidDouble::MantaReport;
 using namespace std::chrono_literals;
 
@@ -21,15 +24,15 @@ namespace
         HidDouble::attach (L"1");
         EventLog log;
         RecordingManta manta (log);
-        manta.Connect (0);
+        manta.connect (0);
 
         std::atomic<bool> stop { false };
         std::thread engine ([&]
         {
             for (int pad = 0; ! stop; pad = (pad + 1) % 48)
             {
-                manta.SetPadLED (Manta::Yellow, pad);
-                MantaUSB::HandleEvents();
+                manta.setPadLED (Manta::Yellow, pad);
+                MantaUSB::handleEvents();
                 std::this_thread::yield();
             }
         });
@@ -80,3 +83,5 @@ namespace
         }, "hid_write entered while another thread is inside hidapi for the same handle");
     }
 }
+
+} // namespace padloom

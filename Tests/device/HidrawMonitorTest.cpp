@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace padloom
+{
+
 // The monitor on this machine, which may have no udev daemon, no hidraw device and no right to
 // open a netlink socket: whatever it lacks, the monitor opens or says why, and never blocks.
 // The virtual controller's announcements are heard in the engine's HidrawControllerEvents tests.
@@ -45,3 +48,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

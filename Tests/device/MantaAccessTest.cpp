@@ -8,6 +8,9 @@
 #include <set>
 #include <vector>
 
+namespace padloom
+{
+
 namespace
 {
     namespace fs = std::filesystem;
@@ -84,3 +87,5 @@ namespace
         EXPECT_TRUE (attachedMantaNodes ("/nonexistent/padloom/hidraw").empty());
     }
 }
+
+} // namespace padloom

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+namespace padloom
+{
+
 using HidDouble::MantaReport;
 using ::testing::ElementsAre;
 
@@ -23,8 +26,8 @@ namespace
 
     TEST_F (MantaMultiTest, ForwardsEveryEventToClientsInAttachOrder)
     {
-        multi.AttachClient (&a);
-        multi.AttachClient (&b);
+        multi.attachClient (&a);
+        multi.attachClient (&b);
 
         EXPECT_THAT (receive (MantaReport().pad (0, 49).button (0, 72).slider (1, 7)),
                      ElementsAre ("A Frame", "B Frame",
@@ -42,21 +45,21 @@ namespace
     {
         struct Step
         {
-            void (MantaMulti::*change) (MantaClient*);
-            MantaClient* client;
+            void (MantaMulti::*change) (MantaListener*);
+            MantaListener* client;
             int referenceCount;
             long padEventsOfA;
         };
 
         const Step steps[] =
         {
-            { &MantaMulti::AttachClient, &a,      1, 1 },
-            { &MantaMulti::AttachClient, nullptr, 1, 1 },
-            { &MantaMulti::AttachClient, &a,      2, 2 },
-            { &MantaMulti::DetachClient, &b,      2, 2 },
-            { &MantaMulti::DetachClient, &a,      1, 1 },
-            { &MantaMulti::DetachClient, &a,      0, 0 },
-            { &MantaMulti::DetachClient, &a,      0, 0 },
+            { &MantaMulti::attachClient, &a,      1, 1 },
+            { &MantaMulti::attachClient, nullptr, 1, 1 },
+            { &MantaMulti::attachClient, &a,      2, 2 },
+            { &MantaMulti::detachClient, &b,      2, 2 },
+            { &MantaMulti::detachClient, &a,      1, 1 },
+            { &MantaMulti::detachClient, &a,      0, 0 },
+            { &MantaMulti::detachClient, &a,      0, 0 },
         };
 
         int reading = 0;
@@ -65,7 +68,7 @@ namespace
             (multi.*step.change) (step.client);
             const EventLog events = receive (MantaReport().pad (5, reading++));
 
-            EXPECT_EQ (multi.GetReferenceCount(), step.referenceCount);
+            EXPECT_EQ (multi.getReferenceCount(), step.referenceCount);
             EXPECT_EQ (std::count_if (events.begin(), events.end(),
                                       [] (const std::string& e) { return e.rfind ("A Pad ", 0) == 0; }),
                        step.padEventsOfA);
@@ -77,7 +80,9 @@ namespace
         EventLog log;
         RecordingClient client { log };
 
-        EXPECT_EQ (MantaMulti (&client).GetReferenceCount(), 1);
-        EXPECT_EQ (MantaMulti (nullptr).GetReferenceCount(), 0);
+        EXPECT_EQ (MantaMulti (&client).getReferenceCount(), 1);
+        EXPECT_EQ (MantaMulti (nullptr).getReferenceCount(), 0);
     }
 }
+
+} // namespace padloom

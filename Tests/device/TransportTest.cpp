@@ -14,6 +14,9 @@
 #include <memory>
 #include <thread>
 
+namespace padloom
+{
+
 using HidDouble::Report;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
@@ -43,12 +46,12 @@ namespace
     class Probe : public MantaUSB
     {
     public:
-        void FrameReceived (int8_t* frame) override
+        void frameReceived (int8_t* frame) override
         {
             frames.emplace_back (frame, frame + HidDouble::MantaReport::size);
         }
 
-        void DebugPrint (const char* format, ...) override
+        void debugPrint (const char* format, ...) override
         {
             char line[256];
             va_list arguments;
@@ -60,7 +63,7 @@ namespace
 
         void queue (OutputFrame frame, bool forced)
         {
-            WriteFrame (frame.data(), forced);
+            writeFrame (frame.data(), forced);
         }
 
         static const std::list<MantaUSB*>& registry()     { return mantaList; }
@@ -81,8 +84,8 @@ namespace
             CoreTest::SetUp();
             HidDouble::attach (L"1");
             HidDouble::attach (L"2");
-            first.Connect (1);
-            second.Connect (2);
+            first.connect (1);
+            second.connect (2);
         }
 
         Probe first, second;
@@ -130,22 +133,22 @@ namespace
 
         if (c.opened < 0)
         {
-            const auto caught = thrownBy<MantaNotFoundException> ([&] { device.Connect (c.requested); });
+            const auto caught = thrownBy<MantaNotFoundException> ([&] { device.connect (c.requested); });
             ASSERT_TRUE (caught);
             EXPECT_STREQ (caught->what(), "Could not find an attached Manta");
-            EXPECT_FALSE (device.IsConnected());
+            EXPECT_FALSE (device.isConnected());
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
-            EXPECT_EQ (device.GetSerialNumber(), 0);
+            EXPECT_EQ (device.getSerialNumber(), 0);
             return;
         }
 
-        device.Connect (c.requested);
-        ASSERT_TRUE (device.IsConnected());
-        EXPECT_EQ (device.GetSerialNumber(), c.serialNumber);
+        device.connect (c.requested);
+        ASSERT_TRUE (device.isConnected());
+        EXPECT_EQ (device.getSerialNumber(), c.serialNumber);
         EXPECT_TRUE (HidDouble::isNonblocking (c.opened));
 
         device.queue (filledFrame (0x11), false);
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         for (HidDouble::Controller controller = 0; controller < (int) c.attached.size(); ++controller)
             EXPECT_EQ (HidDouble::writtenReports (controller).size(), controller == c.opened ? 1u : 0u)
                 << "controller " << controller;
@@ -159,10 +162,10 @@ namespace
         HidDouble::attach (L"5");
         HidDouble::attach (L"7");
         Probe device;
-        device.Connect (5);
-        device.Connect (7);
+        device.connect (5);
+        device.connect (7);
 
-        EXPECT_EQ (device.GetSerialNumber(), 5);
+        EXPECT_EQ (device.getSerialNumber(), 5);
         EXPECT_EQ (HidDouble::openCount(), 1);
         EXPECT_EQ (device.diagnostics.size(), 1u);
     }
@@ -175,10 +178,10 @@ namespace
             HidDouble::attach (L"123");
             HidDouble::failNextSerialNumberRead (0);
             Probe device;
-            device.Connect (requested);
+            device.connect (requested);
 
-            EXPECT_TRUE (device.IsConnected()) << "requested " << requested;
-            EXPECT_EQ (device.GetSerialNumber(), 0) << "requested " << requested;
+            EXPECT_TRUE (device.isConnected()) << "requested " << requested;
+            EXPECT_EQ (device.getSerialNumber(), 0) << "requested " << requested;
         }
     }
 
@@ -186,15 +189,15 @@ namespace
     {
         HidDouble::attach (L"5");
         Probe device;
-        device.Disconnect();
+        device.disconnect();
         EXPECT_EQ (HidDouble::closeCount(), 0);
 
-        device.Connect (0);
-        device.Disconnect();
-        device.Disconnect();
+        device.connect (0);
+        device.disconnect();
+        device.disconnect();
 
-        EXPECT_FALSE (device.IsConnected());
-        EXPECT_EQ (device.GetSerialNumber(), 5);
+        EXPECT_FALSE (device.isConnected());
+        EXPECT_EQ (device.getSerialNumber(), 5);
         EXPECT_EQ (HidDouble::closeCount(), 1);
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_EQ (device.diagnostics.size(), 2u);
@@ -204,16 +207,16 @@ namespace
     {
         HidDouble::attach (L"7");
         Probe device;
-        device.Connect (0);
+        device.connect (0);
         device.queue (filledFrame (0xAB), false);
         device.queue ({ 0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xa, 0xb, 0xc, 0xd, 0xe, 0xf }, false);
-        MantaUSB::HandleEvents();
-        device.Disconnect();
+        MantaUSB::handleEvents();
+        device.disconnect();
 
         EXPECT_THAT (device.diagnostics, ElementsAre (
             MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Attempting to Connect to Manta 0\\.\\.\\."),
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(WriteFrame\\) Transfer Queued on Manta 7"),
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(WriteFrame\\) Queued Transfer overwritten on Manta 7"),
+            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(writeFrame\\) Transfer Queued on Manta 7"),
+            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(writeFrame\\) Queued Transfer overwritten on Manta 7"),
             MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Frame Written to Manta 7"),
             "\t\t0 1 2 3 4 5 6 7",
             "\t\t8 9 a b c d e f",
@@ -253,14 +256,14 @@ namespace
         const QueueCase& c = GetParam();
         HidDouble::attach (L"1");
         Probe device;
-        device.Connect (0);
+        device.connect (0);
 
         for (const Transfer& transfer : c.queued)
             device.queue (filledFrame (transfer.fill), transfer.forced);
 
         for (size_t pass = 1; pass <= c.written.size() + 1; ++pass)
         {
-            MantaUSB::HandleEvents();
+            MantaUSB::handleEvents();
             EXPECT_EQ (HidDouble::writtenReports (0).size(), std::min (pass, c.written.size())) << "after pass " << pass;
         }
 
@@ -269,7 +272,7 @@ namespace
             expected.push_back (reportOf (fill));
 
         EXPECT_EQ (HidDouble::writtenReports (0), expected);
-        EXPECT_FALSE (device.MessageQueued());
+        EXPECT_FALSE (device.messageQueued());
     }
 
     INSTANTIATE_TEST_SUITE_P (Transfers, QueueTest, ::testing::ValuesIn (queueCases),
@@ -279,14 +282,14 @@ namespace
     {
         HidDouble::attach (L"1");
         Probe device;
-        device.Connect (0);
+        device.connect (0);
 
         for (uint8_t fill = 0; fill < 48; ++fill)
             device.queue (filledFrame (fill), false);
 
         EXPECT_EQ (Probe::queuedTransferCount(), 1u);
-        MantaUSB::HandleEvents();
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (HidDouble::writtenReports (0), std::vector<Report> { reportOf (47) });
         EXPECT_EQ (Probe::queuedTransferCount(), 0u);
     }
@@ -297,19 +300,19 @@ namespace
         second.queue (filledFrame (0xB), false);
         first.queue (filledFrame (0xC), false);
 
-        ASSERT_NE (first.GetQueuedTxMessage(), nullptr);
-        EXPECT_EQ (first.GetQueuedTxMessage()->device, &first);
-        EXPECT_EQ (Report (std::begin (first.GetQueuedTxMessage()->report), std::end (first.GetQueuedTxMessage()->report)), reportOf (0xC));
-        EXPECT_EQ (second.GetQueuedTxMessage()->device, &second);
+        ASSERT_NE (first.getQueuedTxMessage(), nullptr);
+        EXPECT_EQ (first.getQueuedTxMessage()->device, &first);
+        EXPECT_EQ (Report (std::begin (first.getQueuedTxMessage()->report), std::end (first.getQueuedTxMessage()->report)), reportOf (0xC));
+        EXPECT_EQ (second.getQueuedTxMessage()->device, &second);
 
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (HidDouble::writtenReports (0), std::vector<Report> { reportOf (0xC) });
         EXPECT_TRUE (HidDouble::writtenReports (1).empty());
-        EXPECT_FALSE (first.MessageQueued());
-        EXPECT_EQ (first.GetQueuedTxMessage(), nullptr);
-        EXPECT_TRUE (second.MessageQueued());
+        EXPECT_FALSE (first.messageQueued());
+        EXPECT_EQ (first.getQueuedTxMessage(), nullptr);
+        EXPECT_TRUE (second.messageQueued());
 
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (HidDouble::writtenReports (1), std::vector<Report> { reportOf (0xB) });
     }
 
@@ -328,16 +331,16 @@ namespace
     {
         first.queue (filledFrame (0xA), true);
         second.queue (filledFrame (0xB), true);
-        first.Disconnect();
+        first.disconnect();
 
-        MantaUSB::HandleEvents();
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
+        MantaUSB::handleEvents();
         EXPECT_TRUE (HidDouble::writtenReports (0).empty());
         EXPECT_EQ (HidDouble::writtenReports (1), std::vector<Report> { reportOf (0xB) });
-        EXPECT_TRUE (first.MessageQueued());
+        EXPECT_TRUE (first.messageQueued());
 
-        first.Connect (1);
-        MantaUSB::HandleEvents();
+        first.connect (1);
+        MantaUSB::handleEvents();
         EXPECT_EQ (HidDouble::writtenReports (0), std::vector<Report> { reportOf (0xA) });
     }
 
@@ -347,8 +350,8 @@ namespace
         HidDouble::attach (L"2");
         auto first = std::make_unique<Probe>();
         Probe second;
-        first->Connect (1);
-        second.Connect (2);
+        first->connect (1);
+        second.connect (2);
         first->queue (filledFrame (0xA), true);
         second.queue (filledFrame (0xB), true);
         first->queue (filledFrame (0xC), true);
@@ -357,7 +360,7 @@ namespace
         EXPECT_EQ (Probe::queuedTransferCount(), 1u);
         EXPECT_EQ (HidDouble::closeCount(), 1);
 
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (HidDouble::writtenReports (1), std::vector<Report> { reportOf (0xB) });
     }
 
@@ -367,7 +370,7 @@ namespace
         auto first = std::make_unique<Probe>();
         auto second = std::make_unique<Probe>();
         auto third = std::make_unique<Probe>();
-        second->Connect (0);
+        second->connect (0);
         EXPECT_THAT (Probe::registry(), ElementsAre (first.get(), second.get(), third.get()));
 
         second.reset();
@@ -386,7 +389,7 @@ namespace
     {
         HidDouble::attach (L"1");
         Probe device;
-        device.Connect (0);
+        device.connect (0);
 
         for (size_t length : { 0, 1, 56, 57, 64 })
         {
@@ -396,7 +399,7 @@ namespace
 
             device.frames.clear();
             HidDouble::queueInput (0, report);
-            MantaUSB::HandleEvents();
+            MantaUSB::handleEvents();
 
             if (length < 57)
             {
@@ -415,15 +418,15 @@ namespace
         HidDouble::attach (L"2");
         EventLog log;
         RecordingManta first (log, "first"), second (log, "second");
-        first.Connect (1);
-        second.Connect (2);
+        first.connect (1);
+        second.connect (2);
         for (int report = 0; report < 2; ++report)
         {
             HidDouble::queueInput (1, HidDouble::MantaReport());
             HidDouble::queueInput (0, HidDouble::MantaReport());
         }
 
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         EXPECT_THAT (log, ElementsAre ("first Frame", "first Frame", "second Frame", "second Frame"));
         EXPECT_EQ (HidDouble::pendingInputCount (0) + HidDouble::pendingInputCount (1), 0u);
     }
@@ -434,14 +437,14 @@ namespace
         HidDouble::attach (L"1");
         EventLog log;
         RecordingManta device (log, "device");
-        device.Connect (0);
+        device.connect (0);
 
         for (int report = 0; report < 70; ++report)
             HidDouble::queueInput (0, HidDouble::MantaReport());
 
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (log.size(), 64u);
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (log.size(), 70u);
     }
 
@@ -451,24 +454,24 @@ namespace
     {
         const auto controller = HidDouble::attach (L"1");
         Probe device;
-        device.Connect (0);
+        device.connect (0);
 
         for (int report = 1; report <= 3; ++report)
             HidDouble::queueInput (controller, HidDouble::Report (64, (unsigned char) report));
 
-        device.WaitForInput (10000);
+        device.waitForInput (10000);
         EXPECT_EQ (HidDouble::pendingInputCount (controller), 2u);
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
         ASSERT_EQ (device.frames.size(), 3u);
 
         for (int report = 1; report <= 3; ++report)
             EXPECT_EQ (device.frames[(size_t) report - 1][0], (unsigned char) report);
 
         HidDouble::failNextRead (controller);
-        device.WaitForInput (10000);
-        EXPECT_THROW (MantaUSB::HandleEvents(), MantaCommunicationException);
-        EXPECT_NO_THROW (MantaUSB::HandleEvents());
-        EXPECT_TRUE (device.IsConnected());
+        device.waitForInput (10000);
+        EXPECT_THROW (MantaUSB::handleEvents(), MantaCommunicationException);
+        EXPECT_NO_THROW (MantaUSB::handleEvents());
+        EXPECT_TRUE (device.isConnected());
     }
 
     // Another thread ends a wait that nothing else would end, and a wake asked for between waits
@@ -477,23 +480,23 @@ namespace
     {
         HidDouble::attach (L"1");
         Probe device;
-        device.Connect (0);
+        device.connect (0);
 
-        device.InterruptWait();
-        device.WaitForInput (-1);
+        device.interruptWait();
+        device.waitForInput (-1);
 
         std::atomic<bool> waited { false };
-        std::thread waiter ([&] { device.WaitForInput (-1); waited = true; });
+        std::thread waiter ([&] { device.waitForInput (-1); waited = true; });
 
         for (int tries = 0; tries < 1000 && ! waited; ++tries)
         {
-            device.InterruptWait();
+            device.interruptWait();
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
 
         waiter.join();
         EXPECT_TRUE (waited);
-        EXPECT_NO_THROW (MantaUSB::HandleEvents());
+        EXPECT_NO_THROW (MantaUSB::handleEvents());
         EXPECT_TRUE (device.frames.empty());
     }
 
@@ -520,17 +523,17 @@ namespace
         first.queue (filledFrame (0xA), false);
         GetParam().breakController (0);
 
-        const auto caught = thrownBy<MantaCommunicationException> ([] { MantaUSB::HandleEvents(); });
+        const auto caught = thrownBy<MantaCommunicationException> ([] { MantaUSB::handleEvents(); });
 
         ASSERT_TRUE (caught);
         EXPECT_STREQ (caught->what(), "Communication with Manta interrupted");
         EXPECT_EQ (caught->device, &first);
-        EXPECT_TRUE (first.IsConnected());
+        EXPECT_TRUE (first.isConnected());
         EXPECT_THAT (first.diagnostics.back(), MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Read error on Manta 1"));
         EXPECT_TRUE (second.frames.empty());
         EXPECT_EQ (HidDouble::pendingInputCount (1), 1u);
         EXPECT_TRUE (HidDouble::writtenReports (0).empty());
-        EXPECT_TRUE (first.MessageQueued());
+        EXPECT_TRUE (first.messageQueued());
     }
 
     INSTANTIATE_TEST_SUITE_P (Failures, ReadFailureTest, ::testing::ValuesIn (readFailures),
@@ -542,16 +545,18 @@ namespace
         second.queue (filledFrame (0xB), true);
         HidDouble::failNextWrite (1);
 
-        const auto caught = thrownBy<MantaCommunicationException> ([] { MantaUSB::HandleEvents(); });
+        const auto caught = thrownBy<MantaCommunicationException> ([] { MantaUSB::handleEvents(); });
 
         ASSERT_TRUE (caught);
         EXPECT_STREQ (caught->what(), "Communication with Manta interrupted");
         EXPECT_EQ (caught->device, &second);
-        EXPECT_TRUE (second.IsConnected());
+        EXPECT_TRUE (second.isConnected());
         EXPECT_THAT (second.diagnostics.back(), MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Write error on Manta 2"));
 
-        MantaUSB::HandleEvents();
-        MantaUSB::HandleEvents();
+        MantaUSB::handleEvents();
+        MantaUSB::handleEvents();
         EXPECT_EQ (HidDouble::writtenReports (1), std::vector<Report> { reportOf (0xB) });
     }
 }
+
+} // namespace padloom

@@ -10,6 +10,9 @@
 #include "engine/AutoConnector.h"
 #include "support/StubControllerEvents.h"
 
+namespace padloom
+{
+
 // The automatic connection against an engine that behaves as the real one does in time: it
 // notices an unplugged controller a little later, reports the loss through the message loop, and
 // its thread takes a while to end, during which a connect is refused as "still disconnecting".
@@ -445,3 +448,5 @@ namespace
         EXPECT_EQ (engine.connectsWhileConnected, 0);
     }
 }
+
+} // namespace padloom

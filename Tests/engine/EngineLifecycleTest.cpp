@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "support/CapturedStdout.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "device/MantaAccess.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/StuckEngine.h"
+
+namespace padloom
+{
 
 // The engine's own lifecycle, as every one of its users drives it: connect, disconnect, shutdown,
 // and the news of a lost controller. This test's thread is the message thread.
@@ -19,7 +22,7 @@ namespace
 
     constexpr int hangTimeoutMs = 10000;
 
-    class CountingListener : public MyManta::LossListener
+    class CountingListener : public Engine::LossListener
     {
     public:
         void controllerLost() override    { ++calls; }
@@ -65,7 +68,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         HidDouble::Controller controller = -1;
         CountingListener listener;
-        MyManta engine;
+        Engine engine;
         ListeningSynth synth { engine.midiIO };
     };
 
@@ -107,10 +110,10 @@ namespace
     // thread's own exit steps.
     TEST_F (EngineLifecycleTest, DisconnectAndShutdownStopTheNotesClearTheLedsAndCloseTheDevice)
     {
-        struct WayOut { const char* what; void (*end) (MyManta&); };
+        struct WayOut { const char* what; void (*end) (Engine&); };
         const WayOut waysOut[] = {
-            { "disconnect", [] (MyManta& e) { e.disconnect(); } },
-            { "shutdown",   [] (MyManta& e) { e.shutdown(); } },
+            { "disconnect", [] (Engine& e) { e.disconnect(); } },
+            { "shutdown",   [] (Engine& e) { e.shutdown(); } },
         };
 
         for (const auto& wayOut : waysOut)
@@ -224,3 +227,5 @@ namespace
         EXPECT_EQ (listener.calls, 1);
     }
 }
+
+} // namespace padloom

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "support/HidDouble.h"
+
+namespace padloom
+{
 
 // Meant for the ThreadSanitizer build: the engine thread runs on a flood of reports while this
 // test's thread, the message thread, does everything the main panel may do meanwhile. It must end
@@ -74,21 +77,21 @@ namespace
         }
     }
 
-    void changeSomething (MyManta& engine, Random& random)
+    void changeSomething (Engine& engine, Random& random)
     {
-        auto& data = engine.mantaData;
+        auto& data = engine.settings;
 
         switch (random.between (0, 17))
         {
             case 0:  data.channel = random.between (1, 16); break;
-            case 1:  data.polyMono = random.pick (MantaData::polyMonoModes); engine.resetExpression(); engine.clearHeldPads(); break;
-            case 2:  data.thin = random.pick (MantaData::thinSteps); engine.resetExpression(); break;
+            case 1:  data.polyMono = random.pick (Settings::polyMonoModes); engine.resetExpression(); engine.clearHeldPads(); break;
+            case 2:  data.thin = random.pick (Settings::thinSteps); engine.resetExpression(); break;
             case 3:  data.pollInterval = random.between (1, 6); break;
             case 4:  data.fastVel = random.chance (50); break;
-            case 5:  data.slider0CC = random.pick (MantaData::sliderControllers); data.slider1CC = random.pick (MantaData::sliderControllers); break;
+            case 5:  data.slider0CC = random.pick (Settings::sliderControllers); data.slider1CC = random.pick (Settings::sliderControllers); break;
             case 6:  data.numMultiChannels = random.between (2, 16); break;
-            case 7:  data.expressionMode = random.pick (MantaData::expressionModes); break;
-            case 8:  data.ccToUse = random.pick (MantaData::padControllers); data.hirescc = random.chance (50); engine.resetExpression(); break;
+            case 7:  data.expressionMode = random.pick (Settings::expressionModes); break;
+            case 8:  data.ccToUse = random.pick (Settings::padControllers); data.hirescc = random.chance (50); engine.resetExpression(); break;
             case 9:  data.exprOut = random.chance (50); engine.routeExpression (data.exprOut); break;
 
             case 10: data.activateLayout (data.isoLayout); break;
@@ -119,7 +122,7 @@ namespace
                 break;
             }
 
-            case 16: data.postLedRefresh (random.chance (50) ? MantaData::refreshAllPads : random.between (0, 47)); break;
+            case 16: data.postLedRefresh (random.chance (50) ? Settings::refreshAllPads : random.between (0, 47)); break;
 
             default:
                 data.isoLayout.upLeft = random.between (-12, 12);
@@ -134,9 +137,9 @@ namespace
         HidDouble::reset();
         const auto controller = HidDouble::attach (L"1");
         CountingListener listener;
-        MyManta engine;
+        Engine engine;
         engine.midiIO.addListener (&listener);
-        engine.device().Connect (0);
+        engine.device().connect (0);
         ASSERT_TRUE (engine.startThread());
 
         std::atomic<bool> flooding { true };
@@ -160,3 +163,5 @@ namespace
         engine.midiIO.removeListener (&listener);
     }
 }
+
+} // namespace padloom

@@ -8,11 +8,14 @@
 
 #include "support/CaseName.h"
 #include "support/CapturedStdout.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/MidiBytes.h"
 #include "support/StraightLine.h"
+
+namespace padloom
+{
 
 // The engine driven pass by pass, without its thread: each report goes to the virtual controller
 // and one service pass decodes it and runs the handlers, which send on the MIDI ports (missing on
@@ -21,7 +24,7 @@ namespace
 {
     using namespace MidiBytes;
     using Port = MidiIO::Port;
-    using ExpressionMode = MantaData::ExpressionMode;
+    using ExpressionMode = Settings::ExpressionMode;
     using CaseNames::operator<<;
 
     // The output report of a frame with the given pads lit; bytes 1-6 yellow rows, 10 the
@@ -65,18 +68,18 @@ namespace
     protected:
         EngineTest()
         {
-            engine.device().Connect (0);
+            engine.device().connect (0);
 
             // With every maximum at full scale a reading r decodes to the pad value r + 128, so
             // the tests can speak in pad values.
             std::array<int, 53> maxima;
             maxima.fill (210);
-            engine.device().SetMaxSensorValues (maxima.data());
+            engine.device().setMaxSensorValues (maxima.data());
 
-            engine.mantaData.activeGraphMap = &straightLine;
+            engine.settings.activeGraphMap = &straightLine;
 
             // A new model holds a full LED refresh; the tests post their own.
-            engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+            engine.settings.ledRefreshRequest = Settings::noRefresh;
         }
 
         void TearDown() override
@@ -97,7 +100,7 @@ namespace
 
             report.slider (0, surface.sliders[0]).slider (1, surface.sliders[1]);
             HidDouble::queueInput (bus.controller, report);
-            MantaUSB::HandleEvents();
+            MantaUSB::handleEvents();
         }
 
         void setPad (int pad, int value)
@@ -114,7 +117,7 @@ namespace
             {
                 for (int second = 1; second <= 255; ++second)
                 {
-                    if (Manta::CalculateVelocity (first, second) == velocity)
+                    if (Manta::calculateVelocity (first, second) == velocity)
                     {
                         setPad (pad, first);
                         setPad (pad, second);
@@ -128,7 +131,7 @@ namespace
 
         void setNote (int pad, int note)
         {
-            engine.mantaData.isoLayout.isoNote.set (pad, note);
+            engine.settings.isoLayout.isoNote.set (pad, note);
         }
 
         std::vector<Bytes> sent (std::function<bool (const Bytes&)> wanted) const
@@ -148,8 +151,8 @@ namespace
         // Passes until the device has nothing left to send; the reports its controller got.
         std::vector<HidDouble::Report> drainLeds()
         {
-            for (int pass = 0; pass < 10 && engine.device().MessageQueued(); ++pass)
-                MantaUSB::HandleEvents();
+            for (int pass = 0; pass < 10 && engine.device().messageQueued(); ++pass)
+                MantaUSB::handleEvents();
 
             return HidDouble::takeWrittenReports (bus.controller);
         }
@@ -157,7 +160,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         const StraightLine straightLine;
         VirtualBus bus;
-        MyManta engine;
+        Engine engine;
         MidiCapture capture { engine.midiIO };
         Surface surface;
     };
@@ -165,17 +168,17 @@ namespace
     TEST_F (EngineTest, NewEngineIsADisconnectedIdleThreadWithExpressionRoutingSet)
     {
         CapturedStdout::start();
-        MyManta other;
+        Engine other;
         const auto printed = CapturedStdout::take();
 
         const std::string lastLine = "themanta constructed  \n";
         ASSERT_GE (printed.size(), lastLine.size());
         EXPECT_EQ (printed.substr (printed.size() - lastLine.size()), lastLine);
         EXPECT_NE (printed.find ("exp out \n"), std::string::npos);   // the ports come first
-        EXPECT_EQ (other.getThreadName(), "MyMantaThread");
+        EXPECT_EQ (other.getThreadName(), "PadloomEngine");
         EXPECT_FALSE (other.isThreadRunning());
-        EXPECT_FALSE (other.device().IsConnected());
-        EXPECT_FALSE (other.mantaData.exprOut);   // the routing the ports start with
+        EXPECT_FALSE (other.device().isConnected());
+        EXPECT_FALSE (other.settings.exprOut);   // the routing the ports start with
         EXPECT_FALSE (other.midiIO.useExpOut);
         EXPECT_EQ (other.waitInterval(), 5);
     }
@@ -185,8 +188,8 @@ namespace
 
     TEST_F (EngineTest, PolyphonicNoteStartsWithTheVelocityEventAndStopsOnTheBaseChannel)
     {
-        engine.mantaData.fastVel = false;
-        engine.mantaData.channel = 5;
+        engine.settings.fastVel = false;
+        engine.settings.channel = 5;
         setNote (12, 60);
 
         pressWithVelocity (12, 90);
@@ -244,7 +247,7 @@ namespace
     // something else.
     TEST_F (EngineTest, AChangeOfExpressionOutputReturnsTheOldControllerToRestFirst)
     {
-        auto& data = engine.mantaData;
+        auto& data = engine.settings;
         data.expressionMode = ExpressionMode::oneController;
         data.ccToUse = 1;
         data.thin = 0.0f;
@@ -276,7 +279,7 @@ namespace
     TEST_P (EngineSliderTest, SendsItsControllerOnTheBaseChannel)
     {
         const auto& c = GetParam();
-        engine.mantaData.slider1CC = c.slider1CC;
+        engine.settings.slider1CC = c.slider1CC;
         surface.sliders[(size_t) c.slider] = c.position;
 
         CapturedStdout::start();
@@ -306,9 +309,9 @@ namespace
     TEST_P (EngineButtonTest, PressTransposesTheActiveLayoutAndReleaseDoesNothing)
     {
         const auto& c = GetParam();
-        auto& data = engine.mantaData;
+        auto& data = engine.settings;
         setNote (0, 120);
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
 
         // The velocity, and with it the transposition, comes with the report after the press.
         surface.buttons[(size_t) c.button] = 100;
@@ -318,13 +321,13 @@ namespace
 
         // Inside the pass the layout is resolved again and a full LED refresh posted.
         EXPECT_EQ (data.isoLayout.resolvedLedArray[0], data.isoLayout.pitchClassLedArray[NoteLayout::pitchClassOf (c.entryAfter)]);
-        EXPECT_EQ (data.ledRefreshRequest.exchange (MantaData::noRefresh), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.exchange (Settings::noRefresh), Settings::refreshAllPads);
 
         surface.buttons[(size_t) c.button] = 0;
         send();
         EXPECT_EQ (data.isoLayout.isoNote[0], c.entryAfter);
         EXPECT_TRUE (capture.bytes().empty());
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineButtonTest, ::testing::Values (
@@ -336,7 +339,7 @@ namespace
 
     TEST_F (EngineTest, ButtonTransposesTheFreeLayoutWhenItIsActive)
     {
-        auto& data = engine.mantaData;
+        auto& data = engine.settings;
         data.activateLayout (data.freeLayout);
         const int isoBefore = data.isoLayout.isoNote[0];
         const int arbBefore = data.freeLayout.arbNote[0];
@@ -362,7 +365,7 @@ namespace
 
     TEST_P (EngineWaitTest, WaitsFiveMillisecondsUntilTheFirstEventThenThePollInterval)
     {
-        engine.mantaData.pollInterval = 3;
+        engine.settings.pollInterval = 3;
         EXPECT_EQ (engine.waitInterval(), 5);
 
         send();
@@ -374,8 +377,8 @@ namespace
         send();
         EXPECT_EQ (engine.waitInterval(), 3);
 
-        engine.device().Disconnect();
-        engine.device().Connect (0);
+        engine.device().disconnect();
+        engine.device().connect (0);
         EXPECT_EQ (engine.waitInterval(), 3);
     }
 
@@ -391,18 +394,20 @@ namespace
     // A request is taken once, and painted from the active layout.
     TEST_F (EngineTest, RefreshSendsTheActiveLayoutsLedsOnce)
     {
-        auto& data = engine.mantaData;
+        auto& data = engine.settings;
         data.activateLayout (data.freeLayout);
         data.isoLayout.resolvedLedArray.fill (1);
         data.freeLayout.resolvedLedArray.fill (0);
         data.freeLayout.resolvedLedArray.set (5, 2);
 
-        data.ledRefreshRequest = MantaData::refreshAllPads;
+        data.ledRefreshRequest = Settings::refreshAllPads;
         engine.serviceLedRequest();
         EXPECT_EQ (drainLeds(), std::vector<HidDouble::Report> ({ ledReport ({}, { 5 }, true) }));
 
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
         engine.serviceLedRequest();
         EXPECT_TRUE (drainLeds().empty());
     }
 }
+
+} // namespace padloom

@@ -15,10 +15,13 @@
 
 #include "support/CapturedStdout.h"
 #include "base/Log.h"
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/MidiCapture.h"
+
+namespace padloom
+{
 
 // The engine with its thread running, as the main panel runs it. This test's thread is the message
 // thread; it dispatches messages only where a test says so.
@@ -31,7 +34,7 @@ namespace
     constexpr int hangTimeoutMs = 10000;
     constexpr auto hangTimeout = std::chrono::milliseconds (hangTimeoutMs);
 
-    class CountingListener : public MyManta::LossListener
+    class CountingListener : public Engine::LossListener
     {
     public:
         void controllerLost() override
@@ -56,7 +59,7 @@ namespace
         EngineThreadTest()
         {
             engine.addLossListener (&listener);
-            engine.device().Connect (0);
+            engine.device().connect (0);
         }
 
         // As the main panel closes; the thread must end by itself, never killed.
@@ -98,7 +101,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         const HidDouble::Controller controller = freshBusWithOneController();
         CountingListener listener;
-        MyManta engine;
+        Engine engine;
         MidiCapture capture { engine.midiIO };
     };
 
@@ -106,7 +109,7 @@ namespace
     {
         CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
-        engine.mantaData.postLedRefresh (MantaData::refreshAllPads);
+        engine.settings.postLedRefresh (Settings::refreshAllPads);
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
 
         // Asked to end while it sleeps with nothing to do, without a separate wake-up.
@@ -181,14 +184,14 @@ namespace
     // transfer that waits behind it ("red only" needs two) without any input to wake it.
     TEST_F (EngineThreadTest, AnIdleEngineWritesAnLedRefreshAndTheTransferBehindIt)
     {
-        engine.mantaData.pollInterval = 6;
-        engine.mantaData.isoLayout.ledMantaMode = LedMantaMode::redOnly;
-        engine.mantaData.ledRefreshRequest = MantaData::noRefresh;
+        engine.settings.pollInterval = 6;
+        engine.settings.isoLayout.ledMantaMode = LedMantaMode::redOnly;
+        engine.settings.ledRefreshRequest = Settings::noRefresh;
         ASSERT_TRUE (engine.startThread());
         juce::Thread::sleep (50);
         ASSERT_TRUE (HidDouble::writtenReports (controller).empty());
 
-        engine.mantaData.postLedRefresh (MantaData::refreshAllPads);
+        engine.settings.postLedRefresh (Settings::refreshAllPads);
 
         EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 2, hangTimeout));
     }
@@ -197,8 +200,8 @@ namespace
     // controller for later passes, nothing is left behind.
     TEST_F (EngineThreadTest, ABurstOfReportsIsHandledWhole)
     {
-        engine.mantaData.pollInterval = 6;
-        engine.mantaData.thin = 0.0f;
+        engine.settings.pollInterval = 6;
+        engine.settings.thin = 0.0f;
         ASSERT_TRUE (engine.startThread());
 
         for (int report = 0; report < 60; ++report)
@@ -293,7 +296,7 @@ namespace
     // thread inside it for a handle, and the stand-in aborts the test if a second one enters.
     TEST_F (EngineThreadTest, AnUnplugWhileLedFramesStreamStopsTheNoteWithOneThreadAtTheController)
     {
-        engine.mantaData.pollInterval = 6;
+        engine.settings.pollInterval = 6;
         ASSERT_TRUE (engine.startThread());
         pressPad0();
         ASSERT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
@@ -363,7 +366,7 @@ namespace
 
         // With the portamento controller on slider 1 every slider reading prints a line: more
         // than the queue and the writer's batch hold together.
-        engine.mantaData.slider1CC = 5;
+        engine.settings.slider1CC = 5;
         const bool started = engine.startThread();
         pressPad0();
 
@@ -422,9 +425,9 @@ namespace
     // its new LEDs to the controller without it, and the panel's resets go through meanwhile.
     TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverWaitsForTheMessageThread)
     {
-        auto& data = engine.mantaData;
+        auto& data = engine.settings;
         const int before = data.isoLayout.isoNote[0];
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
         ASSERT_TRUE (engine.startThread());
 
         // Button 3 transposes up with its velocity, one report after the press.
@@ -447,3 +450,5 @@ namespace
         EXPECT_TRUE (engine.stopThread (hangTimeoutMs));
     }
 }
+
+} // namespace padloom

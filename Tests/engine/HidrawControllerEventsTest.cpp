@@ -11,6 +11,9 @@
 #include "engine/HidrawControllerEvents.h"
 #include "UhidController.h"
 
+namespace padloom
+{
+
 // The kernel's announcements, heard through JUCE's message loop. With /dev/uhid (the end-to-end
 // guest has it: run-in-vm.sh can run this program) the virtual controller comes and goes for real;
 // elsewhere only opening and closing is checked. This test's thread is the message thread.
@@ -94,3 +97,5 @@ namespace
         EXPECT_FALSE (events.controllerPresent());
     }
 }
+
+} // namespace padloom

@@ -7,7 +7,10 @@
 #include "device/CoreTestSupport.h"
 #include "support/CapturedStdout.h"
 #include "engine/LedPainter.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 // The commands a refresh request becomes, heard by a device that only writes them down.
 namespace
@@ -15,34 +18,34 @@ namespace
     using CaseNames::operator<<;
     using Trace = std::vector<std::string>;
 
-    class RecordingDevice : public MantaServer
+    class RecordingDevice : public MantaCommands
     {
     public:
-        void SetPadLED (LEDState state, int id) override
+        void setPadLED (LEDState state, int id) override
         {
             static const char* const colours[] = { "off", "yellow", "red" };
             trace.push_back ("pad " + std::to_string (id) + " " + colours[state]);
         }
 
-        void SetLEDControl (LEDControlType control, bool state) override
+        void setLEDControl (LEDControlType control, bool state) override
         {
             trace.push_back (control != PadLEDs ? "other LEDs handed over" : state ? "pads to the host" : "pads to the controller");
         }
 
-        void ClearPadAndButtonLEDs() override                       { trace.push_back ("pads and buttons off"); }
+        void clearPadAndButtonLEDs() override                       { trace.push_back ("pads and buttons off"); }
 
         // The painter has no use for these.
-        void SetPadLEDRow (LEDState, int, uint8_t) override          { trace.push_back ("unexpected"); }
-        void SetPadLEDColumn (LEDState, int, uint8_t) override       { trace.push_back ("unexpected"); }
-        void SetPadLEDFrame (LEDState, uint8_t*) override            { trace.push_back ("unexpected"); }
-        void SetSliderLED (LEDState, int, uint8_t) override          { trace.push_back ("unexpected"); }
-        void SetButtonLED (LEDState, int) override                   { trace.push_back ("unexpected"); }
-        void ResendLEDState() override                               { trace.push_back ("unexpected"); }
-        void ClearButtonLEDs() override                              { trace.push_back ("unexpected"); }
-        void Recalibrate() override                                  { trace.push_back ("unexpected"); }
-        void SetTurboMode (bool) override                            { trace.push_back ("unexpected"); }
-        void SetRawMode (bool) override                              { trace.push_back ("unexpected"); }
-        void SetMaxSensorValues (int*) override                      { trace.push_back ("unexpected"); }
+        void setPadLEDRow (LEDState, int, uint8_t) override          { trace.push_back ("unexpected"); }
+        void setPadLEDColumn (LEDState, int, uint8_t) override       { trace.push_back ("unexpected"); }
+        void setPadLEDFrame (LEDState, uint8_t*) override            { trace.push_back ("unexpected"); }
+        void setSliderLED (LEDState, int, uint8_t) override          { trace.push_back ("unexpected"); }
+        void setButtonLED (LEDState, int) override                   { trace.push_back ("unexpected"); }
+        void resendLEDState() override                               { trace.push_back ("unexpected"); }
+        void clearButtonLEDs() override                              { trace.push_back ("unexpected"); }
+        void recalibrate() override                                  { trace.push_back ("unexpected"); }
+        void setTurboMode (bool) override                            { trace.push_back ("unexpected"); }
+        void setRawMode (bool) override                              { trace.push_back ("unexpected"); }
+        void setMaxSensorValues (int*) override                      { trace.push_back ("unexpected"); }
 
         Trace trace;
     };
@@ -102,13 +105,13 @@ namespace
     const std::string toHost = "pads to the host", toController = "pads to the controller";
 
     INSTANTIATE_TEST_SUITE_P (Table, LedPainterModeTest, ::testing::Values (
-        PaintCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, MantaData::refreshAllPads,
+        PaintCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, Settings::refreshAllPads,
                     between (toHost, everyPad ({ { 0, "yellow" }, { 9, "red" }, { 47, "yellow" } }), { toHost }) },
         PaintCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { toHost, "pad 9 red", toHost } },
-        PaintCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, MantaData::refreshAllPads,
+        PaintCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, Settings::refreshAllPads,
                     between (toHost, everyPad ({ { 9, "red" } }), { toController, toHost }) },
         PaintCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { toHost, "pad 0 yellow", toController, toHost } },
-        PaintCase { "YellowOnTouchOnlyClearsAllPads", LedMantaMode::yellowOnTouchOnly, MantaData::refreshAllPads,
+        PaintCase { "YellowOnTouchOnlyClearsAllPads", LedMantaMode::yellowOnTouchOnly, Settings::refreshAllPads,
                     { toHost, "pads and buttons off", toController, toHost } },
         PaintCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9,
                     { toHost, "pads and buttons off", toController, toHost } },
@@ -122,7 +125,7 @@ namespace
         codes.set (5, -1);
 
         CapturedStdout::start();
-        painter.paint (MantaData::refreshAllPads, LedMantaMode::redAndYellow, codes);
+        painter.paint (Settings::refreshAllPads, LedMantaMode::redAndYellow, codes);
         EXPECT_EQ (CapturedStdout::take(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
 
         auto expected = between (toHost, everyPad ({ { 4, "red" } }), { toHost });
@@ -131,3 +134,5 @@ namespace
         EXPECT_EQ (device.trace, expected);
     }
 }
+
+} // namespace padloom

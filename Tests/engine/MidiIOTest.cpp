@@ -7,6 +7,9 @@
 #include "engine/MidiIO.h"
 #include "support/MidiCapture.h"
 
+namespace padloom
+{
+
 namespace
 {
     using Bytes = MidiCapture::Bytes;
@@ -190,3 +193,5 @@ namespace
         EXPECT_EQ (detector.count.load(), rounds * 2 + rounds * 16);
     }
 }
+
+} // namespace padloom

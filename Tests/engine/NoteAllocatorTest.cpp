@@ -15,14 +15,17 @@
 #include "support/MidiBytes.h"
 #include "support/StraightLine.h"
 
+namespace padloom
+{
+
 // Pads to notes, by the settings' modes, on MIDI ports that may be missing (the capture sees
 // every message anyway).
 namespace
 {
     using namespace MidiBytes;
     using CaseNames::operator<<;
-    using ExpressionMode = MantaData::ExpressionMode;
-    using PolyMono = MantaData::PolyMono;
+    using ExpressionMode = Settings::ExpressionMode;
+    using PolyMono = Settings::PolyMono;
 
     // What the allocator tells about channels, one line each.
     class RecordingListener : public NoteAllocator::Listener
@@ -65,7 +68,7 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         const StraightLine straightLine;
-        MantaData settings;
+        Settings settings;
         MidiIO midi;
         MidiCapture capture { midi };
         RotatingChannels channels;
@@ -126,7 +129,7 @@ namespace
 
     TEST_F (NoteAllocatorTest, APadThatSoundsNeverStartsAgainNorIsHeldTwice)
     {
-        for (const auto polyMono : MantaData::polyMonoModes)
+        for (const auto polyMono : Settings::polyMonoModes)
         {
             SCOPED_TRACE ((int) polyMono);
             settings.polyMono = polyMono;
@@ -147,7 +150,7 @@ namespace
     struct RecordCase
     {
         std::string name;
-        std::function<void (MantaData&)> change;
+        std::function<void (Settings&)> change;
     };
 
     using NoteAllocatorRecordTest = NoteAllocatorCaseTest<RecordCase>;
@@ -164,10 +167,10 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, NoteAllocatorRecordTest, ::testing::Values (
-        RecordCase { "TheBaseChannel", [] (MantaData& s) { s.channel = 3; } },
-        RecordCase { "TheNoteTable", [] (MantaData& s) { s.transpose (1); } },
-        RecordCase { "TheActiveLayout", [] (MantaData& s) { s.activateLayout (s.freeLayout); } },
-        RecordCase { "TheExpressionMode", [] (MantaData& s) { s.expressionMode = ExpressionMode::controllerPerNote; } }),
+        RecordCase { "TheBaseChannel", [] (Settings& s) { s.channel = 3; } },
+        RecordCase { "TheNoteTable", [] (Settings& s) { s.transpose (1); } },
+        RecordCase { "TheActiveLayout", [] (Settings& s) { s.activateLayout (s.freeLayout); } },
+        RecordCase { "TheExpressionMode", [] (Settings& s) { s.expressionMode = ExpressionMode::controllerPerNote; } }),
         CaseName());
 
     // A note begun in the per-note mode stops on its own channel whatever the mode is then, and
@@ -344,11 +347,11 @@ namespace
         for (int pad = 0; pad < 48; ++pad)
             setNote (pad, 36 + between (0, 24));
 
-        for (const auto polyMono : MantaData::polyMonoModes)
+        for (const auto polyMono : Settings::polyMonoModes)
         {
             for (bool fastVel : { true, false })
             {
-                for (const auto expressionMode : MantaData::expressionModes)
+                for (const auto expressionMode : Settings::expressionModes)
                 {
                     SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel)
                                   + ", expressionMode " + std::to_string ((int) expressionMode));
@@ -414,3 +417,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

@@ -12,6 +12,9 @@
 #include "support/MidiBytes.h"
 #include "support/StraightLine.h"
 
+namespace padloom
+{
+
 // Pad pressure to expression, beside the note allocator whose notes it goes to, both fed as the
 // engine feeds them in the fast velocity mode. The MIDI ports may be missing; the capture sees
 // every message anyway.
@@ -19,8 +22,8 @@ namespace
 {
     using namespace MidiBytes;
     using CaseNames::operator<<;
-    using ExpressionMode = MantaData::ExpressionMode;
-    using PolyMono = MantaData::PolyMono;
+    using ExpressionMode = Settings::ExpressionMode;
+    using PolyMono = Settings::PolyMono;
     using Port = MidiIO::Port;
 
     class PadExpressionTest : public ::testing::Test
@@ -61,7 +64,7 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         const StraightLine straightLine;
-        MantaData settings;
+        Settings settings;
         MidiIO midi;
         MidiCapture capture { midi };
         RotatingChannels channels;
@@ -75,11 +78,11 @@ namespace
     {
     };
 
-    using SetUp = std::function<void (MantaData&, MidiIO&)>;
+    using SetUp = std::function<void (Settings&, MidiIO&)>;
 
-    SetUp oneController (int cc, float thin, std::function<void (MantaData&)> more = [] (MantaData&) {})
+    SetUp oneController (int cc, float thin, std::function<void (Settings&)> more = [] (Settings&) {})
     {
-        return [=] (MantaData& s, MidiIO&)
+        return [=] (Settings& s, MidiIO&)
         {
             s.expressionMode = ExpressionMode::oneController;
             s.ccToUse = cc;
@@ -88,9 +91,9 @@ namespace
         };
     }
 
-    SetUp perNote (int cc, std::function<void (MantaData&)> more = [] (MantaData&) {})
+    SetUp perNote (int cc, std::function<void (Settings&)> more = [] (Settings&) {})
     {
-        return [=] (MantaData& s, MidiIO&)
+        return [=] (Settings& s, MidiIO&)
         {
             s.expressionMode = ExpressionMode::controllerPerNote;
             s.ccToUse = cc;
@@ -154,7 +157,7 @@ namespace
                          { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 60) } } },
         // Pad value 120 is given level 64.5 of 127 here.
         ExpressionCase { "FourteenBitPairCoarseFirst",
-                         oneController (1, 1.0f, [] (MantaData& s)
+                         oneController (1, 1.0f, [] (Settings& s)
                          {
                              static const StraightLine curve { { 120, 64.5f / 127.0f } };
                              s.hirescc = true;
@@ -162,23 +165,23 @@ namespace
                          }),
                          { { 4, 120 } },
                          { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
-        ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (MantaData& s) { s.channel = 3; }),
+        ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (Settings& s) { s.channel = 3; }),
                          { { 4, 105 } },
                          { { Port::main, channelPressure (3, 63) } } },
         ExpressionCase { "ChannelPressureRoutedToTheExpressionPort",
-                         [] (MantaData& s, MidiIO& m) { oneController (-1, 1.0f) (s, m); m.useExpOut = true; },
+                         [] (Settings& s, MidiIO& m) { oneController (-1, 1.0f) (s, m); m.useExpOut = true; },
                          { { 4, 105 } },
                          { { Port::exp, channelPressure (1, 63) } } },
-        ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (MantaData&, MidiIO& m) { m.useExpOut = true; },
+        ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (Settings&, MidiIO& m) { m.useExpOut = true; },
                          { { 4, 105 } },
                          { { Port::main, polyAftertouch (1, 50, 63) } } },
         // Pad 5 (note 52) takes the note over from pad 4, which stays down.
         ExpressionCase { "PolyAftertouchOfAPadWithoutANoteSendsNothing",
-                         [] (MantaData& s, MidiIO&) { s.polyMono = PolyMono::monoLegato; s.isoLayout.isoNote.set (5, 52); },
+                         [] (Settings& s, MidiIO&) { s.polyMono = PolyMono::monoLegato; s.isoLayout.isoNote.set (5, 52); },
                          { { 4, 105 }, { 5, 105 }, { 4, 150 } },
                          { { Port::main, polyAftertouch (1, 50, 63) }, { Port::main, polyAftertouch (1, 52, 63) } } },
         ExpressionCase { "MonoOneControllerFollowsTheSoundingPad",
-                         oneController (7, 0.0f, [] (MantaData& s) { s.polyMono = PolyMono::monoLegato; }),
+                         oneController (7, 0.0f, [] (Settings& s) { s.polyMono = PolyMono::monoLegato; }),
                          { { 4, 105 }, { 5, 50 }, { 4, 150 } },
                          { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
         ExpressionCase { "PerNoteControllerOnTheNotesChannel", perNote (7),
@@ -186,10 +189,10 @@ namespace
                          { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
         // Pad 4's channel goes to pad 5, and back to rest on the way.
         ExpressionCase { "PerNoteControllerOfAPadThatLostItsChannelSendsNothing",
-                         perNote (7, [] (MantaData& s) { s.numMultiChannels = 1; }),
+                         perNote (7, [] (Settings& s) { s.numMultiChannels = 1; }),
                          { { 4, 105 }, { 5, 105 }, { 4, 150 } },
                          { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 63) } } },
-        ExpressionCase { "Off", [] (MantaData& s, MidiIO&) { s.expressionMode = ExpressionMode::expressionOff; },
+        ExpressionCase { "Off", [] (Settings& s, MidiIO&) { s.expressionMode = ExpressionMode::expressionOff; },
                          { { 4, 105 }, { 4, 150 } },
                          {} }),
         CaseName());
@@ -243,10 +246,10 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Table, PadExpressionRestTest, ::testing::Values (
         RestCase { "AController", oneController (1, 0.0f), { controller (1, 1, 0) } },
-        RestCase { "ChannelPressure", oneController (MantaData::channelPressure, 0.0f), { channelPressure (1, 0) } },
-        RestCase { "AHiResPair", oneController (1, 0.0f, [] (MantaData& s) { s.hirescc = true; }), { controller (1, 1, 0), controller (1, 33, 0) } },
+        RestCase { "ChannelPressure", oneController (Settings::channelPressure, 0.0f), { channelPressure (1, 0) } },
+        RestCase { "AHiResPair", oneController (1, 0.0f, [] (Settings& s) { s.hirescc = true; }), { controller (1, 1, 0), controller (1, 33, 0) } },
         RestCase { "APerNoteController", perNote (7), { controller (2, 7, 0) } },
-        RestCase { "PolyAftertouchHasNone", [] (MantaData&, MidiIO&) {}, {} }),
+        RestCase { "PolyAftertouchHasNone", [] (Settings&, MidiIO&) {}, {} }),
         CaseName());
 
     //==============================================================================================
@@ -294,3 +297,5 @@ namespace
         EXPECT_EQ (expression.maximum(), 0);
     }
 }
+
+} // namespace padloom

@@ -6,6 +6,9 @@
 #include "device/CoreTestSupport.h"
 #include "engine/RotatingChannels.h"
 
+namespace padloom
+{
+
 // The rotation played as the note allocator plays it: a note asks for a channel, the note named
 // to stop gives its channel back first, and the new note takes it.
 namespace
@@ -84,3 +87,5 @@ namespace
                          starts (15, 1), starts (16, 2, 0) } }),
         [] (const auto& info) { return info.param.name; });
 }
+
+} // namespace padloom

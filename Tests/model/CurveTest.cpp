@@ -8,6 +8,9 @@
 #include "model/LineCurve.h"
 #include "model/MapperCurve.h"
 
+namespace padloom
+{
+
 // The two expression curves as the model holds them, with no message loop and no window.
 namespace
 {
@@ -447,3 +450,5 @@ namespace
         EXPECT_EQ (table.levelAt (-1), table.levelAt (0));
     }
 }
+
+} // namespace padloom

@@ -7,8 +7,11 @@
 
 #include "model/FreeLayout.h"
 #include "model/IsoLayout.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
 #include "support/LedTablePatterns.h"
+
+namespace padloom
+{
 
 // The note layouts on their own: no message loop, no window. Where a layout posts LED requests,
 // they are collected as the model's mailbox would take them.
@@ -38,12 +41,12 @@ namespace
     {
         explicit PostedRequest (NoteLayout& layout)
         {
-            layout.postToEngine = [this] (int request) { MantaData::combineLedRequests (slot, request); };
+            layout.postToEngine = [this] (int request) { Settings::combineLedRequests (slot, request); };
         }
 
-        int take()   { return slot.exchange (MantaData::noRefresh); }
+        int take()   { return slot.exchange (Settings::noRefresh); }
 
-        SharedValue<int> slot { MantaData::noRefresh };
+        SharedValue<int> slot { Settings::noRefresh };
     };
 
     IsoLayout& filled (IsoLayout& iso)
@@ -114,13 +117,13 @@ namespace
         iso.setUpLeft (-12);
         EXPECT_EQ (iso.upLeft, -12);
         EXPECT_EQ (iso.isoNote[1], 30 + 7 + 12);
-        EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+        EXPECT_EQ (posted.take(), Settings::refreshAllPads);
 
         iso.setUpRight (12);
         EXPECT_EQ (iso.upRight, 12);
         EXPECT_EQ (iso.isoNote[7], 198);
         EXPECT_EQ (iso.isoNote[47], 210);
-        EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+        EXPECT_EQ (posted.take(), Settings::refreshAllPads);
     }
 
     TEST (LayoutTest, DefaultFreeTable)
@@ -163,7 +166,7 @@ namespace
         arb.refresh();
         arb.stepNote (0, 1);
         arb.advanceLedOfPad (0);
-        arb.postLedRefresh (MantaData::refreshAllPads);
+        arb.postLedRefresh (Settings::refreshAllPads);
 
         EXPECT_EQ (arb.arbNote[0], 43);
     }
@@ -266,7 +269,7 @@ namespace
             c.change (arb);
 
             EXPECT_EQ (arb.resolvedLedArray[3], c.pad3);
-            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+            EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
 
         FreeLayout arb;
@@ -302,7 +305,7 @@ namespace
             EXPECT_EQ (entries (iso.padLedArray), std::vector<int> (50, c.padLeft)) << mode;
             EXPECT_EQ (entries (iso.midiNoteLedArray), std::vector<int> (130, c.midiLeft)) << mode;
             EXPECT_EQ (entries (iso.resolvedLedArray, 0, 47), std::vector<int> (48, 0)) << mode;
-            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+            EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
     }
 
@@ -349,7 +352,7 @@ namespace
                 iso.advanceLedOfPad (c.pad);
 
                 EXPECT_EQ (c.trackedCode (iso), expectedCode);
-                EXPECT_EQ (posted.take(), c.onlyThePad ? c.pad : MantaData::refreshAllPads);
+                EXPECT_EQ (posted.take(), c.onlyThePad ? c.pad : Settings::refreshAllPads);
 
                 for (int pad = 0; pad < 48; ++pad)
                 {
@@ -392,7 +395,7 @@ namespace
             far.advanceLedOfPad (c.pad);
 
             EXPECT_EQ (far.resolvedLedArray[c.pad], 0);
-            EXPECT_EQ (posted.take(), MantaData::noRefresh);
+            EXPECT_EQ (posted.take(), Settings::noRefresh);
             EXPECT_EQ (entries (far.midiNoteLedArray), std::vector<int> (130, 0));
             EXPECT_EQ (far.pitchClassLedArray[0], 2);   // the defaults stand
         }
@@ -404,13 +407,13 @@ namespace
     {
         const int pad = 5;
         const std::pair<int, int> pendingAndAfter[] = {
-            { MantaData::noRefresh, pad },
+            { Settings::noRefresh, pad },
             { pad, pad },
-            { 6, MantaData::refreshAllPads },
-            { MantaData::refreshAllPads, MantaData::refreshAllPads },
+            { 6, Settings::refreshAllPads },
+            { Settings::refreshAllPads, Settings::refreshAllPads },
         };
 
-        MantaData data;
+        Settings data;
         auto& iso = data.isoLayout;
         iso.setSettingMode (LedSettingMode::byPad);
 
@@ -456,7 +459,7 @@ namespace
             EXPECT_EQ (entries (to.midiNoteLedArray), c.midiNote ? entries (from.midiNoteLedArray) : notesBefore);
             EXPECT_EQ (to.settingMode.load(), LedSettingMode::byPad);
             EXPECT_EQ (entries (to.resolvedLedArray), entries (to.padLedArray));
-            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+            EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
     }
 
@@ -473,7 +476,7 @@ namespace
         EXPECT_EQ (entries (arb.arbNote), entries (iso.isoNote));
         EXPECT_EQ (arb.resolvedLedArray[0], 1);
         EXPECT_EQ (arb.resolvedLedArray[1], 0);
-        EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+        EXPECT_EQ (posted.take(), Settings::refreshAllPads);
     }
 
     // ---- the free layout's note steps
@@ -517,7 +520,7 @@ namespace
 
             EXPECT_EQ (arb.arbNote[pad], c.note) << c.from << " by " << c.step;
             EXPECT_EQ (arb.resolvedLedArray[pad], c.code) << c.from << " by " << c.step;
-            EXPECT_EQ (posted.take(), MantaData::refreshAllPads);
+            EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
     }
 
@@ -568,7 +571,7 @@ namespace
             return std::exchange (changed, {});
         }
 
-        MantaData data;
+        Settings data;
 
     private:
         void changeListenerCallback (juce::ChangeBroadcaster* source) override
@@ -586,21 +589,21 @@ namespace
         using Announced = std::vector<const juce::ChangeBroadcaster*>;
         announced();
 
-        struct Case { const char* name; std::function<void (MantaData&)> change; Announced expected; };
+        struct Case { const char* name; std::function<void (Settings&)> change; Announced expected; };
         const std::vector<Case> cases {
-            { "refresh",          [] (MantaData& m) { m.freeLayout.refresh(); },                                       { arb } },
-            { "setting mode",     [] (MantaData& m) { m.isoLayout.setSettingMode (LedSettingMode::byPad); },           { iso } },
-            { "LED mode",         [] (MantaData& m) { m.freeLayout.setLedMantaMode (LedMantaMode::redOnly); },         { arb } },
-            { "clear",            [] (MantaData& m) { m.isoLayout.clearLEDs(); },                                      { iso } },
-            { "LED advance",      [] (MantaData& m) { m.isoLayout.advanceLedOfPad (3); },                              { iso } },
-            { "LED copy",         [] (MantaData& m) { m.freeLayout.copyLedTablesFrom (m.isoLayout, NoteLayout::LedTables::all); }, { arb } },
-            { "interval",         [] (MantaData& m) { m.isoLayout.setUpRight (4); },                                   { iso } },
-            { "note step",        [] (MantaData& m) { m.freeLayout.stepNote (0, 1); },                                 { arb } },
-            { "notes copied",     [] (MantaData& m) { m.freeLayout.copyNotesFrom (m.isoLayout.isoNote); },             { arb } },
-            { "transposed",       [] (MantaData& m) { m.transpose (1); },                                              { iso } },
-            { "made active",      [] (MantaData& m) { m.activateLayout (m.freeLayout); },                              { arb } },
-            { "active transposed", [] (MantaData& m) { m.transpose (-12); },                                           { arb } },
-            { "LED request only", [] (MantaData& m) { m.postLedRefresh (4); },                                         {} },
+            { "refresh",          [] (Settings& m) { m.freeLayout.refresh(); },                                       { arb } },
+            { "setting mode",     [] (Settings& m) { m.isoLayout.setSettingMode (LedSettingMode::byPad); },           { iso } },
+            { "LED mode",         [] (Settings& m) { m.freeLayout.setLedMantaMode (LedMantaMode::redOnly); },         { arb } },
+            { "clear",            [] (Settings& m) { m.isoLayout.clearLEDs(); },                                      { iso } },
+            { "LED advance",      [] (Settings& m) { m.isoLayout.advanceLedOfPad (3); },                              { iso } },
+            { "LED copy",         [] (Settings& m) { m.freeLayout.copyLedTablesFrom (m.isoLayout, NoteLayout::LedTables::all); }, { arb } },
+            { "interval",         [] (Settings& m) { m.isoLayout.setUpRight (4); },                                   { iso } },
+            { "note step",        [] (Settings& m) { m.freeLayout.stepNote (0, 1); },                                 { arb } },
+            { "notes copied",     [] (Settings& m) { m.freeLayout.copyNotesFrom (m.isoLayout.isoNote); },             { arb } },
+            { "transposed",       [] (Settings& m) { m.transpose (1); },                                              { iso } },
+            { "made active",      [] (Settings& m) { m.activateLayout (m.freeLayout); },                              { arb } },
+            { "active transposed", [] (Settings& m) { m.transpose (-12); },                                           { arb } },
+            { "LED request only", [] (Settings& m) { m.postLedRefresh (4); },                                         {} },
         };
 
         for (const auto& c : cases)
@@ -621,3 +624,5 @@ namespace
         EXPECT_EQ (announced(), (std::vector<const juce::ChangeBroadcaster*> { &data.isoLayout, &data.freeLayout }));
     }
 }
+
+} // namespace padloom

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "support/CapturedStdout.h"
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 // The preset file: what is written, what is read back, and how a file from elsewhere is screened.
 namespace
@@ -31,7 +34,7 @@ namespace
         // The preset of a new model, changed as the test needs, written to a file.
         juce::File presetFile (const std::function<void (juce::ValueTree&)>& change) const
         {
-            MantaData fresh;
+            Settings fresh;
             auto tree = fresh.buildDataTree();
             change (tree);
             const auto f = file ("changed.manta");
@@ -42,7 +45,7 @@ namespace
         // A folder of its own: ctest runs tests in parallel processes.
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("padloom-presets-" + juce::Uuid().toString());
-        MantaData data;
+        Settings data;
     };
 
     template <typename Table>
@@ -62,17 +65,17 @@ namespace
     }
 
     // Every saved member set away from its initial value, each within its range.
-    void changeEverySavedMember (MantaData& m)
+    void changeEverySavedMember (Settings& m)
     {
         m.fastVel = false;
         m.channel = 7;
         m.pollInterval = 3;
-        m.editMode = MantaData::EditMode::freeLayoutEditor;
+        m.editMode = Settings::EditMode::freeLayoutEditor;
         m.thin = 0.2f;
         m.slider0CC = 10;
         m.slider1CC = 11;
         m.numMultiChannels = 5;
-        m.expressionMode = MantaData::ExpressionMode::controllerPerNote;
+        m.expressionMode = Settings::ExpressionMode::controllerPerNote;
         m.ccToUse = 7;
         m.hirescc = true;
         m.exprOut = true;
@@ -138,9 +141,9 @@ namespace
         changeEverySavedMember (data);
         ASSERT_TRUE (data.writePresetFile (file ("all.manta")));
 
-        MantaData loaded;
+        Settings loaded;
         loaded.expChan = 9;
-        loaded.polyMono = MantaData::PolyMono::monoLegato;
+        loaded.polyMono = Settings::PolyMono::monoLegato;
         const auto result = loaded.readPresetFile (file ("all.manta"));
 
         EXPECT_EQ (result.outcome, Outcome::loaded);
@@ -159,7 +162,7 @@ namespace
 
         // Not saved, so not loaded.
         EXPECT_EQ (loaded.expChan, 9);
-        EXPECT_EQ (loaded.polyMono.load(), MantaData::PolyMono::monoLegato);
+        EXPECT_EQ (loaded.polyMono.load(), Settings::PolyMono::monoLegato);
     }
 
     TEST_F (PresetFileTest, ANewModelLoadsBackAsItWas)
@@ -173,7 +176,7 @@ namespace
         EXPECT_FALSE (data.exprOut);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_EQ (data.thin.load(), 1.0f);
-        EXPECT_TRUE (data.buildDataTree().isEquivalentTo (MantaData().buildDataTree()));
+        EXPECT_TRUE (data.buildDataTree().isEquivalentTo (Settings().buildDataTree()));
     }
 
     // Read back as text, attribute by attribute, in the order of the format.
@@ -263,7 +266,7 @@ namespace
     //==============================================================================================
     TEST_F (PresetFileTest, TheRootNameIsMatchedInAnyLetterCase)
     {
-        MantaData source;
+        Settings source;
         source.channel = 11;
         ASSERT_TRUE (source.writePresetFile (file ("lower.manta")));
         const auto text = file ("lower.manta").loadFileAsString().replace ("dataTree", "DATATREE");
@@ -341,7 +344,7 @@ namespace
     // up to the bounds a preset is held to.
     TEST_F (PresetFileTest, APresetWithinTheBoundsLoadsAsWritten)
     {
-        MantaData source;
+        Settings source;
         changeEverySavedMember (source);
         ASSERT_TRUE (source.writePresetFile (file ("source.manta")));
         const auto text = file ("source.manta").loadFileAsString();   // its line ends written back as they are
@@ -361,7 +364,7 @@ namespace
         for (const auto& [what, carrying] : cases)
         {
             SCOPED_TRACE (what);
-            MantaData loaded;
+            Settings loaded;
             const auto result = loaded.readPresetFile (withText ("carrying.manta", carrying));
 
             EXPECT_EQ (result.outcome, Outcome::loaded);
@@ -414,7 +417,7 @@ namespace
         const char* table;   // nullptr: the root
         const char* key;
         const char* text;
-        std::function<double (const MantaData&)> member;
+        std::function<double (const Settings&)> member;
         double initial;
     };
 
@@ -709,11 +712,11 @@ namespace
     struct GoldenCase
     {
         const char* file;
-        std::function<void (MantaData&)> makeModel;
+        std::function<void (Settings&)> makeModel;
     };
 
     const GoldenCase goldenCases[] {
-        { "new-model.manta",     [] (MantaData&) {} },
+        { "new-model.manta",     [] (Settings&) {} },
         { "every-member.manta",  changeEverySavedMember },
     };
 
@@ -727,7 +730,7 @@ namespace
         for (const auto& golden : goldenCases)
         {
             SCOPED_TRACE (golden.file);
-            MantaData model;
+            Settings model;
             golden.makeModel (model);
             ASSERT_TRUE (model.writePresetFile (file ("written.manta")));
 
@@ -744,10 +747,10 @@ namespace
         for (const auto& golden : goldenCases)
         {
             SCOPED_TRACE (golden.file);
-            MantaData expected;
+            Settings expected;
             golden.makeModel (expected);
 
-            MantaData loaded;
+            Settings loaded;
             const auto result = loaded.readPresetFile (goldenFile (golden.file));
 
             EXPECT_EQ (result.outcome, Outcome::loaded);
@@ -756,3 +759,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 // A device-button transposition resolves a layout on the engine thread while the message thread
 // may resolve it too. These tests stand in for the engine thread.
@@ -18,7 +21,7 @@ namespace
     {
     public:
         explicit EngineLikeThread (std::function<void()> bodyToRun)
-            : juce::Thread ("MyMantaThread"), body (std::move (bodyToRun)) {}
+            : juce::Thread ("PadloomEngine"), body (std::move (bodyToRun)) {}
 
         ~EngineLikeThread() override    { stopThread (hangTimeoutMs); }
 
@@ -74,10 +77,10 @@ namespace
     {
         juce::MessageManager::getInstance();
         {
-            MantaData data;
+            Settings data;
             ChangeRecorder editor;
             data.isoLayout.addChangeListener (&editor);
-            data.ledRefreshRequest = MantaData::noRefresh;
+            data.ledRefreshRequest = Settings::noRefresh;
             EngineLikeThread engine ([&data] { data.transpose (1); });
             engine.startThread();
 
@@ -85,7 +88,7 @@ namespace
             EXPECT_TRUE (engine.finished);
             EXPECT_FALSE (engine.threadShouldExit());
             EXPECT_EQ (data.isoLayout.isoNote[0], 31);
-            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+            EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
             EXPECT_TRUE (editor.calls.empty());
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -99,12 +102,12 @@ namespace
     // overlap: what is resolved last must follow the change, on screen and on the device.
     TEST (RefreshThreadTest, TheLastChangeWinsWhenTwoThreadsResolveAtOnce)
     {
-        MantaData data;
+        Settings data;
         PausingLayout layout;
         layout.postToEngine = [&data] (int request) { data.postLedRefresh (request); };
         layout.padLedArray.fill (1);
         ASSERT_EQ (layout.settingMode.load(), LedSettingMode::byPitchClass);
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
 
         EngineLikeThread engine ([&layout] { layout.refresh(); });
         engine.startThread();
@@ -119,6 +122,8 @@ namespace
         for (int pad = 0; pad < NoteLayout::numPads; ++pad)
             EXPECT_EQ (layout.resolvedLedArray[pad], 1) << "pad " << pad;
 
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
     }
 }
+
+} // namespace padloom

@@ -12,6 +12,9 @@
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"
 
+namespace padloom
+{
+
 // Every note that starts also stops, whatever the player does meanwhile: the engine of a real main
 // panel, driven report by report (its thread is not running), with the panel's own controls for
 // everything else, heard by a synthesizer model on both ports.
@@ -37,16 +40,16 @@ namespace
             EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         }
 
-        MyManta& engine()       { return panel->manta; }
+        Engine& engine()       { return panel->manta; }
 
         // As the thread does when it starts; every maximum at full scale, so reading r decodes to
         // the pad value r + 128 and the tests speak in pad values.
         void connect()
         {
-            engine().device().Connect (0);
+            engine().device().connect (0);
             std::array<int, 53> maxima;
             maxima.fill (210);
-            engine().device().SetMaxSensorValues (maxima.data());
+            engine().device().setMaxSensorValues (maxima.data());
             engine().onRun();
         }
 
@@ -373,7 +376,7 @@ namespace
             EXPECT_LE (sounding, padsDown()) << when;
 
             // In a mono mode one note sounds, once the mode has started one of its own.
-            const bool mono = model().polyMono.load() != MantaData::PolyMono::polyphonic;
+            const bool mono = model().polyMono.load() != Settings::PolyMono::polyphonic;
             monoStarted = monoStarted || (mono && synth->noteOnCount() > noteOnsBefore);
 
             if (mono && monoStarted)
@@ -446,3 +449,5 @@ namespace
                                          + "Expression" + std::to_string (c.expressionMode);
                               });
 }
+
+} // namespace padloom

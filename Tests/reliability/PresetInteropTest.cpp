@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 // A preset is a file other tools may read and write: Python's own XML parser, which shares no
 // code with ours, must find a well-formed document holding exactly the values of the model.
@@ -68,7 +71,7 @@ namespace
     struct Case
     {
         const char* what;
-        std::function<void (MantaData&)> change;
+        std::function<void (Settings&)> change;
         const char* rootAttribute;
         const char* expected;
     };
@@ -78,16 +81,16 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
 
         const Case cases[] = {
-            { "untouched model",    [] (MantaData&) {},                                  "channel",          "1" },
-            { "channel",            [] (MantaData& m) { m.channel = 11; },                "channel",          "11" },
-            { "poll interval",      [] (MantaData& m) { m.pollInterval = 6; },            "pollInterval",     "6" },
-            { "thinning",           [] (MantaData& m) { m.thin = 0.5f; },                 "thin",             "0.5" },
-            { "pad controller",     [] (MantaData& m) { m.ccToUse = 11; },                "ccToUse",          "11" },
-            { "channel pressure",   [] (MantaData& m) { m.ccToUse = -1; },                "ccToUse",          "-1" },
-            { "expression mode",    [] (MantaData& m) { m.expressionMode = MantaData::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
-            { "multi channels",     [] (MantaData& m) { m.numMultiChannels = 16; },       "numMultiChannels", "16" },
-            { "negative interval",  [] (MantaData& m) { m.isoLayout.upLeft = -12; },      "upLeft",           "-12" },
-            { "a free-layout note", [] (MantaData& m) { m.freeLayout.arbNote.set (7, 127); }, "upRight",        "7" },
+            { "untouched model",    [] (Settings&) {},                                  "channel",          "1" },
+            { "channel",            [] (Settings& m) { m.channel = 11; },                "channel",          "11" },
+            { "poll interval",      [] (Settings& m) { m.pollInterval = 6; },            "pollInterval",     "6" },
+            { "thinning",           [] (Settings& m) { m.thin = 0.5f; },                 "thin",             "0.5" },
+            { "pad controller",     [] (Settings& m) { m.ccToUse = 11; },                "ccToUse",          "11" },
+            { "channel pressure",   [] (Settings& m) { m.ccToUse = -1; },                "ccToUse",          "-1" },
+            { "expression mode",    [] (Settings& m) { m.expressionMode = Settings::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
+            { "multi channels",     [] (Settings& m) { m.numMultiChannels = 16; },       "numMultiChannels", "16" },
+            { "negative interval",  [] (Settings& m) { m.isoLayout.upLeft = -12; },      "upLeft",           "-12" },
+            { "a free-layout note", [] (Settings& m) { m.freeLayout.arbNote.set (7, 127); }, "upRight",        "7" },
         };
 
         const auto folder = juce::File::createTempFile ("interop");
@@ -96,7 +99,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.what);
-            MantaData model;
+            Settings model;
             c.change (model);
             const auto file = folder.getChildFile ("preset.manta");
 
@@ -114,3 +117,5 @@ namespace
         folder.deleteRecursively();
     }
 }
+
+} // namespace padloom

@@ -8,6 +8,9 @@
 #include "support/HidDouble.h"
 #include "support/MidiCapture.h"
 
+namespace padloom
+{
+
 namespace Reliability
 {
     // The notes sounding after a run of messages, as (channel 1..16, note). A note on with
@@ -34,3 +37,5 @@ namespace Reliability
         return sounding;
     }
 }
+
+} // namespace padloom

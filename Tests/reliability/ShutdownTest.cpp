@@ -8,6 +8,9 @@
 #include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
 
+namespace padloom
+{
+
 // Closing the window under load. Were the engine thread killed after the 200 ms the close gives
 // it, the controller would be left half written and its handle open. So each situation is
 // repeated many times, the close landing at a different moment of the load each time, and every
@@ -156,3 +159,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

@@ -8,6 +8,9 @@
 #include "reliability/ReliabilitySupport.h"
 #include "support/EngineRuns.h"
 
+namespace padloom
+{
+
 // A thousand times over: play, lose the controller (a failed read or a failed write), let the
 // engine thread end by itself, and reconnect as the connect button does. Whatever goes wrong
 // once in a thousand unplugs shows here: a second engine thread, a handle left open or used
@@ -22,7 +25,7 @@ namespace
     const juce::String lostAndWaiting = "The Manta was unexpectedly disconnected; waiting for it to come back";
 
     // Hears the losses the engine reports, beside the panel.
-    class LossCounter : public MyManta::LossListener
+    class LossCounter : public Engine::LossListener
     {
     public:
         void controllerLost() override
@@ -66,7 +69,7 @@ namespace
             if (byWrite)
             {
                 HidDouble::failNextWrite (controller);
-                model().postLedRefresh (MantaData::refreshAllPads);
+                model().postLedRefresh (Settings::refreshAllPads);
             }
             else
             {
@@ -94,7 +97,7 @@ namespace
             failures += cycleOk ? 0 : 1;
 
             // The next mono or poly mode for the next cycle, set while no thread runs.
-            model().polyMono = MantaData::polyMonoModes[(size_t) cycle % MantaData::polyMonoModes.size()];
+            model().polyMono = Settings::polyMonoModes[(size_t) cycle % Settings::polyMonoModes.size()];
             panel->manta.clearHeldPads();
 
             panel->buttonClicked (&panel->connectButton);
@@ -124,3 +127,5 @@ namespace
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
     }
 }
+
+} // namespace padloom

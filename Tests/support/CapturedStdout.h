@@ -6,6 +6,9 @@
 
 #include "base/Log.h"
 
+namespace padloom
+{
+
 // Standard output as the tests capture it: the log writer writes on a thread of its own, so every
 // line logged before a capture starts is written out first, and every line logged before it ends
 // is waited for.
@@ -23,3 +26,5 @@ namespace CapturedStdout
         return ::testing::internal::GetCapturedStdout();
     }
 }
+
+} // namespace padloom

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <string>
 
+namespace padloom
+{
+
 // What shows how many engine threads there were: each run prints "running" as it starts and
 // "exiting thread" as it ends, whole lines in the order they happen; it runs on a thread named
-// "MyMantaThread", which also reads the controller.
+// "PadloomEngine", which also reads the controller.
 namespace EngineRuns
 {
     // True when no run started before the one before it had ended (two starts in a row), with the
@@ -59,3 +62,5 @@ namespace EngineRuns
         return count;
     }
 }
+
+} // namespace padloom

@@ -45,7 +45,7 @@ namespace HidDouble
     constexpr unsigned short mantaUsbId = 0x2424;
 
     // Input reports are built as the controller builds them.
-    using MantaReport = MantaInputReport;
+    using MantaReport = padloom::MantaInputReport;
 
     // True when an output report, with its report number byte, has every pad and button LED
     // dark: the yellow rows and the buttons (bytes 1-7) and the red rows (11-16) are all zero.

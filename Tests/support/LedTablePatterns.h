@@ -2,6 +2,9 @@
 
 #include "model/NoteLayout.h"
 
+namespace padloom
+{
+
 // Gives every LED table of a layout a pattern of its own (valid codes 0..2 throughout), so that a
 // copy from one layout to another shows in each entry.
 inline void paintLedTables (NoteLayout& layout, int seed)
@@ -15,3 +18,5 @@ inline void paintLedTables (NoteLayout& layout, int seed)
     for (int i = 0; i < layout.midiNoteLedArray.size; ++i)
         layout.midiNoteLedArray.set (i, (i + seed + 2) % 3);
 }
+
+} // namespace padloom

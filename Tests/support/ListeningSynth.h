@@ -5,6 +5,9 @@
 
 #include "engine/MidiIO.h"
 
+namespace padloom
+{
+
 // What a synthesizer on each of the two ports would be doing after every message sent so far:
 // which notes sound (note ons less note offs; All Notes Off silences a channel) and where each
 // controller and the channel pressure stand. It listens from the moment it is made and stays
@@ -35,7 +38,7 @@ public:
         return count;
     }
 
-    // Of the given controller, or the channel pressure for MantaData::channelPressure, on every
+    // Of the given controller, or the channel pressure for Settings::channelPressure, on every
     // channel of both ports: true when each was never sent or stands at value.
     bool everyControllerAt (int controller, int value) const
     {
@@ -89,3 +92,5 @@ private:
     std::array<std::array<Channel, 16>, 2> ports;
     int noteOns = 0;
 };
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include "support/MidiCapture.h"
 
+namespace padloom
+{
+
 // The bytes of the messages the engine sends, as MidiCapture records them; channels are 1..16.
 namespace MidiBytes
 {
@@ -16,3 +19,5 @@ namespace MidiBytes
     inline int kindOf (const Bytes& message)     { return message[0] & 0xf0; }
     inline bool isNote (const Bytes& message)    { return kindOf (message) == 0x80 || kindOf (message) == 0x90; }
 }
+
+} // namespace padloom

@@ -5,6 +5,9 @@
 
 #include "engine/MidiIO.h"
 
+namespace padloom
+{
+
 // Records every message a MidiIO sends or drops, from any thread, in the order it was told of
 // them. Registers itself for its own lifetime.
 class MidiCapture : public MidiIO::Listener
@@ -68,3 +71,5 @@ private:
     mutable std::mutex mutex;
     std::vector<Sent> sent;
 };
+
+} // namespace padloom

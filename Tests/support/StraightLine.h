@@ -5,6 +5,9 @@
 
 #include "model/CurveTable.h"
 
+namespace padloom
+{
+
 // The curve the engine's tests speak in: the straight line from level 0 at pad value 0 to level 1
 // at 210, every level exact, with the exceptions a test names.
 class StraightLine : public CurveTable
@@ -20,3 +23,5 @@ public:
             set (value, level);
     }
 };
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include "engine/ControllerEvents.h"
 
+namespace padloom
+{
+
 // Controllers coming and going as a test says, announced at once on the calling thread (the
 // test's message thread), as the message loop announces the kernel's events.
 class StubControllerEvents : public ControllerEvents
@@ -36,3 +39,5 @@ public:
     bool watching = true;
     Listener* listener = nullptr;
 };
+
+} // namespace padloom

@@ -6,6 +6,9 @@
 
 #include "engine/MidiIO.h"
 
+namespace padloom
+{
+
 // Holds the engine thread inside its first MIDI message until released, as a thread that is slow
 // to end would be.
 class StuckEngine : public MidiIO::Listener
@@ -42,3 +45,5 @@ private:
     bool entered = false;
     bool released = false;
 };
+
+} // namespace padloom

@@ -8,6 +8,9 @@
 #include <tuple>
 #include <vector>
 
+namespace padloom
+{
+
 namespace
 {
     using Action = TouchScript::Action;
@@ -80,3 +83,5 @@ namespace
                 EXPECT_NO_THROW (script.addLine (keys.lineForKey ((char) key))) << key;
     }
 }
+
+} // namespace padloom

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace padloom
+{
+
 namespace
 {
     // Six rows of eight pads, from the bottom row (pads 0-7) up; the shifted letters play the
@@ -76,3 +79,5 @@ std::string KeyboardPlayer::releaseAll()
     sliderPosition.fill (-1);
     return "release";
 }
+
+} // namespace padloom

@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 
+namespace padloom
+{
+
 /*
     The keyboard mode: each key press becomes a line of the touch script. A terminal reports no key
     releases, so a key toggles its pad or button between touched and let go.
@@ -25,3 +28,5 @@ private:
     std::string moveSlider (int id, int step);
     std::string releaseAll();
 };
+
+} // namespace padloom

@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace padloom
+{
+
 namespace
 {
     constexpr int maxPressure = 255;
@@ -119,3 +122,5 @@ void TouchScript::popNext()
 {
     steps.pop_front();
 }
+
+} // namespace padloom

@@ -3,6 +3,9 @@
 #include <deque>
 #include <string>
 
+namespace padloom
+{
+
 /*
     The touch script: what the virtual controller plays, one command per line; '#' starts a
     comment. Pressures are the sensor readings 0 (not touched) to 255; several values on one line
@@ -47,3 +50,5 @@ private:
     std::deque<Step> steps;
     int intervalMs = 10;
 };
+
+} // namespace padloom

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <unistd.h>
 
+namespace padloom
+{
+
 namespace
 {
     constexpr uint32_t mantaUsbId = 0x2424;
@@ -212,3 +215,5 @@ void UhidController::write (const uhid_event& event)
     if (::write (uhid, &event, sizeof (event)) != (ssize_t) sizeof (event))
         throw systemError ("writing to /dev/uhid failed");
 }
+
+} // namespace padloom

@@ -9,6 +9,9 @@
 
 struct uhid_event;
 
+namespace padloom
+{
+
 /*
     A Manta made by the kernel's uhid driver: to hidraw and hidapi it looks like the USB
     controller (bus USB, vendor and product 0x2424, the serial number as its unique id), with a
@@ -56,3 +59,5 @@ private:
 
     void write (const uhid_event& event);
 };
+
+} // namespace padloom

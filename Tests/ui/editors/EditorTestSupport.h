@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace padloom
+{
+
 // Helpers for the editor component tests: mouse events as the framework delivers them, and
 // renders that the tests inspect and that are written out for a person to look at.
 namespace editortest
@@ -113,3 +116,5 @@ namespace editortest
         }
     }
 }
+
+} // namespace padloom

@@ -7,10 +7,13 @@
 #include "support/MidiCapture.h"
 #include "support/LedTablePatterns.h"
 
+namespace padloom
+{
+
 // What each control does to the model, the engine and the other controls.
 namespace
 {
-    using Panel = MainContentComponent;
+    using Panel = MainPanel;
 
     class PanelActionsTest : public PanelFixture
     {
@@ -28,7 +31,7 @@ namespace
             if (controller < 0)
             {
                 controller = HidDouble::attach (L"1");
-                panel->manta.device().Connect (0);
+                panel->manta.device().connect (0);
             }
 
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
@@ -53,7 +56,7 @@ namespace
         const char* what;
         juce::ComboBox Panel::* box;
         int itemId;
-        std::function<double (const MantaData&)> setting;
+        std::function<double (const Settings&)> setting;
         double expected;
     };
 
@@ -62,19 +65,19 @@ namespace
         const std::vector<Choice> choices {
             { "channel 5", &Panel::channelBox, 5, [] (auto& m) { return m.channel.load(); }, 5 },
             { "expression channel 16", &Panel::expChanBox, 16, [] (auto& m) { return m.expChan; }, 16 },
-            { "mono legato", &Panel::polyMonoBox, 2, [] (auto& m) { return m.polyMono.load() == MantaData::PolyMono::monoLegato; }, 1 },
-            { "mono retrigger", &Panel::polyMonoBox, 3, [] (auto& m) { return m.polyMono.load() == MantaData::PolyMono::monoRetrigger; }, 1 },
-            { "polyphonic", &Panel::polyMonoBox, 1, [] (auto& m) { return m.polyMono.load() == MantaData::PolyMono::polyphonic; }, 1 },
+            { "mono legato", &Panel::polyMonoBox, 2, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoLegato; }, 1 },
+            { "mono retrigger", &Panel::polyMonoBox, 3, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoRetrigger; }, 1 },
+            { "polyphonic", &Panel::polyMonoBox, 1, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::polyphonic; }, 1 },
             { "thin 0.2", &Panel::thinBox, 2, [] (auto& m) { return m.thin.load(); }, 0.2f },
             { "thin 0", &Panel::thinBox, 1, [] (auto& m) { return m.thin.load(); }, 0.0f },
             { "thin 8", &Panel::thinBox, 7, [] (auto& m) { return m.thin.load(); }, 8.0f },
             { "poll 6 ms", &Panel::pollIntervalBox, 6, [] (auto& m) { return m.pollInterval.load(); }, 6 },
             { "hi-res on", &Panel::hiresBox, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
             { "expression routed to exp out", &Panel::exprOutBox, 2, [] (auto& m) { return m.exprOut; }, 1 },
-            { "CC one channel", &Panel::expressionModeBox, 2, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::oneController; }, 1 },
-            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::controllerPerNote; }, 1 },
-            { "expression off", &Panel::expressionModeBox, 4, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::expressionOff; }, 1 },
-            { "poly aftertouch", &Panel::expressionModeBox, 1, [] (auto& m) { return m.expressionMode.load() == MantaData::ExpressionMode::polyAftertouch; }, 1 },
+            { "CC one channel", &Panel::expressionModeBox, 2, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::oneController; }, 1 },
+            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::controllerPerNote; }, 1 },
+            { "expression off", &Panel::expressionModeBox, 4, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::expressionOff; }, 1 },
+            { "poly aftertouch", &Panel::expressionModeBox, 1, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::polyAftertouch; }, 1 },
             { "third item of the multi-channel count", &Panel::numMultiChannelsBox, 4, [] (auto& m) { return m.numMultiChannels.load(); }, 4 },
             { "sixteen channels", &Panel::numMultiChannelsBox, 16, [] (auto& m) { return m.numMultiChannels.load(); }, 16 },
         };
@@ -88,11 +91,11 @@ namespace
 
     TEST_F (PanelActionsTest, ControllerBoxesMapTheirItemsToControllerNumbers)
     {
-        struct Mapping { juce::ComboBox Panel::* box; SharedValue<int> MantaData::* setting; std::vector<int> controllers; };
+        struct Mapping { juce::ComboBox Panel::* box; SharedValue<int> Settings::* setting; std::vector<int> controllers; };
         const std::vector<Mapping> mappings {
-            { &Panel::slider0Box, &MantaData::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
-            { &Panel::slider1Box, &MantaData::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
-            { &Panel::ccToUseBox, &MantaData::ccToUse, { 1, 2, 3, 4, 7, 10, 11, -1 } },
+            { &Panel::slider0Box, &Settings::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
+            { &Panel::slider1Box, &Settings::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
+            { &Panel::ccToUseBox, &Settings::ccToUse, { 1, 2, 3, 4, 7, 10, 11, -1 } },
         };
 
         for (const auto& mapping : mappings)
@@ -176,7 +179,7 @@ namespace
         choose (panel->polyMonoBox, 3);
 
         EXPECT_TRUE (panel->manta.heldPads().isEmpty());
-        EXPECT_EQ (model().polyMono.load(), MantaData::PolyMono::monoRetrigger);
+        EXPECT_EQ (model().polyMono.load(), Settings::PolyMono::monoRetrigger);
     }
 
     TEST_F (PanelActionsTest, PanicSendsAllNotesOffOnEveryChannelOfTheMainOutput)
@@ -246,7 +249,7 @@ namespace
                 const auto before = entries (to.pitchClassLedArray);
                 const auto padsBefore = entries (to.padLedArray);
                 const auto notesBefore = entries (to.midiNoteLedArray);
-                model().ledRefreshRequest = MantaData::noRefresh;
+                model().ledRefreshRequest = Settings::noRefresh;
                 SCOPED_TRACE (juce::String (direction.title) + " " + copy.what);
 
                 choose (panel.get()->*direction.box, copy.itemId);
@@ -260,7 +263,7 @@ namespace
                 for (int pad = 0; pad < NoteLayout::numPads; ++pad)
                     EXPECT_EQ (to.resolvedLedArray[pad], to.padLedArray[pad]);
 
-                EXPECT_EQ (model().ledRefreshRequest.load(), MantaData::refreshAllPads);
+                EXPECT_EQ (model().ledRefreshRequest.load(), Settings::refreshAllPads);
                 EXPECT_EQ ((panel.get()->*direction.box).getSelectedId(), 1);
                 EXPECT_EQ ((panel.get()->*direction.box).getText(), direction.title);
             }
@@ -345,10 +348,10 @@ namespace
             { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
             { &Panel::lineGraphButton, "double click to add or remove points" },
         };
-        const std::vector<juce::Component*> components { &panel->lineGraph, &panel->mapperGraph, &panel->isoEditor, &panel->arbEditor };
+        const std::vector<juce::Component*> components { &panel->lineCurveEditor, &panel->mapperCurveEditor, &panel->isoLayoutEditor, &panel->freeLayoutEditor };
         const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton,
                                                        &panel->isoLayoutButton, &panel->freeLayoutButton };
-        using Mode = MantaData::EditMode;
+        using Mode = Settings::EditMode;
         const std::vector<Mode> modes { Mode::lineGraphEditor, Mode::dragMapperEditor, Mode::isoLayoutEditor, Mode::freeLayoutEditor };
 
         for (const auto& editor : editors)
@@ -381,17 +384,17 @@ namespace
 
         click (panel->freeLayoutButton);
         EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
-        EXPECT_TRUE (m.arbActive());
+        EXPECT_TRUE (m.freeLayoutActive());
         EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
 
         click (panel->lineGraphButton);
         EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
         EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
-        EXPECT_TRUE (m.arbActive());
+        EXPECT_TRUE (m.freeLayoutActive());
 
         click (panel->isoLayoutButton);
         EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
-        EXPECT_FALSE (m.arbActive());
+        EXPECT_FALSE (m.freeLayoutActive());
         EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
     }
 
@@ -400,11 +403,11 @@ namespace
         auto& m = model();
         m.freeLayout.padLedArray.set (3, 2);
         m.freeLayout.settingMode = LedSettingMode::byPad;
-        m.ledRefreshRequest = MantaData::noRefresh;
+        m.ledRefreshRequest = Settings::noRefresh;
 
         click (panel->freeLayoutButton);
         EXPECT_EQ (m.freeLayout.resolvedLedArray[3], 2);
-        EXPECT_EQ (m.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (m.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         auto nodes = m.lineCurve.nodeArray();
         nodes[1] = { 210.0f, 0.5f };
@@ -429,11 +432,11 @@ namespace
     // panel goes on.
     TEST_F (PanelActionsTest, SettingErrorsAreReportedAndTheApplicationGoesOn)
     {
-        struct Error { const char* name; std::function<void (MantaData&)> spoil; };
+        struct Error { const char* name; std::function<void (Settings&)> spoil; };
         const std::vector<Error> errors {
-            { "thin mode error", [] (MantaData& m) { m.thin = 0.3f; } },
-            { "CC setting error", [] (MantaData& m) { m.ccToUse = 5; } },
-            { "CC setting error", [] (MantaData& m) { m.slider0CC = 6; } },
+            { "thin mode error", [] (Settings& m) { m.thin = 0.3f; } },
+            { "CC setting error", [] (Settings& m) { m.ccToUse = 5; } },
+            { "CC setting error", [] (Settings& m) { m.slider0CC = 6; } },
         };
 
         for (const auto& error : errors)
@@ -449,3 +452,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

@@ -11,6 +11,9 @@
 #include "support/ListeningSynth.h"
 #include "support/StuckEngine.h"
 
+namespace padloom
+{
+
 // Connecting, disconnecting and losing the controller, by a click and by itself, and closing the
 // panel with the engine thread in each of its states.
 namespace
@@ -314,9 +317,9 @@ namespace
             {
                 const auto bit = (unsigned char) (1 << (pad % 8));
 
-                if (leds[pad] == MantaServer::Yellow)
+                if (leds[pad] == MantaCommands::Yellow)
                     report[(size_t) (1 + pad / 8)] |= bit;
-                else if (leds[pad] == MantaServer::Red)
+                else if (leds[pad] == MantaCommands::Red)
                     report[(size_t) (11 + pad / 8)] |= bit;
             }
 
@@ -474,7 +477,7 @@ namespace
 
         EXPECT_TRUE (showsConnectedAutomatically());
         EXPECT_TRUE (panel->manta.isRunning());
-        EXPECT_EQ (EngineRuns::threadCount ("MyMantaThread"), 1);
+        EXPECT_EQ (EngineRuns::threadCount ("PadloomEngine"), 1);
         EXPECT_EQ (HidDouble::openHandleCount(), 1);
         EXPECT_EQ (mostHandlesOpen, 1);
         EXPECT_TRUE (showsTheLayoutOnTheController());
@@ -489,3 +492,5 @@ namespace
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
     }
 }
+
+} // namespace padloom

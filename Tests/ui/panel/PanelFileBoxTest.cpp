@@ -4,6 +4,9 @@
 
 #include "PanelTestSupport.h"
 
+namespace padloom
+{
+
 // The file box: it asks the dialog for a file, saves to or loads from what the dialog answers,
 // takes no other input while the dialog is open, and always reads "file" again afterwards.
 namespace
@@ -81,8 +84,8 @@ namespace
             Snapshot shot;
             record (shot, *panel, "panel");
 
-            for (auto* layout : { (LayoutEditor*) &panel->isoEditor, (LayoutEditor*) &panel->arbEditor })
-                record (shot, *layout, layout == &panel->isoEditor ? "iso" : "arb");
+            for (auto* layout : { (LayoutEditor*) &panel->isoLayoutEditor, (LayoutEditor*) &panel->freeLayoutEditor })
+                record (shot, *layout, layout == &panel->isoLayoutEditor ? "iso" : "arb");
 
             shot["routing"] = panel->manta.midiIO.useExpOut ? "exp out" : "main out";
             return shot;
@@ -122,12 +125,12 @@ namespace
         std::function<juce::File (const juce::File& folder)> answer;
         FakeFileAsker::Question asked;
         bool changesNothing;   // but the status line
-        std::function<void (MantaData& model, MainContentComponent& panel, const juce::File& folder)> check;
+        std::function<void (Settings& model, MainPanel& panel, const juce::File& folder)> check;
     };
 
     juce::File presetWithChannel9 (const juce::File& folder)
     {
-        MantaData source;
+        Settings source;
         source.channel = 9;
         const auto file = folder.getChildFile ("nine.manta");
         EXPECT_TRUE (source.writePresetFile (file));
@@ -142,7 +145,7 @@ namespace
 
         const std::vector<FileCase> cases {
             { "save to a good file", saveItem, [] (auto& f) { return f.getChildFile ("saved.manta"); }, Question::save, true,
-              [] (MantaData& m, MainContentComponent& p, const juce::File& f)
+              [] (Settings& m, MainPanel& p, const juce::File& f)
               {
                   const auto written = juce::parseXML (f.getChildFile ("saved.manta"));
                   ASSERT_NE (written, nullptr);
@@ -152,33 +155,33 @@ namespace
               } },
             { "save to a file that cannot be written", saveItem, [] (auto& f) { return f.getChildFile ("plain.txt").getChildFile ("x.manta"); },
               Question::save, true,
-              [] (MantaData&, MainContentComponent& p, const juce::File& f)
+              [] (Settings&, MainPanel& p, const juce::File& f)
               {
                   EXPECT_FALSE (f.getChildFile ("plain.txt").getChildFile ("x.manta").exists());
                   EXPECT_EQ (p.statusLabel.getText(), "Could not save the preset to " + f.getChildFile ("plain.txt").getChildFile ("x.manta").getFullPathName());
               } },
             { "cancel the save", saveItem, [] (auto&) { return juce::File(); }, Question::save, true,
-              [] (MantaData&, MainContentComponent& p, const juce::File& f)
+              [] (Settings&, MainPanel& p, const juce::File& f)
               {
                   EXPECT_EQ (f.getNumberOfChildFiles (juce::File::findFiles), 2);   // the two prepared ones
                   EXPECT_EQ (p.statusLabel.getText(), connectionMessage);
               } },
             { "load a good file", loadItem, [] (auto& f) { return presetWithChannel9 (f); }, Question::load, false,
-              [] (MantaData& m, MainContentComponent& p, const juce::File&)
+              [] (Settings& m, MainPanel& p, const juce::File&)
               {
                   EXPECT_EQ (m.channel.load(), 9);
                   EXPECT_EQ (p.channelBox.getSelectedId(), 9);
                   EXPECT_EQ (p.statusLabel.getText(), "double click to add or remove points");
               } },
             { "load a file that is no preset", loadItem, [] (auto& f) { return f.getChildFile ("notes.manta"); }, Question::load, true,
-              [] (MantaData& m, MainContentComponent& p, const juce::File&)
+              [] (Settings& m, MainPanel& p, const juce::File&)
               {
                   EXPECT_EQ (m.channel.load(), 4);
                   EXPECT_EQ (p.channelBox.getSelectedId(), 4);
                   EXPECT_EQ (p.statusLabel.getText(), "notes.manta is not a Padloom preset; nothing was loaded");
               } },
             { "cancel the load", loadItem, [] (auto&) { return juce::File(); }, Question::load, true,
-              [] (MantaData& m, MainContentComponent& p, const juce::File&)
+              [] (Settings& m, MainPanel& p, const juce::File&)
               {
                   EXPECT_EQ (m.channel.load(), 4);
                   EXPECT_EQ (p.statusLabel.getText(), connectionMessage);
@@ -233,13 +236,13 @@ namespace
             EXPECT_FALSE (panel->isEnabled());
 
             for (auto* control : std::initializer_list<juce::Component*> { &panel->fileBox, &panel->channelBox, &panel->dragMapperButton,
-                                                                           &panel->connectButton, &panel->semitoneUpButton, &panel->lineGraph })
+                                                                           &panel->connectButton, &panel->semitoneUpButton, &panel->lineCurveEditor })
                 EXPECT_FALSE (control->isEnabled()) << control->getName();
 
             click (panel->dragMapperButton);
             click (panel->semitoneUpButton);
 
-            EXPECT_EQ (model().editMode, MantaData::EditMode::lineGraphEditor);
+            EXPECT_EQ (model().editMode, Settings::EditMode::lineGraphEditor);
             EXPECT_EQ (model().isoLayout.isoNote[0], 30);
             EXPECT_EQ (asker->questionsAsked, item == saveItem ? 1 : 2);
 
@@ -271,9 +274,9 @@ namespace
                   choose (panel->numMultiChannelsBox, 12);
                   click (panel->fastVelButton);
                   click (panel->isoLayoutButton);
-                  choose (panel->isoEditor.upLeftBox, 10);
-                  choose (panel->isoEditor.settingModeBox, 2);
-                  choose (panel->arbEditor.ledModeBox, 3);
+                  choose (panel->isoLayoutEditor.upLeftBox, 10);
+                  choose (panel->isoLayoutEditor.settingModeBox, 2);
+                  choose (panel->freeLayoutEditor.ledModeBox, 3);
               } },
         };
 
@@ -404,3 +407,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include "PanelTestSupport.h"
 
+namespace padloom
+{
+
 // How the panel is built: its controls with their items, texts and states, its layout at two
 // sizes, and its painting.
 namespace
@@ -12,7 +15,7 @@ namespace
         PanelLayoutTest()   { build (Bus::empty); }
     };
 
-    using Panel = MainContentComponent;
+    using Panel = MainPanel;
 
     struct Bounds
     {
@@ -94,7 +97,7 @@ namespace
                 EXPECT_EQ (panel.get()->*expected.rectangle, first ? expected.at600x600 : expected.at1000x800);
 
             EXPECT_FLOAT_EQ (panel->statusLabel.getFont().getHeight(), size.statusFontHeight);
-            EXPECT_EQ (panel->lineGraph.getBounds(), panel->editorArea);
+            EXPECT_EQ (panel->lineCurveEditor.getBounds(), panel->editorArea);
         }
     }
 
@@ -302,7 +305,7 @@ namespace
             &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
             &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
             &panel->copyLedsFreeToIsoBox, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
-            &panel->lineGraph
+            &panel->lineCurveEditor
         };
 
         ASSERT_EQ ((size_t) panel->getNumChildComponents(), order.size());
@@ -329,3 +332,5 @@ namespace
                 << sample.where.toString();
     }
 }
+
+} // namespace padloom

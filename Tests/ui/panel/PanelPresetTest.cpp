@@ -5,6 +5,9 @@
 
 #include "PanelTestSupport.h"
 
+namespace padloom
+{
+
 // The panel after a preset was read: every control shows the loaded model, and the status line
 // says what became of the load or of a save.
 namespace
@@ -23,9 +26,9 @@ namespace
         ~PanelPresetTest() override     { folder.deleteRecursively(); }
 
         // A preset written by another model, set up by the test.
-        juce::File savedPreset (const std::function<void (MantaData&)>& setUp)
+        juce::File savedPreset (const std::function<void (Settings&)>& setUp)
         {
-            MantaData source;
+            Settings source;
             setUp (source);
             const auto file = folder.getChildFile ("preset.manta");
             EXPECT_TRUE (source.writePresetFile (file));
@@ -42,15 +45,15 @@ namespace
                                       .getChildFile ("padloom-panel-presets-" + juce::Uuid().toString());
     };
 
-    void multiChannelFreeLayoutPreset (MantaData& m)
+    void multiChannelFreeLayoutPreset (Settings& m)
     {
         m.fastVel = false;
         m.channel = 7;
         m.pollInterval = 3;
-        m.editMode = MantaData::EditMode::freeLayoutEditor;
+        m.editMode = Settings::EditMode::freeLayoutEditor;
         m.thin = 0.2f;
         m.numMultiChannels = 5;
-        m.expressionMode = MantaData::ExpressionMode::controllerPerNote;
+        m.expressionMode = Settings::ExpressionMode::controllerPerNote;
         m.ccToUse = -1;
         m.hirescc = true;
         m.exprOut = false;
@@ -88,16 +91,16 @@ namespace
         EXPECT_EQ (panel->polyMonoBox.getSelectedId(), 2);
 
         // The layout editors' own boxes follow their loaded settings.
-        EXPECT_EQ (panel->arbEditor.settingModeBox.getSelectedId(), 2);
-        EXPECT_EQ (panel->arbEditor.ledModeBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->isoEditor.upLeftBox.getSelectedId(), 17);
+        EXPECT_EQ (panel->freeLayoutEditor.settingModeBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->freeLayoutEditor.ledModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->isoLayoutEditor.upLeftBox.getSelectedId(), 17);
 
         // The loaded edit mode is shown, and its layout is the active one.
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
         EXPECT_FALSE (panel->lineGraphButton.getToggleState());
-        EXPECT_TRUE (isShown (panel->arbEditor));
-        EXPECT_FALSE (isShown (panel->lineGraph));
-        EXPECT_TRUE (model().arbActive());
+        EXPECT_TRUE (isShown (panel->freeLayoutEditor));
+        EXPECT_FALSE (isShown (panel->lineCurveEditor));
+        EXPECT_TRUE (model().freeLayoutActive());
         EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
     }
 
@@ -122,7 +125,7 @@ namespace
 
     TEST_F (PanelPresetTest, EnabledStatesFollowTheSettingsWhereverTheyCameFrom)
     {
-        using Mode = MantaData::ExpressionMode;
+        using Mode = Settings::ExpressionMode;
         struct Case { Mode mode; int modeItem; int ccItem; Enabled expected; };
         constexpr int aftertouchItem = 1, oneControllerItem = 2, perNoteItem = 3, offItem = 4;
         constexpr int channelPressureItem = 8, cc7Item = 5;
@@ -157,8 +160,8 @@ namespace
             build (Bus::empty);
             choose (panel->expressionModeBox, c.modeItem == perNoteItem ? oneControllerItem : perNoteItem);
             choose (panel->ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
-            const int controller = MantaData::padControllers[(size_t) c.ccItem - 1];
-            load (savedPreset ([&c, controller] (MantaData& m) { m.expressionMode = c.mode; m.ccToUse = controller; m.hirescc = true; }));
+            const int controller = Settings::padControllers[(size_t) c.ccItem - 1];
+            load (savedPreset ([&c, controller] (Settings& m) { m.expressionMode = c.mode; m.ccToUse = controller; m.hirescc = true; }));
             EXPECT_EQ (panel->expressionModeBox.getSelectedId(), c.modeItem);
             EXPECT_EQ (shown(), c.expected) << "loaded";
         }
@@ -171,7 +174,7 @@ namespace
     // A "CC one channel" preset with 14-bit controllers: the box that shows it can turn it off.
     TEST_F (PanelPresetTest, ALoadedHiResSettingCanBeTurnedOffAtOnce)
     {
-        load (savedPreset ([] (MantaData& m) { m.expressionMode = MantaData::ExpressionMode::oneController; m.ccToUse = 7; m.hirescc = true; }));
+        load (savedPreset ([] (Settings& m) { m.expressionMode = Settings::ExpressionMode::oneController; m.ccToUse = 7; m.hirescc = true; }));
         ASSERT_EQ (panel->hiresBox.getText(), "14bit CC");
         ASSERT_TRUE (panel->hiresBox.isEnabled());
 
@@ -184,7 +187,7 @@ namespace
     {
         for (bool fastVel : { false, true, false })
         {
-            load (savedPreset ([fastVel] (MantaData& m) { m.fastVel = fastVel; }));
+            load (savedPreset ([fastVel] (Settings& m) { m.fastVel = fastVel; }));
             EXPECT_EQ (panel->fastVelButton.getToggleState(), ! fastVel) << "loaded " << fastVel;
 
             click (panel->fastVelButton);
@@ -198,7 +201,7 @@ namespace
 
         for (const auto& [thin, text] : steps)
         {
-            load (savedPreset ([thin = thin] (MantaData& m) { m.thin = thin; }));
+            load (savedPreset ([thin = thin] (Settings& m) { m.thin = thin; }));
             EXPECT_EQ (panel->thinBox.getText(), text);
         }
     }
@@ -220,9 +223,9 @@ namespace
 
     TEST_F (PanelPresetTest, ShowingTheLoadedCurveMakesItActive)
     {
-        load (savedPreset ([] (MantaData& m)
+        load (savedPreset ([] (Settings& m)
         {
-            m.editMode = MantaData::EditMode::lineGraphEditor;
+            m.editMode = Settings::EditMode::lineGraphEditor;
             auto nodes = m.lineCurve.nodeArray();
             nodes[1] = { 210.0f, 0.5f };
             m.lineCurve.setNodes (2, nodes);
@@ -231,7 +234,7 @@ namespace
         EXPECT_EQ (model().activeGraphMap.load(), &model().lineCurve.table());
         EXPECT_NEAR (model().lineCurve.table()[210], 0.5f, 1e-4f);
 
-        load (savedPreset ([] (MantaData& m) { m.editMode = MantaData::EditMode::dragMapperEditor; }));
+        load (savedPreset ([] (Settings& m) { m.editMode = Settings::EditMode::dragMapperEditor; }));
 
         EXPECT_EQ (model().activeGraphMap.load(), &model().mapperCurve.table());
         EXPECT_TRUE (panel->dragMapperButton.getToggleState());
@@ -240,13 +243,13 @@ namespace
     //==============================================================================================
     TEST_F (PanelPresetTest, TheStatusLineCountsTheResetValuesAfterTheEditorIsShown)
     {
-        const auto preset = savedPreset ([] (MantaData& m) { m.editMode = MantaData::EditMode::isoLayoutEditor; });
+        const auto preset = savedPreset ([] (Settings& m) { m.editMode = Settings::EditMode::isoLayoutEditor; });
         auto text = preset.loadFileAsString().replace ("channel=\"1\"", "channel=\"40\"").replace ("slider0CC=\"2\"", "slider0CC=\"9\"");
         preset.replaceWithText (text);
 
         load (preset);
 
-        EXPECT_TRUE (isShown (panel->isoEditor));
+        EXPECT_TRUE (isShown (panel->isoLayoutEditor));
         EXPECT_EQ (panel->statusLabel.getText(), "Preset loaded; 2 values were out of range and reset to the default");
         EXPECT_EQ (panel->channelBox.getSelectedId(), 1);
         EXPECT_EQ (panel->slider0Box.getSelectedId(), 2);
@@ -294,3 +297,5 @@ namespace
         EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
     }
 }
+
+} // namespace padloom

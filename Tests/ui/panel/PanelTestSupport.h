@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/MainComponent.h"
+#include "ui/MainPanel.h"
 #include "support/HidDouble.h"
 #include "support/StubControllerEvents.h"
+
+namespace padloom
+{
 
 // Runs the message loop until the condition holds or the time is up, and tells whether it holds.
 // The engine thread reports a lost controller through the message loop, and a triggered click
@@ -54,10 +57,10 @@ protected:
             events->attached = 1;
         }
 
-        panel = std::make_unique<MainContentComponent> (std::move (events));
+        panel = std::make_unique<MainPanel> (std::move (events));
     }
 
-    MantaData& model()      { return panel->manta.mantaData; }
+    Settings& model()      { return panel->manta.settings; }
 
     // What the status line of a panel that has just started says: the shown editor's help or,
     // where the MIDI ports could not be made (a machine without a sequencer, as a build machine),
@@ -88,6 +91,8 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI gui;
     HidDouble::Controller controller = -1;
-    std::unique_ptr<MainContentComponent> panel;
+    std::unique_ptr<MainPanel> panel;
     StubControllerEvents* controllerEvents = nullptr;   // the panel's
 };
+
+} // namespace padloom

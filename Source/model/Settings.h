@@ -12,11 +12,14 @@
 #include "model/PresetFile.h"
 #include "base/SharedValue.h"
 
+namespace padloom
+{
+
 // The settings model: every user setting, both note layouts with their LED tables, both expression
 // curves, and the little state the user interface and the engine thread hand to each other.
 // Members that both threads touch are SharedValue/SharedTable (relaxed atomics): each is written
 // whole by one thread and read afresh at each use by the other, without a lock.
-class MantaData
+class Settings
 {
 public:
     static constexpr int noRefresh = -1;
@@ -39,7 +42,7 @@ public:
     static constexpr std::array<int, 8> padControllers { 1, 2, 3, 4, 7, 10, 11, channelPressure };
     static constexpr std::array<float, 7> thinSteps { 0.0f, 0.2f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
 
-    MantaData();
+    Settings();
 
     // Shifts every entry of the active note table (the spares too) and refreshes the active layout.
     // Runs on the message thread (transpose buttons) or the engine thread (device buttons), and
@@ -50,7 +53,7 @@ public:
     // last, the isomorphic one until then. Making a layout active also refreshes it.
     void activateLayout (NoteLayout& layout);
     NoteLayout& activeLayout() const noexcept                       { return *activeNoteLayout.load(); }
-    bool arbActive() const noexcept                                 { return activeNoteLayout.load() == &freeLayout; }
+    bool freeLayoutActive() const noexcept                                 { return activeNoteLayout.load() == &freeLayout; }
 
     // Makes the layout or the curve of an edit mode the active one, as showing its editor does: a
     // curve editor's mode changes only the active curve, a layout editor's only the active note
@@ -114,5 +117,7 @@ private:
     // The saved form of a new model: where a preset's out-of-range values fall back to.
     juce::ValueTree initialPreset;
 
-    JUCE_DECLARE_NON_COPYABLE (MantaData)
+    JUCE_DECLARE_NON_COPYABLE (Settings)
 };
+
+} // namespace padloom

@@ -1,4 +1,4 @@
-#include "engine/MyManta.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,23 +14,26 @@
 #include "device/MantaAccess.h"
 #include "device/MantaExceptions.h"
 
+namespace padloom
+{
+
 namespace
 {
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
 }
 
-MyManta::MyManta()
-    : juce::Thread ("MyMantaThread")
+Engine::Engine()
+    : juce::Thread ("PadloomEngine")
 {
     addListener (this);
-    mantaData.ledRefreshPosted = [this] { mantaDevice.InterruptWait(); };
+    settings.ledRefreshPosted = [this] { mantaDevice.interruptWait(); };
     padloom::trace ("themanta constructed  ");
 }
 
 // The owner shuts the engine down first. Should it not have, the thread must still end before the
 // members it uses go, and without the forced kill that would leave the device half written.
-MyManta::~MyManta()
+Engine::~Engine()
 {
     signalThreadShouldExit();
     waitForThreadToExit (-1);
@@ -42,12 +45,12 @@ MyManta::~MyManta()
 // A run that was asked to end may still be closing the device, which takes it one wait of the
 // poll interval and its exit steps; a new run waits for it, so that there is never a second
 // engine thread, nor an open device without one.
-ConnectOutcome MyManta::connect()
+ConnectOutcome Engine::connect()
 {
     using Result = ConnectOutcome::Result;
 
     if (isRunning())
-        return { Result::alreadyConnected, mantaDevice.GetSerialNumber(), {} };
+        return { Result::alreadyConnected, mantaDevice.getSerialNumber(), {} };
 
     if (! waitForThreadToExit (previousRunWaitMs))
         return { Result::stillDisconnecting, 0, {} };
@@ -58,28 +61,28 @@ ConnectOutcome MyManta::connect()
 
     try
     {
-        mantaDevice.Connect (0);
+        mantaDevice.connect (0);
     }
     catch (const MantaNotFoundException&)
     {
         return { Result::notFound, 0, describeMissingManta() };
     }
 
-    const int serial = mantaDevice.GetSerialNumber();
+    const int serial = mantaDevice.getSerialNumber();
     padloom::trace ("serial is ", serial);
 
     // Never an open device without a thread to serve and close it.
     if (! startThread())
     {
-        mantaDevice.Disconnect();
+        mantaDevice.disconnect();
         return { Result::notFound, 0, "the engine thread could not be started" };
     }
 
-    mantaData.postLedRefresh (MantaData::refreshAllPads);
+    settings.postLedRefresh (Settings::refreshAllPads);
     return { Result::connected, serial, {} };
 }
 
-void MyManta::disconnect()
+void Engine::disconnect()
 {
     if (isRunning())
         signalThreadShouldExit();   // which also wakes it
@@ -88,7 +91,7 @@ void MyManta::disconnect()
 // The LEDs go dark first; the thread, woken from its sleep, clears them again on its way out and
 // closes the device, which takes it one pass. Should it not have ended in time (a machine short
 // of CPU), the destructor waits for it.
-void MyManta::shutdown()
+void Engine::shutdown()
 {
     shutDown = true;
     clearLedsForClose();
@@ -96,25 +99,25 @@ void MyManta::shutdown()
     waitForThreadToExit (shutdownWaitMs);
 }
 
-bool MyManta::isRunning() const
+bool Engine::isRunning() const
 {
     return isThreadRunning() && ! threadShouldExit();
 }
 
-void MyManta::addLossListener (LossListener* listener)
+void Engine::addLossListener (LossListener* listener)
 {
     if (std::find (lossListeners.begin(), lossListeners.end(), listener) == lossListeners.end())
         lossListeners.push_back (listener);
 }
 
-void MyManta::removeLossListener (LossListener* listener)
+void Engine::removeLossListener (LossListener* listener)
 {
     lossListeners.erase (std::remove (lossListeners.begin(), lossListeners.end(), listener), lossListeners.end());
 }
 
 // A listener may connect again, or remove itself or another, from its call; one removed before
 // its turn is not called.
-void MyManta::handleAsyncUpdate()
+void Engine::handleAsyncUpdate()
 {
     if (shutDown)
         return;
@@ -131,7 +134,7 @@ void MyManta::handleAsyncUpdate()
 // reads and handles itself, an LED request, or the exit signal. Only while LED transfers wait does
 // it come back after the poll interval, one transfer a pass; otherwise after idleWaitMs, which
 // bounds a wake that came in the instant before the read began.
-void MyManta::run()
+void Engine::run()
 {
     onRun();
     takeRealtimePriority();
@@ -142,7 +145,7 @@ void MyManta::run()
             deviceLost();
 
         if (! threadShouldExit())
-            mantaDevice.WaitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
+            mantaDevice.waitForInput (ledWorkPending() ? waitInterval() : idleWaitMs);
 
         serviceLedRequest();
     }
@@ -151,23 +154,23 @@ void MyManta::run()
 }
 
 // Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
-void MyManta::exitSignalSent()
+void Engine::exitSignalSent()
 {
-    mantaDevice.InterruptWait();
+    mantaDevice.interruptWait();
 }
 
-bool MyManta::ledWorkPending()
+bool Engine::ledWorkPending()
 {
-    if (mantaData.ledRefreshRequest.load() != MantaData::noRefresh)
+    if (settings.ledRefreshRequest.load() != Settings::noRefresh)
         return true;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    return mantaDevice.MessageQueued();
+    return mantaDevice.messageQueued();
 }
 
 // Where the system grants it (RLIMIT_RTPRIO, or root), the engine thread, which reads the
 // controller, is not held up by the desktop; elsewhere it runs as any thread does.
-void MyManta::takeRealtimePriority()
+void Engine::takeRealtimePriority()
 {
     static constexpr int wantedPriority = 60;
 
@@ -196,7 +199,7 @@ void MyManta::takeRealtimePriority()
         padloom::log ("engine thread: normal priority (no real-time scheduling granted)");
 }
 
-void MyManta::onRun()
+void Engine::onRun()
 {
     {
         const std::lock_guard<std::mutex> lock (engineLock);
@@ -206,16 +209,16 @@ void MyManta::onRun()
     padloom::trace ("running  ");
 }
 
-void MyManta::servicePass()
+void Engine::servicePass()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    MantaUSB::HandleEvents();
+    MantaUSB::handleEvents();
 }
 
 // A bad value that only a fault could bring (a poly/mono mode out of its set, say) must not end the
 // engine thread, so anything a pass throws is reported and the loop goes on. False when the
 // controller was lost.
-bool MyManta::passSurvivingErrors()
+bool Engine::passSurvivingErrors()
 {
     try
     {
@@ -242,38 +245,38 @@ bool MyManta::passSurvivingErrors()
 }
 
 // A loss while the run was already asked to end (a disconnect, the close) is no news to anyone.
-void MyManta::deviceLost()
+void Engine::deviceLost()
 {
     runLost = ! threadShouldExit();
     signalThreadShouldExit();
 }
 
-int MyManta::waitInterval() const noexcept
+int Engine::waitInterval() const noexcept
 {
-    return eventSeen ? mantaData.pollInterval.load() : firstEventWaitMs;
+    return eventSeen ? settings.pollInterval.load() : firstEventWaitMs;
 }
 
 // The request is taken and emptied in one step, so a request written meanwhile is never lost.
 // Acquire: the resolved entries that the post released are seen with it.
-void MyManta::serviceLedRequest()
+void Engine::serviceLedRequest()
 {
-    const int request = mantaData.ledRefreshRequest.exchange (MantaData::noRefresh, std::memory_order_acquire);
+    const int request = settings.ledRefreshRequest.exchange (Settings::noRefresh, std::memory_order_acquire);
 
-    if (request == MantaData::noRefresh)
+    if (request == Settings::noRefresh)
         return;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    ledPainter.paint (request, mantaData.activeLedMode(), mantaData.activeResolvedLeds());
+    ledPainter.paint (request, settings.activeLedMode(), settings.activeResolvedLeds());
 }
 
-void MyManta::onExit()
+void Engine::onExit()
 {
     padloom::trace ("exiting thread  ");
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
-        mantaDevice.SetLEDControl (Manta::PadLEDs, true);
-        mantaDevice.ClearPadAndButtonLEDs();
+        mantaDevice.setLEDControl (Manta::PadLEDs, true);
+        mantaDevice.clearPadAndButtonLEDs();
 
         // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
         notes.acceptNewNotes (false);
@@ -285,7 +288,7 @@ void MyManta::onExit()
     {
         const std::lock_guard<std::mutex> lock (engineLock);
         silence();
-        mantaDevice.Disconnect();
+        mantaDevice.disconnect();
     }
 
     // Posted, not called: the message thread may be waiting for this thread to end.
@@ -296,19 +299,19 @@ void MyManta::onExit()
 //==================================================================================================
 // Pad pressure: the note decision of the fast velocity mode, with the pad's previous reading, then
 // expression, which stores the new one.
-void MyManta::padEvent (int pad, int value)
+void Engine::padEvent (int pad, int value)
 {
     eventSeen = true;
 
-    if (mantaData.fastVel)
+    if (settings.fastVel)
         notes.reading (pad, expression.reading (pad), value);
 
     expression.padMoved (pad, value, notes);
 }
 
-void MyManta::padVelocityEvent (int pad, int velocity)
+void Engine::padVelocityEvent (int pad, int velocity)
 {
-    if (mantaData.fastVel)
+    if (settings.fastVel)
         return;
 
     if (velocity > 0)
@@ -321,7 +324,7 @@ void MyManta::padVelocityEvent (int pad, int velocity)
     padloom::trace ("NOTEOFF from Vel padnum = ", pad, " ");
 }
 
-int MyManta::getMaxPadPressure() const noexcept
+int Engine::getMaxPadPressure() const noexcept
 {
     return expression.maximum();
 }
@@ -329,12 +332,12 @@ int MyManta::getMaxPadPressure() const noexcept
 //==================================================================================================
 // With the portamento controller on slider 1 both sliders run at half resolution, as presets made
 // for it expect.
-void MyManta::sliderEvent (int slider, int value)
+void Engine::sliderEvent (int slider, int value)
 {
     eventSeen = true;
     int divisor = 32;
 
-    if (mantaData.slider1CC == portamentoController)
+    if (settings.slider1CC == portamentoController)
     {
         padloom::trace ("porta change", 64, " ", value, " ");
         divisor = 64;
@@ -345,15 +348,15 @@ void MyManta::sliderEvent (int slider, int value)
 
     switch (slider)
     {
-        case 0:  midiIO.sendContController (mantaData.channel, mantaData.slider0CC, value / divisor); break;
-        case 1:  midiIO.sendContController (mantaData.channel, mantaData.slider1CC, value / divisor); break;
+        case 0:  midiIO.sendContController (settings.channel, settings.slider0CC, value / divisor); break;
+        case 1:  midiIO.sendContController (settings.channel, settings.slider1CC, value / divisor); break;
         default: throw std::invalid_argument ("Invalid slider");
     }
 }
 
 // Inside the pass, under the engine lock: the transposition never waits for the message thread,
 // whose editor hears of it through the layout's change message.
-void MyManta::buttonVelocityEvent (int button, int velocity)
+void Engine::buttonVelocityEvent (int button, int velocity)
 {
     static constexpr int steps[] = { -12, 12, -1, 1 };
 
@@ -365,25 +368,25 @@ void MyManta::buttonVelocityEvent (int button, int velocity)
     if (button < 0 || button >= (int) std::size (steps))
         throw std::invalid_argument ("Invalid button");
 
-    mantaData.transpose (steps[button]);
+    settings.transpose (steps[button]);
 }
 
 //==================================================================================================
 // Some synthesizers ignore All Notes Off, so each recorded note gets its own note off first.
-void MyManta::panic()
+void Engine::panic()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     silence();
     midiIO.panicButton();
 }
 
-void MyManta::resetExpression()
+void Engine::resetExpression()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     expression.resendLevels();
 }
 
-void MyManta::changeExpressionOutput (const std::function<void()>& change)
+void Engine::changeExpressionOutput (const std::function<void()>& change)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     expression.returnControllersToRest();
@@ -394,53 +397,55 @@ void MyManta::changeExpressionOutput (const std::function<void()>& change)
 // The file is read outside the engine lock (it may wait for the disk); its values are applied in
 // one step under it, so no event meets a half-loaded model, with the controllers returned to rest
 // as they went out before the load could change them.
-PresetLoadResult MyManta::loadPreset (const juce::File& file)
+PresetLoadResult Engine::loadPreset (const juce::File& file)
 {
     PresetLoadResult result;
 
     if (const auto root = PresetFile::readRoot (file, result))
-        changeExpressionOutput ([&] { result.valuesReset = mantaData.applyPreset (*root); });
+        changeExpressionOutput ([&] { result.valuesReset = settings.applyPreset (*root); });
 
     return result;
 }
 
-void MyManta::routeExpression (bool toExpressionPort)
+void Engine::routeExpression (bool toExpressionPort)
 {
     changeExpressionOutput ([this, toExpressionPort] { midiIO.useExpOut = toExpressionPort; });
 }
 
-void MyManta::silence()
+void Engine::silence()
 {
     notes.stopAll();
     expression.silence();
 }
 
-void MyManta::clearHeldPads()
+void Engine::clearHeldPads()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     notes.clearHeldPads();
 }
 
-juce::Array<int> MyManta::heldPads()
+juce::Array<int> Engine::heldPads()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     return notes.heldPads();
 }
 
-void MyManta::transposeFromUi (int semitones)
+void Engine::transposeFromUi (int semitones)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    mantaData.transpose (semitones);
+    settings.transpose (semitones);
 }
 
-void MyManta::clearLedsForClose()
+void Engine::clearLedsForClose()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    mantaDevice.ClearPadAndButtonLEDs();
+    mantaDevice.clearPadAndButtonLEDs();
 }
 
-bool MyManta::isDeviceConnected()
+bool Engine::isDeviceConnected()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    return mantaDevice.IsConnected();
+    return mantaDevice.isConnected();
 }
+
+} // namespace padloom

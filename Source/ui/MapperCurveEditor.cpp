@@ -1,15 +1,18 @@
-#include "ui/MapperGraph.h"
+#include "ui/MapperCurveEditor.h"
 
 #include "base/Log.h"
 
-MapperGraph::MapperGraph (MapperCurve& curveToEdit)
+namespace padloom
+{
+
+MapperCurveEditor::MapperCurveEditor (MapperCurve& curveToEdit)
     : CurveEditor (curveToEdit), mapper (curveToEdit)
 {
-    padloom::trace ("MapperGraph constructed");
+    padloom::trace ("MapperCurveEditor constructed");
 }
 
 // A press alone writes nothing; it only starts a new stroke.
-void MapperGraph::mouseDown (const juce::MouseEvent&)
+void MapperCurveEditor::mouseDown (const juce::MouseEvent&)
 {
     firstDragPending = true;
 }
@@ -17,7 +20,7 @@ void MapperGraph::mouseDown (const juce::MouseEvent&)
 // The pointer is held within the graph, so only entries 0..209 and whole values 0..127 are
 // written; over the strip nothing is, nor on a graph too small to have an entry. The first event
 // of a stroke writes its own entry alone, however far it lies from where the previous stroke ended.
-void MapperGraph::mouseDrag (const juce::MouseEvent& event)
+void MapperCurveEditor::mouseDrag (const juce::MouseEvent& event)
 {
     if (event.x >= graphWidth || graphWidth <= 0 || getHeight() <= 0)
         return;
@@ -37,9 +40,11 @@ void MapperGraph::mouseDrag (const juce::MouseEvent& event)
     lastIndex = index;
 }
 
-void MapperGraph::paint (juce::Graphics& g)
+void MapperCurveEditor::paint (juce::Graphics& g)
 {
     paintBackground (g);
     paintCross (g, juce::Colours::lightgrey);
     paintBars (g, juce::Colour (200, 200, 200));
 }
+
+} // namespace padloom

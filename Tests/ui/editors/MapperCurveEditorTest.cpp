@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "ui/MapperGraph.h"
+#include "ui/MapperCurveEditor.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -43,7 +46,7 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         MapperCurve curve;
-        MapperGraph mapper { curve };
+        MapperCurveEditor mapper { curve };
     };
 
     TEST_F (DragMapperViewTest, ButtonsSitInTheStrip)
@@ -217,3 +220,5 @@ namespace
         EXPECT_EQ (colourAt (drawn, { barX (50), 5 }), juce::Colours::white);
     }
 }
+
+} // namespace padloom

@@ -3,12 +3,15 @@
 #include "model/IsoLayout.h"
 #include "ui/LayoutEditor.h"
 
+namespace padloom
+{
+
 // The editor of the isomorphic note layout: the pads, the LED controls and two boxes in which the
 // user picks the intervals to the upper-left and the upper-right neighbour.
-class IsoEditor : public LayoutEditor
+class IsoLayoutEditor : public LayoutEditor
 {
 public:
-    explicit IsoEditor (IsoLayout& layoutShown);
+    explicit IsoLayoutEditor (IsoLayout& layoutShown);
 
     // Also selects the two intervals.
     void loadBoxesFromModel() override;
@@ -27,5 +30,7 @@ public:
 private:
     IsoLayout& isoLayout;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IsoEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IsoLayoutEditor)
 };
+
+} // namespace padloom

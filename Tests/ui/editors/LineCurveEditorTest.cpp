@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "ui/LineGraph.h"
+#include "ui/LineCurveEditor.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -19,10 +22,10 @@ namespace
 
     const Nodes diagonal { { 0, 0 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } };
 
-    class LineGraphViewTest : public ::testing::Test
+    class LineCurveEditorTest : public ::testing::Test
     {
     protected:
-        LineGraphViewTest()     { graph.setSize (editorWidth, editorHeight); }
+        LineCurveEditorTest()     { graph.setSize (editorWidth, editorHeight); }
 
         const LineCurve::Node& node (int k) const   { return curve.nodeArray()[(size_t) k]; }
 
@@ -64,12 +67,12 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         LineCurve curve;
-        LineGraph graph { curve };
+        LineCurveEditor graph { curve };
     };
 
     // ---- layout
 
-    TEST_F (LineGraphViewTest, ButtonsAndReadoutSitInTheStrip)
+    TEST_F (LineCurveEditorTest, ButtonsAndReadoutSitInTheStrip)
     {
         expectPlacedAndVisible (graph, {
             { &graph.invertButton,  { 480, 12, 93, 24 } },
@@ -88,7 +91,7 @@ namespace
         EXPECT_EQ (graph.positionLabel.getJustificationType(), juce::Justification (juce::Justification::centred));
     }
 
-    TEST_F (LineGraphViewTest, PixelsMapToInputsAndLevels)
+    TEST_F (LineCurveEditorTest, PixelsMapToInputsAndLevels)
     {
         EXPECT_EQ (graph.getRealX (234), 105);
         EXPECT_EQ (graph.getRealX (100), 44);
@@ -106,7 +109,7 @@ namespace
 
     // ---- dragging
 
-    TEST_F (LineGraphViewTest, ADraggedNodeStaysWithinItsLimits)
+    TEST_F (LineCurveEditorTest, ADraggedNodeStaysWithinItsLimits)
     {
         // entry, level: a table entry after the release. The node dragged onto its left
         // neighbour's input leaves that entry to the neighbour's pair; the next one is its own.
@@ -145,7 +148,7 @@ namespace
         EXPECT_EQ (node (4).x, 210.0f);
     }
 
-    TEST_F (LineGraphViewTest, DraggingTheLastNodeDownSetsTheLastEntry)
+    TEST_F (LineCurveEditorTest, DraggingTheLastNodeDownSetsTheLastEntry)
     {
         graph.mouseDown (mouseEvent (graph, { 468, 0 }));
         graph.mouseDrag (mouseEvent (graph, { 468, 60 }));
@@ -156,7 +159,7 @@ namespace
         EXPECT_NEAR (curve.table()[210], 0.5f, tolerance);
     }
 
-    TEST_F (LineGraphViewTest, ADragAwayFromEveryNodeOnlyUpdatesTheReadout)
+    TEST_F (LineCurveEditorTest, ADragAwayFromEveryNodeOnlyUpdatesTheReadout)
     {
         struct Step { juce::Point<int> pointer; const char* readout; };
 
@@ -178,7 +181,7 @@ namespace
         EXPECT_EQ (graph.positionLabel.getText(), "pos");
     }
 
-    TEST_F (LineGraphViewTest, TheFirstDragEventUpdatesTheReadoutButNotTheNode)
+    TEST_F (LineCurveEditorTest, TheFirstDragEventUpdatesTheReadoutButNotTheNode)
     {
         graph.mouseDown (mouseEvent (graph, { 117, 180 }));
         graph.mouseDrag (mouseEvent (graph, { 150, 120 }));
@@ -189,7 +192,7 @@ namespace
 
     // ---- double-click
 
-    TEST_F (LineGraphViewTest, DoubleClicksAddAndRemoveWithinTheLimits)
+    TEST_F (LineCurveEditorTest, DoubleClicksAddAndRemoveWithinTheLimits)
     {
         struct Case { const char* name; int count; juce::Point<int> point; Nodes expected; };
 
@@ -232,7 +235,7 @@ namespace
         }
     }
 
-    TEST_F (LineGraphViewTest, TenNodesTakeNoMore)
+    TEST_F (LineCurveEditorTest, TenNodesTakeNoMore)
     {
         resetWithNodes (10);
         const auto before = nodes();
@@ -245,7 +248,7 @@ namespace
             EXPECT_EQ (node ((int) k).x, before[k].x);
     }
 
-    TEST_F (LineGraphViewTest, RemovingANodeRebuildsTheTable)
+    TEST_F (LineCurveEditorTest, RemovingANodeRebuildsTheTable)
     {
         doubleClick ({ 234, 120 });
 
@@ -256,7 +259,7 @@ namespace
 
     // ---- buttons
 
-    TEST_F (LineGraphViewTest, ButtonsInvertFlipAndReset)
+    TEST_F (LineCurveEditorTest, ButtonsInvertFlipAndReset)
     {
         graph.buttonClicked (&graph.invertButton);
         expectNodes ({ { 0, 1 }, { 52.5f, 0.75f }, { 105, 0.5f }, { 157.5f, 0.25f }, { 210, 0 } });
@@ -274,7 +277,7 @@ namespace
 
     // The curve belongs to the model: a preset load, the panel or this editor may change it, and
     // the editor shows every change.
-    TEST_F (LineGraphViewTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
+    TEST_F (LineCurveEditorTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
     {
         const auto moved = [this] { auto slots = curve.nodeArray(); slots[2].y = 0.9f; return slots; };
 
@@ -290,10 +293,10 @@ namespace
         });
     }
 
-    TEST_F (LineGraphViewTest, AnEditorThatIsGoneNoLongerListens)
+    TEST_F (LineCurveEditorTest, AnEditorThatIsGoneNoLongerListens)
     {
         {
-            LineGraph second { curve };
+            LineCurveEditor second { curve };
             curve.invert();
         }
 
@@ -305,7 +308,7 @@ namespace
 
     // ---- drawing
 
-    TEST_F (LineGraphViewTest, TheCurveIsDrawnAsBarsUnderGreenNodes)
+    TEST_F (LineCurveEditorTest, TheCurveIsDrawnAsBarsUnderGreenNodes)
     {
         const auto image = render (graph, "line-graph");
         const juce::Colour bar { 225, 235, 255 };
@@ -330,3 +333,5 @@ namespace
         EXPECT_EQ (colourAt (edited, { 230, 197 }), juce::Colours::green);
     }
 }
+
+} // namespace padloom

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "model/MantaData.h"
-#include "ui/IsoEditor.h"
+#include "model/Settings.h"
+#include "ui/IsoLayoutEditor.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -26,13 +29,13 @@ namespace
         { 47, 330, 22 },    // top right
     };
 
-    class IsoEditorViewTest : public ::testing::Test
+    class IsoLayoutEditorTest : public ::testing::Test
     {
     protected:
-        IsoEditorViewTest()
+        IsoLayoutEditorTest()
         {
             iso.setSize (editorWidth, editorHeight);
-            data.ledRefreshRequest = MantaData::noRefresh;
+            data.ledRefreshRequest = Settings::noRefresh;
         }
 
         juce::Point<int> centreOf (int pad) const    { return iso.pads.centre (pad).toInt(); }
@@ -50,14 +53,14 @@ namespace
         }
 
         juce::ScopedJuceInitialiser_GUI gui;
-        MantaData data;
+        Settings data;
         IsoLayout& layout = data.isoLayout;
-        IsoEditor iso { layout };
+        IsoLayoutEditor iso { layout };
     };
 
     // ---- layout
 
-    TEST_F (IsoEditorViewTest, ControlsSitInTheColumnRightOfTheGrid)
+    TEST_F (IsoLayoutEditorTest, ControlsSitInTheColumnRightOfTheGrid)
     {
         EXPECT_EQ (iso.getBounds(), juce::Rectangle<int> (0, 0, 585, 240));
         EXPECT_EQ (iso.pads.padSize(), padSize);
@@ -74,7 +77,7 @@ namespace
         });
     }
 
-    TEST_F (IsoEditorViewTest, ControlsCarryTheirTextsAndInitialSelections)
+    TEST_F (IsoLayoutEditorTest, ControlsCarryTheirTextsAndInitialSelections)
     {
         EXPECT_EQ (iso.upLeftLabel.getText(), "Up Left");
         EXPECT_EQ (iso.upRightLabel.getText(), "Up Right");
@@ -115,7 +118,7 @@ namespace
 
     // ---- hit testing
 
-    TEST_F (IsoEditorViewTest, AClickAtAPadCentreHitsThatPad)
+    TEST_F (IsoLayoutEditorTest, AClickAtAPadCentreHitsThatPad)
     {
         for (const auto& c : someCentres)
         {
@@ -127,7 +130,7 @@ namespace
     }
 
     // Corners at the top and bottom, flat sides left and right: 40 pixels high, 2 x 20 x cos 30 wide.
-    TEST_F (IsoEditorViewTest, PadsAreHexagonsWithACornerAtTheTop)
+    TEST_F (IsoLayoutEditorTest, PadsAreHexagonsWithACornerAtTheTop)
     {
         const auto bounds = iso.pads.hexagon (0).getBounds();
 
@@ -137,7 +140,7 @@ namespace
         EXPECT_NEAR (bounds.getWidth(), 40.0f * std::cos (juce::MathConstants<float>::pi / 6.0f), 1.0e-3f);
     }
 
-    TEST_F (IsoEditorViewTest, AClickBesideEveryPadChangesNoTable)
+    TEST_F (IsoLayoutEditorTest, AClickBesideEveryPadChangesNoTable)
     {
         layout.settingMode = LedSettingMode::byPad;
         const auto before = resolvedCodes();
@@ -150,15 +153,15 @@ namespace
         }
 
         EXPECT_EQ (resolvedCodes(), before);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
 
         for (int pad = 0; pad < 50; ++pad)
             EXPECT_EQ (layout.padLedArray[pad], 0);
     }
 
-    TEST_F (IsoEditorViewTest, AnEditorNeverSizedHitsNoPad)
+    TEST_F (IsoLayoutEditorTest, AnEditorNeverSizedHitsNoPad)
     {
-        IsoEditor unsized { layout };
+        IsoLayoutEditor unsized { layout };
         layout.settingMode = LedSettingMode::byPad;
         unsized.mouseDown (mouseEvent (unsized, { 23, 217 }));
 
@@ -167,7 +170,7 @@ namespace
     }
 
     // Pads only overlap when they are tiny: at a height of 20 they are 4 pixels across.
-    TEST_F (IsoEditorViewTest, APointSharedByTwoPadsSelectsTheLowerNumber)
+    TEST_F (IsoLayoutEditorTest, APointSharedByTwoPadsSelectsTheLowerNumber)
     {
         iso.setSize (editorWidth, 20);
         layout.settingMode = LedSettingMode::byPad;
@@ -185,7 +188,7 @@ namespace
 
     // ---- the LED click
 
-    TEST_F (IsoEditorViewTest, EveryPressIsAnLedClickWhateverTheButton)
+    TEST_F (IsoLayoutEditorTest, EveryPressIsAnLedClickWhateverTheButton)
     {
         layout.settingMode = LedSettingMode::byPad;
 
@@ -198,9 +201,9 @@ namespace
 
     // A click hands the hit pad to the layout: the editor's layout ends as a twin layout does
     // after the same pad's LED advance, in every setting mode, and the engine gets the same request.
-    TEST_F (IsoEditorViewTest, AClickAdvancesTheLedOfTheHitPad)
+    TEST_F (IsoLayoutEditorTest, AClickAdvancesTheLedOfTheHitPad)
     {
-        MantaData twinModel;
+        Settings twinModel;
         auto& twin = twinModel.isoLayout;
 
         for (auto* l : { &layout, &twin })
@@ -217,8 +220,8 @@ namespace
             for (const int pad : { 0, 3, 6, 47, 3 })
             {
                 SCOPED_TRACE ("mode " + std::to_string ((int) mode) + " pad " + std::to_string (pad));
-                data.ledRefreshRequest = MantaData::noRefresh;
-                twinModel.ledRefreshRequest = MantaData::noRefresh;
+                data.ledRefreshRequest = Settings::noRefresh;
+                twinModel.ledRefreshRequest = Settings::noRefresh;
 
                 click (pad);
                 twin.advanceLedOfPad (pad);
@@ -235,28 +238,28 @@ namespace
 
     // ---- boxes and the button
 
-    TEST_F (IsoEditorViewTest, IntervalBoxesRecomputeTheLayout)
+    TEST_F (IsoLayoutEditorTest, IntervalBoxesRecomputeTheLayout)
     {
         iso.upLeftBox.setSelectedId (25, juce::sendNotificationSync);   // -12
         EXPECT_EQ (layout.upLeft, -12);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
         iso.upRightBox.setSelectedId (1, juce::sendNotificationSync);   // 12
         EXPECT_EQ (layout.upRight, 12);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         EXPECT_EQ (layout.isoNote[7], 198);
         EXPECT_EQ (layout.isoNote[47], 210);
     }
 
-    TEST_F (IsoEditorViewTest, SettingAndLedModeBoxesSetTheirModes)
+    TEST_F (IsoLayoutEditorTest, SettingAndLedModeBoxesSetTheirModes)
     {
         layout.padLedArray.set (9, 2);
 
         iso.settingModeBox.setSelectedId (2, juce::sendNotificationSync);
         EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byPad);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
         EXPECT_EQ (layout.resolvedLedArray[9], 2);
         EXPECT_EQ (layout.resolvedLedArray[3], 0);
 
@@ -269,14 +272,14 @@ namespace
 
         for (const auto& [itemId, mode] : ledModes)
         {
-            data.ledRefreshRequest = MantaData::noRefresh;
+            data.ledRefreshRequest = Settings::noRefresh;
             iso.ledModeBox.setSelectedId (itemId, juce::sendNotificationSync);
             EXPECT_EQ (layout.ledMantaMode.load(), mode) << itemId;
-            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads) << itemId;
+            EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads) << itemId;
         }
     }
 
-    TEST_F (IsoEditorViewTest, ClearTurnsOffTheTableOfTheSettingMode)
+    TEST_F (IsoLayoutEditorTest, ClearTurnsOffTheTableOfTheSettingMode)
     {
         layout.padLedArray.set (4, 1);
         iso.buttonClicked (&iso.clearButton);
@@ -286,10 +289,10 @@ namespace
 
         EXPECT_EQ (layout.padLedArray[4], 1);
         EXPECT_EQ (resolvedCodes(), std::vector<int> (48, 0));
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
     }
 
-    TEST_F (IsoEditorViewTest, LoadBoxesFromModelSelectsWithoutTouchingTheTables)
+    TEST_F (IsoLayoutEditorTest, LoadBoxesFromModelSelectsWithoutTouchingTheTables)
     {
         layout.upLeft = -3;
         layout.upRight = 4;
@@ -303,7 +306,7 @@ namespace
         EXPECT_EQ (iso.settingModeBox.getSelectedId(), 3);
         EXPECT_EQ (iso.ledModeBox.getSelectedId(), 3);
         EXPECT_EQ (layout.isoNote[1], 32);   // the loaded table stands until an interval box changes
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
     }
 
     // ---- following the layout
@@ -311,7 +314,7 @@ namespace
     // A change made without the editor, on the message thread or on the engine thread (a device
     // button), reaches the editor through the layout's change message: its boxes follow and it
     // paints again.
-    TEST_F (IsoEditorViewTest, TheEditorFollowsChangesMadeElsewhere)
+    TEST_F (IsoLayoutEditorTest, TheEditorFollowsChangesMadeElsewhere)
     {
         layout.setUpLeft (-3);
         layout.setLedMantaMode (LedMantaMode::redOnly);
@@ -328,7 +331,7 @@ namespace
 
     // ---- drawing
 
-    TEST_F (IsoEditorViewTest, PadsAreDrawnInTheColoursOfTheirCodes)
+    TEST_F (IsoLayoutEditorTest, PadsAreDrawnInTheColoursOfTheirCodes)
     {
         const auto image = render (iso, "iso-editor");
 
@@ -352,7 +355,7 @@ namespace
         EXPECT_GT (textPixels, 10);
     }
 
-    TEST_F (IsoEditorViewTest, AnUnknownCodeCannotBeDrawn)
+    TEST_F (IsoLayoutEditorTest, AnUnknownCodeCannotBeDrawn)
     {
         layout.resolvedLedArray.set (5, 3);
         juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true);
@@ -361,3 +364,5 @@ namespace
         EXPECT_THROW (iso.paint (g), std::invalid_argument);
     }
 }
+
+} // namespace padloom

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace padloom
+{
+
 /*
     The events of a Manta. Every handler does nothing unless overridden, so a subclass overrides
     only those it needs. All are raised on the thread that runs the service pass.
@@ -10,19 +13,21 @@
     sliders 0-1. Pad and button values are scaled so that a full press reads about 210, and 0
     means untouched.
 */
-class MantaClient
+class MantaListener
 {
 public:
-    virtual ~MantaClient() = default;
+    virtual ~MantaListener() = default;
 
-    virtual void PadEvent (int /*row*/, int /*column*/, int /*id*/, int /*value*/) {}
+    virtual void padEvent (int /*row*/, int /*column*/, int /*id*/, int /*value*/) {}
     // 0-65535, low byte first on the wire; 0xFFFF while the slider is not touched.
-    virtual void SliderEvent (int /*id*/, int /*value*/) {}
-    virtual void ButtonEvent (int /*id*/, int /*value*/) {}
+    virtual void sliderEvent (int /*id*/, int /*value*/) {}
+    virtual void buttonEvent (int /*id*/, int /*value*/) {}
     // 1-127 one report after a touch began; 0 when it ends.
-    virtual void PadVelocityEvent (int /*row*/, int /*column*/, int /*id*/, int /*velocity*/) {}
-    virtual void ButtonVelocityEvent (int /*id*/, int /*velocity*/) {}
+    virtual void padVelocityEvent (int /*row*/, int /*column*/, int /*id*/, int /*velocity*/) {}
+    virtual void buttonVelocityEvent (int /*id*/, int /*velocity*/) {}
     // The whole decoded report, before any other event of it; valid only during the call.
-    virtual void FrameEvent (uint8_t* /*frame*/) {}
-    virtual void DebugPrint (const char* /*format*/, ...) {}
+    virtual void frameEvent (uint8_t* /*frame*/) {}
+    virtual void debugPrint (const char* /*format*/, ...) {}
 };
+
+} // namespace padloom

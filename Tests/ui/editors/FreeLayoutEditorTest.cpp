@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "model/MantaData.h"
-#include "ui/ArbEditor.h"
+#include "model/Settings.h"
+#include "ui/FreeLayoutEditor.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -21,7 +24,7 @@ namespace
         {
             arb.setSize (editorWidth, editorHeight);
             layout.refresh();
-            data.ledRefreshRequest = MantaData::noRefresh;
+            data.ledRefreshRequest = Settings::noRefresh;
         }
 
         // Half: -1 the pad's upper half, 0 its centre line, 1 its lower half.
@@ -32,9 +35,9 @@ namespace
         }
 
         juce::ScopedJuceInitialiser_GUI gui;
-        MantaData data;
+        Settings data;
         FreeLayout& layout = data.freeLayout;
-        ArbEditor arb { layout };
+        FreeLayoutEditor arb { layout };
     };
 
     // ---- layout
@@ -55,7 +58,7 @@ namespace
     TEST_F (FreeEditorViewTest, EveryLayoutAsksForAFullLedRefresh)
     {
         arb.setSize (500, 200);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
     }
 
     TEST_F (FreeEditorViewTest, ControlsCarryTheirTexts)
@@ -98,14 +101,14 @@ namespace
         {
             SCOPED_TRACE (c.name);
             layout.arbNote.set (notePad, c.note);
-            data.ledRefreshRequest = MantaData::noRefresh;
+            data.ledRefreshRequest = Settings::noRefresh;
 
             press (notePad, c.half, c.mods);
 
             EXPECT_EQ (arb.clickedPad, notePad);
             EXPECT_EQ (layout.arbNote[notePad], c.expected);
             // A refused step still refreshes.
-            EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+            EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
             EXPECT_EQ (layout.resolvedLedArray[notePad], layout.pitchClassLedArray[pitchClassOf (c.expected)]);
         }
 
@@ -133,7 +136,7 @@ namespace
         }
 
         layout.settingMode = LedSettingMode::byPad;
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
         press (notePad, 0, leftButton);
         EXPECT_EQ (layout.padLedArray[notePad], 1);
         EXPECT_EQ (layout.resolvedLedArray[notePad], 1);
@@ -157,7 +160,7 @@ namespace
         }
 
         EXPECT_EQ (layout.pitchClassLedArray[3], 2);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
     }
 
     // ---- boxes and the button
@@ -166,12 +169,12 @@ namespace
     {
         arb.settingModeBox.setSelectedId (3, juce::sendNotificationSync);
         EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byMidiNote);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
         arb.ledModeBox.setSelectedId (2, juce::sendNotificationSync);
         EXPECT_EQ (layout.ledMantaMode.load(), LedMantaMode::redOnly);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         layout.midiNoteLedArray.set (60, 1);
         layout.midiNoteLedArray.set (129, 2);
@@ -192,7 +195,7 @@ namespace
 
         EXPECT_EQ (arb.settingModeBox.getSelectedId(), 2);
         EXPECT_EQ (arb.ledModeBox.getSelectedId(), 2);
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::noRefresh);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
         EXPECT_EQ (layout.resolvedLedArray[notePad], 2);   // not refreshed: still by pitch class
     }
 
@@ -217,3 +220,5 @@ namespace
         EXPECT_GT (textPixels, 10);
     }
 }
+
+} // namespace padloom

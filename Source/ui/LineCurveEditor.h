@@ -3,13 +3,16 @@
 #include "model/LineCurve.h"
 #include "ui/CurveEditor.h"
 
+namespace padloom
+{
+
 // The line-graph editor: the curve's nodes as dots joined by lines over its table's bars. Nodes
 // are dragged, and added or removed by double-click; the pixels become inputs and levels here,
 // and the curve applies its own rules to the edit.
-class LineGraph : public CurveEditor
+class LineCurveEditor : public CurveEditor
 {
 public:
-    explicit LineGraph (LineCurve& curveToEdit);
+    explicit LineCurveEditor (LineCurve& curveToEdit);
 
     // The first node, in index order, whose hit square (nodeRadius either side, edges excluded)
     // contains the pixel, or -1. A hit is also stored in selectedNode.
@@ -40,5 +43,7 @@ private:
     bool firstDragPending = false;
     int selectedNode = -1;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineGraph)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineCurveEditor)
 };
+
+} // namespace padloom

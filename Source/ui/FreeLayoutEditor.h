@@ -3,13 +3,16 @@
 #include "model/FreeLayout.h"
 #include "ui/LayoutEditor.h"
 
+namespace padloom
+{
+
 // The editor of the free note layout. A left click sets LEDs as in every layout editor; the right
 // button steps the clicked pad's note by a semitone, the middle button or the shift key by an
 // octave, up in the pad's upper half and down in its lower half.
-class ArbEditor : public LayoutEditor
+class FreeLayoutEditor : public LayoutEditor
 {
 public:
-    explicit ArbEditor (FreeLayout& layoutShown);
+    explicit FreeLayoutEditor (FreeLayout& layoutShown);
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDownNotes (const juce::MouseEvent& event);
@@ -20,5 +23,7 @@ public:
 private:
     FreeLayout& freeLayout;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArbEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreeLayoutEditor)
 };
+
+} // namespace padloom

@@ -1,8 +1,11 @@
-#include "ui/ArbEditor.h"
+#include "ui/FreeLayoutEditor.h"
 
-#include "model/MantaData.h"
+#include "model/Settings.h"
 
-ArbEditor::ArbEditor (FreeLayout& layoutShown)
+namespace padloom
+{
+
+FreeLayoutEditor::FreeLayoutEditor (FreeLayout& layoutShown)
     : LayoutEditor (layoutShown, { juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
                     "LEDs by Midi Note"),
       freeLayout (layoutShown)
@@ -16,7 +19,7 @@ ArbEditor::ArbEditor (FreeLayout& layoutShown)
 }
 
 // Shift or a button other than the left one edits notes; the left button alone edits LEDs.
-void ArbEditor::mouseDown (const juce::MouseEvent& event)
+void FreeLayoutEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto& mods = event.mods;
 
@@ -27,7 +30,7 @@ void ArbEditor::mouseDown (const juce::MouseEvent& event)
 }
 
 // Screen y grows downwards: above the centre raises, on or below it lowers.
-void ArbEditor::mouseDownNotes (const juce::MouseEvent& event)
+void FreeLayoutEditor::mouseDownNotes (const juce::MouseEvent& event)
 {
     clickedPad = pads.padAt (event.getPosition());
 
@@ -43,7 +46,7 @@ void ArbEditor::mouseDownNotes (const juce::MouseEvent& event)
 
 // One control per row and the help text over five rows. Every layout asks the engine for a full
 // LED refresh, which brings the device up to date whenever the panel shows this editor.
-void ArbEditor::resized()
+void FreeLayoutEditor::resized()
 {
     const auto column = layOutPads();
     const int fullWidth = (int) column.cw;
@@ -53,5 +56,7 @@ void ArbEditor::resized()
     clearButton.setBounds (column.x0, column.rowY (2), fullWidth, column.ctrlH);
     helpLabel.setBounds (column.x0, column.rowY (4), fullWidth, (int) (((float) column.rowH - column.gap * 0.5f) * 5.0f));
 
-    layout.postLedRefresh (MantaData::refreshAllPads);
+    layout.postLedRefresh (Settings::refreshAllPads);
 }
+
+} // namespace padloom

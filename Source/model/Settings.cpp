@@ -1,6 +1,9 @@
-#include "model/MantaData.h"
+#include "model/Settings.h"
 
-MantaData::MantaData()
+namespace padloom
+{
+
+Settings::Settings()
 {
     for (NoteLayout* layout : { (NoteLayout*) &isoLayout, (NoteLayout*) &freeLayout })
         layout->postToEngine = [this] (int request) { postLedRefresh (request); };
@@ -12,7 +15,7 @@ MantaData::MantaData()
     initialPreset = buildDataTree();
 }
 
-void MantaData::postLedRefresh (int request)
+void Settings::postLedRefresh (int request)
 {
     combineLedRequests (ledRefreshRequest, request);
 
@@ -20,7 +23,7 @@ void MantaData::postLedRefresh (int request)
         ledRefreshPosted();
 }
 
-void MantaData::combineLedRequests (SharedValue<int>& slot, int request)
+void Settings::combineLedRequests (SharedValue<int>& slot, int request)
 {
     int current = slot.load();
 
@@ -37,7 +40,7 @@ void MantaData::combineLedRequests (SharedValue<int>& slot, int request)
 
 // The wrap is by ten octaves so the pitch class stays; one correction per call, so an entry far
 // outside 0..127 (possible in the isomorphic layout) comes back 120 at a time.
-void MantaData::transpose (int semitones)
+void Settings::transpose (int semitones)
 {
     auto& layout = activeLayout();
     auto& notes = layout.noteTable();
@@ -57,14 +60,14 @@ void MantaData::transpose (int semitones)
     layout.refresh();
 }
 
-void MantaData::activateLayout (NoteLayout& layout)
+void Settings::activateLayout (NoteLayout& layout)
 {
     activeNoteLayout = &layout;
     layout.refresh();
 }
 
 // So the engine keeps the layout last activated while a curve is edited, and the other way round.
-void MantaData::activateEditMode (EditMode mode)
+void Settings::activateEditMode (EditMode mode)
 {
     switch (mode)
     {
@@ -87,24 +90,24 @@ void MantaData::activateEditMode (EditMode mode)
     }
 }
 
-void MantaData::announceLayouts()
+void Settings::announceLayouts()
 {
     isoLayout.sendChangeMessage();
     freeLayout.sendChangeMessage();
 }
 
 //==================================================================================================
-juce::ValueTree MantaData::buildDataTree() const
+juce::ValueTree Settings::buildDataTree() const
 {
     return PresetFile::fromModel (*this);
 }
 
-bool MantaData::writePresetFile (const juce::File& file) const
+bool Settings::writePresetFile (const juce::File& file) const
 {
     return PresetFile::write (buildDataTree(), file);
 }
 
-PresetLoadResult MantaData::readPresetFile (const juce::File& file)
+PresetLoadResult Settings::readPresetFile (const juce::File& file)
 {
     PresetLoadResult result;
 
@@ -117,7 +120,7 @@ PresetLoadResult MantaData::readPresetFile (const juce::File& file)
 // A stored note table stays as stored. What the engine plays and lights is then made from the
 // loaded values alone: the line graph's table from its nodes, both layouts' LEDs from their tables,
 // and the layout or curve of the loaded edit mode made active, as its editor would.
-int MantaData::applyPreset (const juce::XmlElement& root)
+int Settings::applyPreset (const juce::XmlElement& root)
 {
     const int valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (root), initialPreset, *this);
     lineCurve.recalcGraphMap();
@@ -127,7 +130,7 @@ int MantaData::applyPreset (const juce::XmlElement& root)
     return valuesReset;
 }
 
-PresetLoadResult MantaData::readOlderPresetFile (const juce::File& file)
+PresetLoadResult Settings::readOlderPresetFile (const juce::File& file)
 {
     PresetLoadResult result;
 
@@ -139,3 +142,5 @@ PresetLoadResult MantaData::readOlderPresetFile (const juce::File& file)
 
     return result;
 }
+
+} // namespace padloom

@@ -2,36 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MantaData.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
 
 namespace
 {
-    class MantaDataTest : public ::testing::Test
+    class SettingsTest : public ::testing::Test
     {
     protected:
-        MantaData data;
+        Settings data;
     };
 
-    TEST_F (MantaDataTest, NewModelHoldsTheDefaultSettings)
+    TEST_F (SettingsTest, NewModelHoldsTheDefaultSettings)
     {
-        EXPECT_EQ (data.editMode, MantaData::EditMode::lineGraphEditor);
+        EXPECT_EQ (data.editMode, Settings::EditMode::lineGraphEditor);
         EXPECT_EQ (data.channel.load(), 1);
         EXPECT_EQ (data.expChan, 1);
-        EXPECT_EQ (data.polyMono.load(), MantaData::PolyMono::polyphonic);
+        EXPECT_EQ (data.polyMono.load(), Settings::PolyMono::polyphonic);
         EXPECT_EQ (data.thin.load(), 1.0f);
         EXPECT_EQ (data.pollInterval.load(), 1);
         EXPECT_TRUE (data.fastVel.load());
         EXPECT_EQ (data.slider0CC.load(), 2);
         EXPECT_EQ (data.slider1CC.load(), 5);
         EXPECT_EQ (data.numMultiChannels.load(), 8);
-        EXPECT_EQ (data.expressionMode.load(), MantaData::ExpressionMode::polyAftertouch);
+        EXPECT_EQ (data.expressionMode.load(), Settings::ExpressionMode::polyAftertouch);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_FALSE (data.hirescc.load());
-        EXPECT_FALSE (data.arbActive());
+        EXPECT_FALSE (data.freeLayoutActive());
         EXPECT_FALSE (data.exprOut);   // as the MIDI ports and the panel's routing box start
     }
 
-    TEST_F (MantaDataTest, NewModelMakesTheIsomorphicLayoutAndTheLineGraphActive)
+    TEST_F (SettingsTest, NewModelMakesTheIsomorphicLayoutAndTheLineGraphActive)
     {
         EXPECT_EQ (&data.activeLayout(), &data.isoLayout);
         EXPECT_EQ (data.activeGraphMap.load(), &data.lineCurve.table());
@@ -45,14 +48,14 @@ namespace
     }
 
     // Both layouts post their LED requests into the model's one mailbox.
-    TEST_F (MantaDataTest, BothLayoutsPostIntoTheModelsMailbox)
+    TEST_F (SettingsTest, BothLayoutsPostIntoTheModelsMailbox)
     {
         int posted = 0;
         data.ledRefreshPosted = [&posted] { ++posted; };
 
         for (NoteLayout* layout : { (NoteLayout*) &data.isoLayout, (NoteLayout*) &data.freeLayout })
         {
-            data.ledRefreshRequest = MantaData::noRefresh;
+            data.ledRefreshRequest = Settings::noRefresh;
             layout->postLedRefresh (7);
             EXPECT_EQ (data.ledRefreshRequest.load(), 7);
         }
@@ -60,7 +63,7 @@ namespace
         EXPECT_EQ (posted, 2);
     }
 
-    TEST_F (MantaDataTest, NewModelHoldsAPendingFullRefreshOfTheResolvedIsomorphicLeds)
+    TEST_F (SettingsTest, NewModelHoldsAPendingFullRefreshOfTheResolvedIsomorphicLeds)
     {
         EXPECT_EQ (data.ledRefreshRequest.load(), 50);
         EXPECT_EQ (data.isoLayout.resolvedLedArray[3], 2);    // note 36, C
@@ -71,14 +74,14 @@ namespace
             EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], 0) << pad;   // not refreshed yet
     }
 
-    TEST_F (MantaDataTest, TheEngineReadsTheActiveLayoutAndCurve)
+    TEST_F (SettingsTest, TheEngineReadsTheActiveLayoutAndCurve)
     {
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
         data.activateLayout (data.freeLayout);
         data.activeGraphMap = &data.mapperCurve.table();
         data.freeLayout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
 
-        EXPECT_TRUE (data.arbActive());
+        EXPECT_TRUE (data.freeLayoutActive());
         EXPECT_EQ (data.activeNote (0), 42);
         EXPECT_EQ (data.activeNote (47), 71);
         EXPECT_EQ (data.activeLedMode(), LedMantaMode::yellowOnTouchOnly);
@@ -88,14 +91,14 @@ namespace
 
         // Made active, the free layout was resolved and the engine asked to show it.
         EXPECT_EQ (data.freeLayout.resolvedLedArray[3], 2);   // 48, a C
-        EXPECT_EQ (data.ledRefreshRequest.load(), MantaData::refreshAllPads);
+        EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         data.activateLayout (data.isoLayout);
-        EXPECT_FALSE (data.arbActive());
+        EXPECT_FALSE (data.freeLayoutActive());
         EXPECT_EQ (data.activeNote (0), 30);
     }
 
-    TEST_F (MantaDataTest, TransposeWrapsByTenOctavesWithOneCorrectionPerCall)
+    TEST_F (SettingsTest, TransposeWrapsByTenOctavesWithOneCorrectionPerCall)
     {
         struct Case { int entry, step, expected; };
         const std::vector<Case> cases {
@@ -111,7 +114,7 @@ namespace
         }
     }
 
-    TEST_F (MantaDataTest, TransposeShiftsTheSpareEntriesToo)
+    TEST_F (SettingsTest, TransposeShiftsTheSpareEntriesToo)
     {
         data.transpose (-1);
 
@@ -120,11 +123,11 @@ namespace
         EXPECT_EQ (data.isoLayout.isoNote[49], 119);
     }
 
-    TEST_F (MantaDataTest, TransposeOfTheFreeLayoutLeavesTheIsomorphicOneAlone)
+    TEST_F (SettingsTest, TransposeOfTheFreeLayoutLeavesTheIsomorphicOneAlone)
     {
         data.activateLayout (data.freeLayout);
         data.isoLayout.resolvedLedArray.set (0, 1);   // pad 0 plays F#: an iso refresh would turn it off
-        data.ledRefreshRequest = MantaData::noRefresh;
+        data.ledRefreshRequest = Settings::noRefresh;
 
         data.transpose (+1);
 
@@ -142,7 +145,7 @@ namespace
         }
     }
 
-    TEST_F (MantaDataTest, TransposedNotesCarryTheirLedsInTheNoteModes)
+    TEST_F (SettingsTest, TransposedNotesCarryTheirLedsInTheNoteModes)
     {
         data.isoLayout.settingMode = LedSettingMode::byMidiNote;
         data.isoLayout.midiNoteLedArray.set (31, 2);   // pad 0 plays 30, then 31
@@ -155,28 +158,28 @@ namespace
     // What is played and lit after a load comes from the loaded values alone, whichever editor the
     // preset names: the line graph's table from its nodes even when a layout editor is named, and
     // the pads from the loaded LED tables even when a curve editor is named.
-    TEST_F (MantaDataTest, ALoadPlaysAndLightsOnlyWhatItLoaded)
+    TEST_F (SettingsTest, ALoadPlaysAndLightsOnlyWhatItLoaded)
     {
         const juce::TemporaryFile saved (".manta");
-        MantaData source;
+        Settings source;
         LineCurve::NodeSlots nodes {};
         nodes[0] = { 0.0f, 0.0f };
         nodes[1] = { 70.0f, 1.0f };
         nodes[2] = { LineCurve::maxInput, 1.0f };
         source.lineCurve.setNodes (3, nodes);
         source.lineCurve.recalcGraphMap();
-        ASSERT_NE (source.lineCurve.table().levelAt (105), MantaData().activeLevel (105));
+        ASSERT_NE (source.lineCurve.table().levelAt (105), Settings().activeLevel (105));
         source.isoLayout.pitchClassLedArray.fill (1);
         source.isoLayout.refresh();
 
-        for (const auto editMode : { MantaData::EditMode::isoLayoutEditor, MantaData::EditMode::lineGraphEditor })
+        for (const auto editMode : { Settings::EditMode::isoLayoutEditor, Settings::EditMode::lineGraphEditor })
         {
             source.editMode = editMode;
             ASSERT_TRUE (source.writePresetFile (saved.getFile()));
 
-            MantaData loaded;
-            loaded.activateEditMode (MantaData::EditMode::lineGraphEditor);
-            loaded.activateEditMode (MantaData::EditMode::isoLayoutEditor);
+            Settings loaded;
+            loaded.activateEditMode (Settings::EditMode::lineGraphEditor);
+            loaded.activateEditMode (Settings::EditMode::isoLayoutEditor);
             ASSERT_EQ (loaded.readPresetFile (saved.getFile()).outcome, PresetLoadResult::Outcome::loaded);
 
             for (int value : { 35, 105, 180 })
@@ -187,3 +190,5 @@ namespace
         }
     }
 }
+
+} // namespace padloom

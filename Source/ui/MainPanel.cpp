@@ -1,9 +1,12 @@
-#include "ui/MainComponent.h"
+#include "ui/MainPanel.h"
 
 #include <algorithm>
 
 #include "base/Log.h"
 #include "engine/ConnectionStatus.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -34,10 +37,10 @@ namespace
         { NoteLayout::LedTables::all, "all LED settings" },
     };
 
-    using EditMode = MantaData::EditMode;
-    using ExpressionMode = MantaData::ExpressionMode;
+    using EditMode = Settings::EditMode;
+    using ExpressionMode = Settings::ExpressionMode;
 
-    // The status line's help text of each editor, in the order of MantaData::editModes.
+    // The status line's help text of each editor, in the order of Settings::editModes.
     const char* const editorHelp[] = {
         "double click to add or remove points",
         "drag to draw",
@@ -102,7 +105,7 @@ namespace
 }
 
 //==================================================================================================
-MainContentComponent::MainContentComponent (std::unique_ptr<ControllerEvents> controllerEvents)
+MainPanel::MainPanel (std::unique_ptr<ControllerEvents> controllerEvents)
     : connection (manta, std::move (controllerEvents))
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (650);
@@ -126,20 +129,20 @@ MainContentComponent::MainContentComponent (std::unique_ptr<ControllerEvents> co
 // Without its ports Padloom would play into nothing; the panel still edits and saves presets.
 // It is the first thing the status line says, in place of the editor's help; the controller's
 // news has gone to standard output.
-void MainContentComponent::showMissingMidiPorts()
+void MainPanel::showMissingMidiPorts()
 {
     if (const auto why = manta.midiIO.unavailableReason(); why.isNotEmpty())
         statusLabel.setText ("No MIDI ports: " + why, quietly);
 }
 
 // No loss is reported after the shutdown, so none finds the panel half destroyed.
-MainContentComponent::~MainContentComponent()
+MainPanel::~MainPanel()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
     manta.shutdown();
 }
 
-void MainContentComponent::setUpControls()
+void MainPanel::setUpControls()
 {
     struct BoxSetup
     {
@@ -276,7 +279,7 @@ void MainContentComponent::setUpControls()
 }
 
 //==================================================================================================
-void MainContentComponent::paint (juce::Graphics& g)
+void MainPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::palegoldenrod);
     g.setColour (juce::Colours::lightgrey);
@@ -290,7 +293,7 @@ void MainContentComponent::paint (juce::Graphics& g)
 // Units: m and h are whole fractions of the size, c is the column; every control is rowH high.
 // Intermediate values are single precision except wide, x2 and w2, as the layout has always been
 // computed, so that each truncation lands on the same pixel.
-void MainContentComponent::resized()
+void MainPanel::resized()
 {
     const int width = getWidth();
     const int height = getHeight();
@@ -361,9 +364,9 @@ void MainContentComponent::resized()
 }
 
 //==================================================================================================
-void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
+void MainPanel::comboBoxChanged (juce::ComboBox* box)
 {
-    auto& model = manta.mantaData;
+    auto& model = manta.settings;
     const int index = box->getSelectedItemIndex();
 
     if (index < 0)   // emptied by code: nothing was chosen
@@ -381,14 +384,14 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &polyMonoBox)
     {
-        model.polyMono = MantaData::polyMonoModes[(size_t) index];
+        model.polyMono = Settings::polyMonoModes[(size_t) index];
         manta.resetExpression();
         manta.clearHeldPads();
         padloom::trace ("polyMono= ", (int) model.polyMono.load());
     }
     else if (box == &thinBox)
     {
-        model.thin = MantaData::thinSteps[(size_t) index];
+        model.thin = Settings::thinSteps[(size_t) index];
         manta.resetExpression();
         padloom::trace ("thin= ", model.thin.load());
     }
@@ -399,15 +402,15 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &slider0Box)
     {
-        model.slider0CC = MantaData::sliderControllers[(size_t) index];
+        model.slider0CC = Settings::sliderControllers[(size_t) index];
     }
     else if (box == &slider1Box)
     {
-        model.slider1CC = MantaData::sliderControllers[(size_t) index];
+        model.slider1CC = Settings::sliderControllers[(size_t) index];
     }
     else if (box == &ccToUseBox)
     {
-        manta.changeExpressionOutput ([&model, index] { model.ccToUse = MantaData::padControllers[(size_t) index]; });
+        manta.changeExpressionOutput ([&model, index] { model.ccToUse = Settings::padControllers[(size_t) index]; });
         showExpressionControlsThatApply();
     }
     else if (box == &hiresBox)
@@ -424,7 +427,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &expressionModeBox)
     {
-        expressionModeChosen (MantaData::expressionModes[(size_t) index]);
+        expressionModeChosen (Settings::expressionModes[(size_t) index]);
     }
     else if (box == &numMultiChannelsBox)
     {
@@ -448,16 +451,16 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
 }
 
-void MainContentComponent::expressionModeChosen (MantaData::ExpressionMode mode)
+void MainPanel::expressionModeChosen (Settings::ExpressionMode mode)
 {
-    manta.changeExpressionOutput ([this, mode] { manta.mantaData.expressionMode = mode; });
+    manta.changeExpressionOutput ([this, mode] { manta.settings.expressionMode = mode; });
     padloom::trace ("expressionMode = ", (int) mode);
     showExpressionControlsThatApply();
 }
 
 // The panel takes no input until the answer comes, so a second dialog cannot open from inside
 // the first and nothing edited meanwhile is overwritten by the load.
-void MainContentComponent::fileChosen (int choice)
+void MainPanel::fileChosen (int choice)
 {
     if (choice != saveChoice && choice != loadChoice)
         return;
@@ -483,16 +486,16 @@ void MainContentComponent::fileChosen (int choice)
 }
 
 // An empty file is a cancelled dialog: nothing is written, read or shown.
-void MainContentComponent::savePresetTo (const juce::File& file)
+void MainPanel::savePresetTo (const juce::File& file)
 {
     if (file == juce::File())
         return;
 
-    const bool written = manta.mantaData.writePresetFile (file);
+    const bool written = manta.settings.writePresetFile (file);
     presetSaved ({ written ? PresetSaveResult::Outcome::saved : PresetSaveResult::Outcome::failed, file });
 }
 
-void MainContentComponent::loadPresetFrom (const juce::File& file)
+void MainPanel::loadPresetFrom (const juce::File& file)
 {
     if (file == juce::File())
         return;
@@ -501,7 +504,7 @@ void MainContentComponent::loadPresetFrom (const juce::File& file)
 }
 
 // The title item copies nothing but still refreshes the target.
-void MainContentComponent::copyLeds (const NoteLayout& from, NoteLayout& to, int choice, const char* direction)
+void MainPanel::copyLeds (const NoteLayout& from, NoteLayout& to, int choice, const char* direction)
 {
     const auto& copy = copyChoices[(size_t) choice];
 
@@ -511,9 +514,9 @@ void MainContentComponent::copyLeds (const NoteLayout& from, NoteLayout& to, int
     to.copyLedTablesFrom (from, copy.tables);
 }
 
-void MainContentComponent::buttonClicked (juce::Button* button)
+void MainPanel::buttonClicked (juce::Button* button)
 {
-    auto& model = manta.mantaData;
+    auto& model = manta.settings;
     const std::pair<juce::Button*, int> transpositions[] = {
         { &octaveDownButton, -12 }, { &octaveUpButton, 12 }, { &semitoneDownButton, -1 }, { &semitoneUpButton, 1 }
     };
@@ -536,7 +539,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
         if (! button->getToggleState())
             return;
 
-        model.editMode = MantaData::editModes[(size_t) (found - modeButtons.begin())];
+        model.editMode = Settings::editModes[(size_t) (found - modeButtons.begin())];
         padloom::trace ("editMode = ", (int) model.editMode);
         showEditor();
     }
@@ -561,7 +564,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
 }
 
 //==================================================================================================
-bool MainContentComponent::connectToManta()
+bool MainPanel::connectToManta()
 {
     if (connection.isConnected())
     {
@@ -577,7 +580,7 @@ bool MainContentComponent::connectToManta()
 }
 
 // A refusal while the last run ends leaves the button as it is: it already reads "Connect".
-void MainContentComponent::showConnection (const ConnectOutcome& outcome)
+void MainPanel::showConnection (const ConnectOutcome& outcome)
 {
     using Result = ConnectOutcome::Result;
 
@@ -589,7 +592,7 @@ void MainContentComponent::showConnection (const ConnectOutcome& outcome)
         showDisconnected();
 }
 
-void MainContentComponent::showConnectedTo (int serial)
+void MainPanel::showConnectedTo (int serial)
 {
     connectedSerial = serial;
     connectButton.setToggleState (true, quietly);
@@ -597,15 +600,15 @@ void MainContentComponent::showConnectedTo (int serial)
 }
 
 // The run has ended, or is ending and will close the device; the next click connects again.
-void MainContentComponent::showDisconnected()
+void MainPanel::showDisconnected()
 {
     connectButton.setToggleState (false, quietly);
     connectButton.setButtonText ("Connect");
 }
 
-void MainContentComponent::showEditor()
+void MainPanel::showEditor()
 {
-    auto& model = manta.mantaData;
+    auto& model = manta.settings;
     const auto shown = editors();
 
     for (auto* editor : shown)
@@ -613,28 +616,28 @@ void MainContentComponent::showEditor()
 
     model.activateEditMode (model.editMode);
 
-    const auto page = (size_t) itemIdOf (MantaData::editModes, model.editMode) - 1;
+    const auto page = (size_t) itemIdOf (Settings::editModes, model.editMode) - 1;
     auto* editor = shown[page];
     editor->setBounds (editorArea);
     addAndMakeVisible (editor);
     statusLabel.setText (editorHelp[page], quietly);
 }
 
-void MainContentComponent::loadGuiFromModel()
+void MainPanel::loadGuiFromModel()
 {
     padloom::trace ("refreshing gui from model");
 
     showSettings();
-    isoEditor.loadBoxesFromModel();
-    arbEditor.loadBoxesFromModel();
+    isoLayoutEditor.loadBoxesFromModel();
+    freeLayoutEditor.loadBoxesFromModel();
     showEditor();
 }
 
 // Presets are screened at load, so the errors below can only follow a change made in code; each
 // is reported and its control left as it was.
-void MainContentComponent::showSettings()
+void MainPanel::showSettings()
 {
-    auto& model = manta.mantaData;
+    auto& model = manta.settings;
 
     showVelocityMode();
     channelBox.setSelectedId (model.channel, quietly);
@@ -643,43 +646,43 @@ void MainContentComponent::showSettings()
     const auto modeButtons = editModeButtons();
 
     for (size_t i = 0; i < modeButtons.size(); ++i)
-        modeButtons[i]->setToggleState (MantaData::editModes[i] == model.editMode, quietly);
+        modeButtons[i]->setToggleState (Settings::editModes[i] == model.editMode, quietly);
 
-    selectOrReport (thinBox, itemIdOf (MantaData::thinSteps, model.thin.load()), "thin mode error");
+    selectOrReport (thinBox, itemIdOf (Settings::thinSteps, model.thin.load()), "thin mode error");
     numMultiChannelsBox.setSelectedId (model.numMultiChannels, quietly);
-    expressionModeBox.setSelectedId (itemIdOf (MantaData::expressionModes, model.expressionMode.load()), quietly);
-    selectOrReport (ccToUseBox, itemIdOf (MantaData::padControllers, model.ccToUse.load()), "CC setting error");
+    expressionModeBox.setSelectedId (itemIdOf (Settings::expressionModes, model.expressionMode.load()), quietly);
+    selectOrReport (ccToUseBox, itemIdOf (Settings::padControllers, model.ccToUse.load()), "CC setting error");
     hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
     manta.routeExpression (model.exprOut);
     exprOutBox.setSelectedId (model.exprOut ? onItemId : offItemId, quietly);
-    selectOrReport (slider1Box, itemIdOf (MantaData::sliderControllers, model.slider1CC.load()), "CC setting error");
-    selectOrReport (slider0Box, itemIdOf (MantaData::sliderControllers, model.slider0CC.load()), "CC setting error");
+    selectOrReport (slider1Box, itemIdOf (Settings::sliderControllers, model.slider1CC.load()), "CC setting error");
+    selectOrReport (slider0Box, itemIdOf (Settings::sliderControllers, model.slider0CC.load()), "CC setting error");
     showExpressionControlsThatApply();
 }
 
 // The same rule after a choice, a load and at start, so what is enabled never depends on the
 // order in which the settings arrived.
-void MainContentComponent::showExpressionControlsThatApply()
+void MainPanel::showExpressionControlsThatApply()
 {
-    const auto& model = manta.mantaData;
+    const auto& model = manta.settings;
     const auto enabled = controlsThatApplyIn (model.expressionMode.load());
 
     numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
     ccToUseBox.setEnabled (enabled.ccToUse);
-    hiresBox.setEnabled (enabled.hires && model.ccToUse != MantaData::channelPressure);
+    hiresBox.setEnabled (enabled.hires && model.ccToUse != Settings::channelPressure);
     exprOutBox.setEnabled (enabled.exprOut);
     expChanBox.setEnabled (enabled.expChan);
 }
 
 // Toggled on (light blue) in the two-reading velocity mode, whatever set it.
-void MainContentComponent::showVelocityMode()
+void MainPanel::showVelocityMode()
 {
-    const bool fastVel = manta.mantaData.fastVel;
+    const bool fastVel = manta.settings.fastVel;
     fastVelButton.setButtonText (velocityModeText (fastVel));
     fastVelButton.setToggleState (! fastVel, quietly);
 }
 
-void MainContentComponent::selectOrReport (juce::ComboBox& box, int itemId, const char* error)
+void MainPanel::selectOrReport (juce::ComboBox& box, int itemId, const char* error)
 {
     if (box.indexOfItemId (itemId) < 0)
         padloom::log (error);
@@ -687,31 +690,33 @@ void MainContentComponent::selectOrReport (juce::ComboBox& box, int itemId, cons
         box.setSelectedId (itemId, quietly);
 }
 
-void MainContentComponent::presetSaved (const PresetSaveResult& result)
+void MainPanel::presetSaved (const PresetSaveResult& result)
 {
     showStatusIfAny (result.describe());
 }
 
 // The message follows loadGuiFromModel, whose editor would otherwise replace it with its help text.
-void MainContentComponent::presetLoaded (const PresetLoadResult& result)
+void MainPanel::presetLoaded (const PresetLoadResult& result)
 {
     loadGuiFromModel();
     showStatusIfAny (result.describe());
 }
 
-void MainContentComponent::showStatusIfAny (const juce::String& message)
+void MainPanel::showStatusIfAny (const juce::String& message)
 {
     if (message.isNotEmpty())
         statusLabel.setText (message, quietly);
 }
 
-// Both in the order of MantaData::editModes.
-std::array<juce::Button*, 4> MainContentComponent::editModeButtons() noexcept
+// Both in the order of Settings::editModes.
+std::array<juce::Button*, 4> MainPanel::editModeButtons() noexcept
 {
     return { &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton };
 }
 
-std::array<juce::Component*, 4> MainContentComponent::editors() noexcept
+std::array<juce::Component*, 4> MainPanel::editors() noexcept
 {
-    return { &lineGraph, &mapperGraph, &isoEditor, &arbEditor };
+    return { &lineCurveEditor, &mapperCurveEditor, &isoLayoutEditor, &freeLayoutEditor };
 }
+
+} // namespace padloom

@@ -1,4 +1,7 @@
-#include "ui/IsoEditor.h"
+#include "ui/IsoLayoutEditor.h"
+
+namespace padloom
+{
 
 namespace
 {
@@ -16,7 +19,7 @@ namespace
     int intervalOf (const juce::ComboBox& box) noexcept     { return maxInterval - box.getSelectedItemIndex(); }
 }
 
-IsoEditor::IsoEditor (IsoLayout& layoutShown)
+IsoLayoutEditor::IsoLayoutEditor (IsoLayout& layoutShown)
     : LayoutEditor (layoutShown, { juce::Colour (0xffffd700), juce::Colour (0xffff0000), juce::Colour (0xffd3d3d3) },
                     "LEDs by Midi Note number"),
       isoLayout (layoutShown)
@@ -37,20 +40,20 @@ IsoEditor::IsoEditor (IsoLayout& layoutShown)
     loadBoxesFromModel();
 }
 
-void IsoEditor::loadBoxesFromModel()
+void IsoLayoutEditor::loadBoxesFromModel()
 {
     LayoutEditor::loadBoxesFromModel();
     upLeftBox.setSelectedId (intervalItemId (isoLayout.upLeft), juce::dontSendNotification);
     upRightBox.setSelectedId (intervalItemId (isoLayout.upRight), juce::dontSendNotification);
 }
 
-void IsoEditor::mouseDown (const juce::MouseEvent& event)
+void IsoLayoutEditor::mouseDown (const juce::MouseEvent& event)
 {
     mouseDownLeds (event);
 }
 
 // Labels above their interval boxes in the column's two halves, then one control per row.
-void IsoEditor::resized()
+void IsoLayoutEditor::resized()
 {
     const auto column = layOutPads();
     const int halfWidth = (int) (column.cw * 0.5f);
@@ -66,7 +69,7 @@ void IsoEditor::resized()
     clearButton.setBounds (column.x0, column.rowY (4), fullWidth, column.ctrlH);
 }
 
-void IsoEditor::comboBoxChanged (juce::ComboBox* box)
+void IsoLayoutEditor::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &upLeftBox)
         isoLayout.setUpLeft (intervalOf (upLeftBox));
@@ -75,3 +78,5 @@ void IsoEditor::comboBoxChanged (juce::ComboBox* box)
     else
         LayoutEditor::comboBoxChanged (box);
 }
+
+} // namespace padloom

@@ -7,7 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include "model/MantaData.h"
+#include "model/Settings.h"
 #include "engine/ConnectOutcome.h"
 #include "engine/LedPainter.h"
 #include "engine/MidiIO.h"
@@ -16,8 +16,11 @@
 #include "engine/RotatingChannels.h"
 #include "device/Manta.h"
 
+namespace padloom
+{
+
 /*
-    The performance engine: the run of one Manta. Its worker thread "MyMantaThread" serves the
+    The performance engine: the run of one Manta. Its worker thread "PadloomEngine" serves the
     device and hands each event to the class that knows what it means, on the MIDI ports or on the
     controller:
 
@@ -30,7 +33,7 @@
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
     and the transpositions of the device buttons. The message thread writes the settings in
-    mantaData, which the engine and its parts read afresh at each use, and touches their own state
+    settings, which the engine and its parts read afresh at each use, and touches their own state
     only through the methods under "Message thread", which take the engine lock. The engine holds
     that lock for each service pass and each LED refresh, and never while it waits for the message
     thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
@@ -48,7 +51,7 @@
     Every way out (Disconnect, a lost controller, close) stops each note as it went out and returns
     the controllers to rest.
 */
-class MyManta : public juce::Thread,
+class Engine : public juce::Thread,
                 private juce::Thread::Listener,
                 private juce::AsyncUpdater
 {
@@ -69,9 +72,9 @@ public:
     static constexpr int previousRunWaitMs = 500;
     static constexpr int shutdownWaitMs = 200;
 
-    MyManta();
+    Engine();
     // Waits for a run still ending: shutdown should have come first.
-    ~MyManta() override;
+    ~Engine() override;
 
     //==============================================================================================
     // The lifecycle, on the message thread.
@@ -130,7 +133,7 @@ public:
     // between the two; each pad's next level then goes out.
     void changeExpressionOutput (const std::function<void()>& change);
     // Loads a preset whole while the engine may be playing, for the window and headless alike (see
-    // MantaData::applyPreset); a file that is refused changes nothing.
+    // Settings::applyPreset); a file that is refused changes nothing.
     PresetLoadResult loadPreset (const juce::File& file);
     // Moves expression to the other port, the controllers returned to rest on the old route first.
     void routeExpression (bool toExpressionPort);
@@ -144,7 +147,7 @@ public:
     // The pads held in the mono modes, oldest first, as the engine has them between two passes.
     juce::Array<int> heldPads();
 
-    MantaData mantaData;
+    Settings settings;
     MidiIO midiIO;
 
 private:
@@ -152,15 +155,15 @@ private:
     class Device : public Manta
     {
     public:
-        explicit Device (MyManta& engineToTell) : engine (engineToTell) {}
+        explicit Device (Engine& engineToTell) : engine (engineToTell) {}
 
-        void PadEvent (int, int, int pad, int value) override               { engine.padEvent (pad, value); }
-        void PadVelocityEvent (int, int, int pad, int velocity) override    { engine.padVelocityEvent (pad, velocity); }
-        void SliderEvent (int slider, int value) override                   { engine.sliderEvent (slider, value); }
-        void ButtonVelocityEvent (int button, int velocity) override        { engine.buttonVelocityEvent (button, velocity); }
+        void padEvent (int, int, int pad, int value) override               { engine.padEvent (pad, value); }
+        void padVelocityEvent (int, int, int pad, int velocity) override    { engine.padVelocityEvent (pad, velocity); }
+        void sliderEvent (int slider, int value) override                   { engine.sliderEvent (slider, value); }
+        void buttonVelocityEvent (int button, int velocity) override        { engine.buttonVelocityEvent (button, velocity); }
 
     private:
-        MyManta& engine;
+        Engine& engine;
     };
 
     // Device events, on the thread that runs the pass.
@@ -187,8 +190,8 @@ private:
     // under engineLock.
     LedPainter ledPainter { mantaDevice };
     RotatingChannels channels;
-    PadExpression expression { mantaData, midiIO };
-    NoteAllocator notes { mantaData, midiIO, channels, expression };
+    PadExpression expression { settings, midiIO };
+    NoteAllocator notes { settings, midiIO, channels, expression };
     bool eventSeen = false;
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
@@ -196,5 +199,7 @@ private:
     bool shutDown = false;  // message thread: no news of a loss from now on
     std::vector<LossListener*> lossListeners;   // message thread only
 
-    JUCE_DECLARE_NON_COPYABLE (MyManta)
+    JUCE_DECLARE_NON_COPYABLE (Engine)
 };
+
+} // namespace padloom

@@ -1,25 +1,28 @@
-#include "ui/LineGraph.h"
+#include "ui/LineCurveEditor.h"
 
 #include <algorithm>
 
 #include "base/Log.h"
+
+namespace padloom
+{
 
 namespace
 {
     const juce::Colour barColour { 225, 235, 255 };
 }
 
-LineGraph::LineGraph (LineCurve& curveToEdit)
+LineCurveEditor::LineCurveEditor (LineCurve& curveToEdit)
     : CurveEditor (curveToEdit), line (curveToEdit)
 {
     positionLabel.setJustificationType (juce::Justification::centred);
     positionLabel.setText ("pos", juce::dontSendNotification);
     addAndMakeVisible (positionLabel);
 
-    padloom::trace ("LineGraph constructed");
+    padloom::trace ("LineCurveEditor constructed");
 }
 
-int LineGraph::clickInNode (int x, int y)
+int LineCurveEditor::clickInNode (int x, int y)
 {
     const auto radius = (float) nodeRadius;
     const auto point = juce::Point<int> (x, y).toFloat();
@@ -39,17 +42,17 @@ int LineGraph::clickInNode (int x, int y)
     return -1;
 }
 
-int LineGraph::getRealX (int pixelX) const noexcept
+int LineCurveEditor::getRealX (int pixelX) const noexcept
 {
     return (int) ((float) pixelX / xScale);
 }
 
-float LineGraph::getRealY (int pixelY) const noexcept
+float LineCurveEditor::getRealY (int pixelY) const noexcept
 {
     return (float) (getHeight() - pixelY) / yScale;
 }
 
-void LineGraph::mouseDown (const juce::MouseEvent& event)
+void LineCurveEditor::mouseDown (const juce::MouseEvent& event)
 {
     firstDragPending = true;
     nodeGrabbed = clickInNode (event.x, event.y) >= 0;
@@ -57,7 +60,7 @@ void LineGraph::mouseDown (const juce::MouseEvent& event)
 
 // The readout follows the pointer unclamped, beyond the graph too. The first drag event after a
 // press only arms the drag, so a press on a node with a slight jitter does not move it.
-void LineGraph::mouseDrag (const juce::MouseEvent& event)
+void LineCurveEditor::mouseDrag (const juce::MouseEvent& event)
 {
     positionLabel.setText ("In " + juce::String (getRealX (event.x))
                              + ", Out " + juce::String (getRealY (event.y)).substring (0, 5),
@@ -70,7 +73,7 @@ void LineGraph::mouseDrag (const juce::MouseEvent& event)
 }
 
 // The engine's table is rebuilt once per finished drag, never during one.
-void LineGraph::mouseUp (const juce::MouseEvent&)
+void LineCurveEditor::mouseUp (const juce::MouseEvent&)
 {
     if (nodeGrabbed)
         line.recalcGraphMap();
@@ -80,7 +83,7 @@ void LineGraph::mouseUp (const juce::MouseEvent&)
 
 // The end nodes cannot be removed, so at least 2 nodes remain; nothing is added beside a node or
 // over the strip, and nothing once 10 are in use.
-void LineGraph::mouseDoubleClick (const juce::MouseEvent& event)
+void LineCurveEditor::mouseDoubleClick (const juce::MouseEvent& event)
 {
     const int hit = clickInNode (event.x, event.y);
 
@@ -98,7 +101,7 @@ void LineGraph::mouseDoubleClick (const juce::MouseEvent& event)
     line.recalcGraphMap();
 }
 
-void LineGraph::paint (juce::Graphics& g)
+void LineCurveEditor::paint (juce::Graphics& g)
 {
     paintBackground (g);
     g.setColour (juce::Colours::grey);
@@ -122,7 +125,7 @@ void LineGraph::paint (juce::Graphics& g)
 }
 
 // The readout starts again from "pos" at each new size.
-void LineGraph::resized()
+void LineCurveEditor::resized()
 {
     CurveEditor::resized();
     nodeRadius = graphWidth / 100 + 2;
@@ -131,7 +134,7 @@ void LineGraph::resized()
     positionLabel.setText ("pos", juce::dontSendNotification);
 }
 
-juce::Point<float> LineGraph::pixelOf (const LineCurve::Node& node) const noexcept
+juce::Point<float> LineCurveEditor::pixelOf (const LineCurve::Node& node) const noexcept
 {
     return { node.x * xScale, (float) getHeight() - node.y * yScale };
 }
@@ -139,7 +142,7 @@ juce::Point<float> LineGraph::pixelOf (const LineCurve::Node& node) const noexce
 // An interior node follows the pointer between its neighbours' pixel columns; the curve holds the
 // end nodes at their inputs and every node in input order. The pointer is held within the
 // graph's height, so the level stays within 0..1.
-void LineGraph::moveSelectedNode (int pixelX, int pixelY)
+void LineCurveEditor::moveSelectedNode (int pixelX, int pixelY)
 {
     const auto& nodes = line.nodeArray();
     int x = pixelX;
@@ -157,7 +160,7 @@ void LineGraph::moveSelectedNode (int pixelX, int pixelY)
 
 // Only between two neighbours both more than nodeRadius pixels away, so a new node never lands
 // on, or out of order with, an old one.
-void LineGraph::insertNodeAt (int pixelX, int pixelY)
+void LineCurveEditor::insertNodeAt (int pixelX, int pixelY)
 {
     const auto& nodes = line.nodeArray();
 
@@ -173,3 +176,5 @@ void LineGraph::insertNodeAt (int pixelX, int pixelY)
         }
     }
 }
+
+} // namespace padloom

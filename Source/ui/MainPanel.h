@@ -6,12 +6,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/ControllerConnection.h"
-#include "engine/MyManta.h"
-#include "ui/ArbEditor.h"
-#include "ui/IsoEditor.h"
-#include "ui/LineGraph.h"
-#include "ui/MapperGraph.h"
+#include "engine/Engine.h"
+#include "ui/FreeLayoutEditor.h"
+#include "ui/IsoLayoutEditor.h"
+#include "ui/LineCurveEditor.h"
+#include "ui/MapperCurveEditor.h"
 #include "ui/PresetFileAsker.h"
+
+namespace padloom
+{
 
 /*
     The main panel, the window's only content: every setting of the instrument, the connect
@@ -37,15 +40,15 @@
 
     The controls are public so that tests drive them as the user does.
 */
-class MainContentComponent : public juce::Component,
+class MainPanel : public juce::Component,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener
 {
 public:
     // The controllers' comings and goings are heard from controllerEvents (a test's stub instead
     // of the kernel's).
-    explicit MainContentComponent (std::unique_ptr<ControllerEvents> controllerEvents = ControllerConnection::kernelEvents());
-    ~MainContentComponent() override;
+    explicit MainPanel (std::unique_ptr<ControllerEvents> controllerEvents = ControllerConnection::kernelEvents());
+    ~MainPanel() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -102,13 +105,13 @@ public:
     juce::TextButton copyNotesButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
-    MyManta manta;   // with the model and the MIDI ports
+    Engine manta;   // with the model and the MIDI ports
     ControllerConnection connection;
     // After the engine, so that they go before the model they show.
-    LineGraph lineGraph { manta.mantaData.lineCurve };
-    MapperGraph mapperGraph { manta.mantaData.mapperCurve };
-    IsoEditor isoEditor { manta.mantaData.isoLayout };
-    ArbEditor arbEditor { manta.mantaData.freeLayout };
+    LineCurveEditor lineCurveEditor { manta.settings.lineCurve };
+    MapperCurveEditor mapperCurveEditor { manta.settings.mapperCurve };
+    IsoLayoutEditor isoLayoutEditor { manta.settings.isoLayout };
+    FreeLayoutEditor freeLayoutEditor { manta.settings.freeLayout };
 
 private:
     void showMissingMidiPorts();
@@ -119,7 +122,7 @@ private:
     void showSettings();
     void showExpressionControlsThatApply();
     void showVelocityMode();
-    void expressionModeChosen (MantaData::ExpressionMode mode);
+    void expressionModeChosen (Settings::ExpressionMode mode);
     void fileChosen (int choice);
     void savePresetTo (const juce::File& file);
     void loadPresetFrom (const juce::File& file);
@@ -129,5 +132,7 @@ private:
     std::array<juce::Button*, 4> editModeButtons() noexcept;
     std::array<juce::Component*, 4> editors() noexcept;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };
+
+} // namespace padloom
