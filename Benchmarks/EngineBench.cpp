@@ -59,18 +59,18 @@ namespace
     {
         ConnectedEngine()
         {
-            engine.midiIO.mainOut.reset();
-            engine.midiIO.expOut.reset();
-            engine.midiIO.addListener (&listener);
+            midiIO.mainOut.reset();
+            midiIO.expOut.reset();
+            midiIO.addListener (&listener);
             engine.device().connect (0);
-            engine.settings.ledRefreshRequest = Settings::noRefresh;
+            settings.ledRefreshRequest = Settings::noRefresh;
         }
 
         ~ConnectedEngine()
         {
             engine.signalThreadShouldExit();
             engine.stopThread (1000);
-            engine.midiIO.removeListener (&listener);
+            midiIO.removeListener (&listener);
         }
 
         static HidDouble::Controller freshBus()
@@ -81,7 +81,9 @@ namespace
 
         const HidDouble::Controller controller = freshBus();
         CountingListener listener;
-        Engine engine;
+        Settings settings;
+        MidiIO midiIO;
+        Engine engine { settings, midiIO };
     };
 
     HidDouble::MantaReport everyPadAt (int reading)
@@ -97,7 +99,7 @@ namespace
     void engineReportWithEveryPadChanging (benchmark::State& state)
     {
         ConnectedEngine connected;
-        connected.engine.settings.expressionMode = Settings::expressionModes[(size_t) state.range (0) - 1];
+        connected.settings.expressionMode = Settings::expressionModes[(size_t) state.range (0) - 1];
         const HidDouble::MantaReport reports[] = { everyPadAt (0), everyPadAt (40) };
         size_t next = 0;
 
@@ -176,7 +178,7 @@ namespace
         RunningEngine (Loop loopToRun, int pollInterval) : loop (loopToRun)
         {
             auto& engine = connected.engine;
-            engine.settings.pollInterval = pollInterval;
+            connected.settings.pollInterval = pollInterval;
 
             // Pad 0 held from here on, off the clock: each later report moves it and sends one
             // polyphonic aftertouch.

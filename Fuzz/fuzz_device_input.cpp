@@ -30,15 +30,14 @@ namespace
 
     // Every setting the engine reads for an event, from six bytes, each inside its range: the
     // ranges themselves are the preset screening's business, fuzzed elsewhere.
-    void chooseModes (Reader& in, Engine& engine)
+    void chooseModes (Reader& in, Settings& model, MidiIO& midi)
     {
-        auto& model = engine.settings;
         const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
 
         model.polyMono = Settings::polyMonoModes[(size_t) a % Settings::polyMonoModes.size()];
         model.fastVel = (a & 0x10) != 0;
         model.hirescc = (a & 0x20) != 0;
-        engine.midiIO.useExpOut = (a & 0x40) != 0;
+        midi.useExpOut = (a & 0x40) != 0;
 
         model.expressionMode = Settings::expressionModes[(size_t) b % Settings::expressionModes.size()];
         model.ccToUse = Settings::padControllers[(size_t) (b >> 2) % Settings::padControllers.size()];
@@ -72,12 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FuzzSupport::MidiChecker midi;
 
     {
-        auto engine = std::make_unique<Engine>();
-        engine->midiIO.addListener (&midi);
+        Settings settings;
+        MidiIO midiIO;
+        auto engine = std::make_unique<Engine> (settings, midiIO);
+        midiIO.addListener (&midi);
         engine->device().connect (0);
 
         Reader in { data, size };
-        chooseModes (in, *engine);
+        chooseModes (in, settings, midiIO);
 
         while (! in.empty())
         {
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         // The exit steps: LEDs cleared and written, the device closed.
         engine->onExit();
-        engine->midiIO.removeListener (&midi);
+        midiIO.removeListener (&midi);
     }
 
     require (HidDouble::openHandleCount() == 0, "handle left open", HidDouble::openHandleCount());

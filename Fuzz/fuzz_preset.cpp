@@ -102,13 +102,15 @@ namespace
         const bool folderMade = folder.createDirectory().wasOk();
         const juce::File defaults = folder.getChildFile ("defaults.manta");
         const juce::File input = folder.getChildFile ("input.manta");
-        Engine engine;
+        Settings settings;
+        MidiIO midiIO;
+        Engine engine { settings, midiIO };
         HidDouble::Controller controller = -1;
     };
 
     void loadAndRefresh (Bench& bench, PresetLoadResult (Settings::*read) (const juce::File&))
     {
-        auto& model = bench.engine.settings;
+        auto& model = bench.settings;
         model.readPresetFile (bench.defaults);
         model.activateEditMode (model.editMode);
 

@@ -1,7 +1,5 @@
 #include "app/HeadlessRunner.h"
 
-#include <utility>
-
 #include <juce_events/juce_events.h>
 
 #include "app/QuitOnSignal.h"
@@ -21,39 +19,39 @@ int HeadlessRunner::run (const juce::String& presetPath)
     const QuitOnSignal quitOnSignal ([&messages] { messages.stopDispatchLoop(); });
 
     padloom::log ("Padloom ", JUCE_APPLICATION_VERSION_STRING, " headless; SIGINT or SIGTERM ends it");
-    HeadlessRunner runner;
 
-    if (presetPath.isNotEmpty() && ! runner.loadPreset (juce::File::getCurrentWorkingDirectory().getChildFile (presetPath)))
-        return 1;
-
-    // Playing into nothing would look like a dead controller; the preset was checked first, so
-    // its reason comes before this one.
-    if (const auto why = runner.manta.midiIO.unavailableReason(); why.isNotEmpty())
     {
-        padloom::error ("Padloom: cannot create the MIDI ports: ", why);
-        return 1;
+        Instrument instrument;
+        HeadlessRunner runner (instrument);
+
+        if (presetPath.isNotEmpty() && ! runner.loadPreset (juce::File::getCurrentWorkingDirectory().getChildFile (presetPath)))
+            return 1;
+
+        // Playing into nothing would look like a dead controller; the preset was checked first,
+        // so its reason comes before this one.
+        if (const auto why = instrument.midiIO.unavailableReason(); why.isNotEmpty())
+        {
+            padloom::error ("Padloom: cannot create the MIDI ports: ", why);
+            return 1;
+        }
+
+        runner.start();
+        messages.runDispatchLoop();
+        padloom::log ("stopping");
     }
 
-    runner.start();
-    messages.runDispatchLoop();
-    padloom::log ("stopping");
+    padloom::log ("stopped");
     return 0;
 }
 
-HeadlessRunner::HeadlessRunner (std::unique_ptr<ControllerEvents> controllerEvents)
-    : connection (manta, std::move (controllerEvents))
+HeadlessRunner::HeadlessRunner (Instrument& instrumentToPlay)
+    : instrument (instrumentToPlay)
 {
-}
-
-HeadlessRunner::~HeadlessRunner()
-{
-    manta.shutdown();
-    padloom::log ("stopped");
 }
 
 bool HeadlessRunner::loadPreset (const juce::File& file)
 {
-    const auto result = manta.loadPreset (file);
+    const auto result = instrument.loadPreset (file);
 
     if (result.outcome != PresetLoadResult::Outcome::loaded)
     {
@@ -71,11 +69,8 @@ bool HeadlessRunner::loadPreset (const juce::File& file)
 
 ConnectOutcome HeadlessRunner::start()
 {
-    auto& model = manta.settings;
-    model.activateEditMode (model.editMode);
-    padloom::log ("editMode = ", (int) model.editMode);
-
-    const auto outcome = connection.start();
+    padloom::log ("editMode = ", (int) instrument.settings.editMode);
+    const auto outcome = instrument.start();
     ConnectionStatus::report (outcome);
     return outcome;
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <memory>
-
 #include <juce_core/juce_core.h>
 
-#include "engine/ControllerConnection.h"
-#include "engine/Engine.h"
+#include "engine/Instrument.h"
 
 namespace padloom
 {
 
 /*
-    Padloom without a window, for a board that plays with no screen: the settings model, the
-    engine and the MIDI ports, and none of the user interface. It does what the window does as it
-    starts (the preset's layout and curve become active, the controller is connected) and says
-    each step on standard output. A controller that appears later, or comes back after it was
-    lost, is connected by itself, as in the window; the process plays on meanwhile. The end is the
-    window's close: the engine is shut down, the LEDs go dark and every note stops.
+    Padloom without a window, for a board that plays with no screen: the instrument and none of
+    the user interface. It starts the instrument as the window does and says each step on standard
+    output. A controller that appears later, or comes back after it was lost, is connected by
+    itself, as in the window; the process plays on meanwhile. The end is the window's close: the
+    instrument is ended, so the LEDs go dark and every note stops.
 */
 class HeadlessRunner
 {
@@ -25,23 +21,17 @@ public:
     // presetPath may be empty (the built-in settings) or relative to the working directory.
     static int run (const juce::String& presetPath);
 
-    // The controllers' comings and goings are heard from controllerEvents (a test's stub instead
-    // of the kernel's).
-    explicit HeadlessRunner (std::unique_ptr<ControllerEvents> controllerEvents = ControllerConnection::kernelEvents());
-    ~HeadlessRunner();
+    // The instrument must outlive the runner.
+    explicit HeadlessRunner (Instrument& instrumentToPlay);
 
-    // Reads a preset into the model. False, with the reason on standard error, when nothing was
-    // loaded.
+    // Reads a preset into the instrument. False, with the reason on standard error, when nothing
+    // was loaded.
     bool loadPreset (const juce::File& file);
-    // Makes the layout and the curve of the model's editMode active and connects; from then on
-    // the connection is kept by itself.
+    // Starts the instrument and says how the first connection went.
     ConnectOutcome start();
 
-    Engine manta;
-
 private:
-    // Prints what happens to the connection itself, so nothing here needs its callbacks.
-    ControllerConnection connection;
+    Instrument& instrument;
 
     JUCE_DECLARE_NON_COPYABLE (HeadlessRunner)
 };

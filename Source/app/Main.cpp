@@ -26,14 +26,16 @@ public:
     void initialise (const juce::String&) override
     {
         quitOnSignal = std::make_unique<QuitOnSignal> ([] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); });
-        mainWindow = std::make_unique<MainWindow> (getApplicationName());
+        instrument = std::make_unique<Instrument>();
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), *instrument);
     }
 
-    // Deleting the window deletes the main panel, which shuts the engine down and closes the
+    // The window goes first, then the instrument, which shuts the engine down and closes the
     // controller and the MIDI ports.
     void shutdown() override
     {
         mainWindow = nullptr;
+        instrument = nullptr;
         quitOnSignal = nullptr;
     }
 
@@ -51,12 +53,12 @@ public:
         // resizability of a window already there replaces its X window with a new one and shows
         // it, so the desktop would see a short-lived "Padloom" window before the real one. The
         // panel sets its own size, 600 x 600, before the window is centred and shown.
-        explicit MainWindow (const juce::String& name)
+        MainWindow (const juce::String& name, Instrument& instrument)
             : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons, false)
         {
             setUsingNativeTitleBar (true);
             setIcon (juce::ImageCache::getFromMemory (BinaryData::padloom256_png, BinaryData::padloom256_pngSize));
-            setContentOwned (new MainPanel(), true);
+            setContentOwned (new MainPanel (instrument), true);
             setResizable (true, true);
             setResizeLimits (500, 500, 1200, 1200);
             centreWithSize (getWidth(), getHeight());
@@ -75,6 +77,7 @@ public:
 
 private:
     std::unique_ptr<QuitOnSignal> quitOnSignal;
+    std::unique_ptr<Instrument> instrument;
     std::unique_ptr<MainWindow> mainWindow;
 };
 

@@ -27,10 +27,11 @@ ControllerConnection::~ControllerConnection()
     engine.removeLossListener (this);
 }
 
+// The callbacks are looked up at each call, so that an owner may set or clear them at any time.
 ConnectOutcome ControllerConnection::start()
 {
-    autoConnector.onConnected = onConnected;
-    autoConnector.onStatus = onStatus;
+    autoConnector.onConnected = [this] (int serial) { if (onConnected) onConnected (serial); };
+    autoConnector.onStatus = [this] (const juce::String& status) { if (onStatus) onStatus (status); };
     return autoConnector.start();
 }
 

@@ -41,7 +41,7 @@ public:
     ControllerConnection (Engine& engine, std::unique_ptr<ControllerEvents> events);
     ~ControllerConnection() override;
 
-    // Set before start().
+    // Set before start(); an owner that goes before the connection clears them.
     std::function<void (int serial)> onConnected;          // connected without a click
     std::function<void()> onLost;                          // the run has ended by itself
     std::function<void (const juce::String& status)> onStatus;

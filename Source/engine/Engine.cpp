@@ -23,12 +23,13 @@ namespace
     constexpr int portamentoController = 5;
 }
 
-Engine::Engine()
-    : juce::Thread ("PadloomEngine")
+Engine::Engine (Settings& settingsToPlay, MidiIO& portsToPlayOn)
+    : juce::Thread ("PadloomEngine"),
+      settings (settingsToPlay),
+      midiIO (portsToPlayOn)
 {
     addListener (this);
     settings.ledRefreshPosted = [this] { mantaDevice.interruptWait(); };
-    padloom::trace ("themanta constructed  ");
 }
 
 // The owner shuts the engine down first. Should it not have, the thread must still end before the
@@ -39,6 +40,7 @@ Engine::~Engine()
     waitForThreadToExit (-1);
     cancelPendingUpdate();
     removeListener (this);
+    settings.ledRefreshPosted = nullptr;
 }
 
 //==================================================================================================
@@ -392,19 +394,6 @@ void Engine::changeExpressionOutput (const std::function<void()>& change)
     expression.returnControllersToRest();
     change();
     expression.resendLevels();
-}
-
-// The file is read outside the engine lock (it may wait for the disk); its values are applied in
-// one step under it, so no event meets a half-loaded model, with the controllers returned to rest
-// as they went out before the load could change them.
-PresetLoadResult Engine::loadPreset (const juce::File& file)
-{
-    PresetLoadResult result;
-
-    if (const auto root = PresetFile::readRoot (file, result))
-        changeExpressionOutput ([&] { result.valuesReset = settings.applyPreset (*root); });
-
-    return result;
 }
 
 void Engine::routeExpression (bool toExpressionPort)

@@ -29,11 +29,12 @@ namespace padloom
     - LedPainter: the pad LEDs from the active note layout.
 
     The engine itself keeps the thread and its passes, the lifecycle, the panel's resets, the
-    sliders and the device buttons. It owns the device, the settings model and the MIDI ports.
+    sliders and the device buttons. It owns the device; it plays the settings it is given on the
+    MIDI ports it is given (see Instrument, which holds all three).
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
-    and the transpositions of the device buttons. The message thread writes the settings in
-    settings, which the engine and its parts read afresh at each use, and touches their own state
+    and the transpositions of the device buttons. The message thread writes the settings,
+    which the engine and its parts read afresh at each use, and touches their own state
     only through the methods under "Message thread", which take the engine lock. The engine holds
     that lock for each service pass and each LED refresh, and never while it waits for the message
     thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
@@ -72,7 +73,8 @@ public:
     static constexpr int previousRunWaitMs = 500;
     static constexpr int shutdownWaitMs = 200;
 
-    Engine();
+    // The settings and the ports must outlive the engine.
+    Engine (Settings& settingsToPlay, MidiIO& portsToPlayOn);
     // Waits for a run still ending: shutdown should have come first.
     ~Engine() override;
 
@@ -132,9 +134,6 @@ public:
     // then makes the change (a setting of what pad pressure goes out as, or where), with no event
     // between the two; each pad's next level then goes out.
     void changeExpressionOutput (const std::function<void()>& change);
-    // Loads a preset whole while the engine may be playing, for the window and headless alike (see
-    // Settings::applyPreset); a file that is refused changes nothing.
-    PresetLoadResult loadPreset (const juce::File& file);
     // Moves expression to the other port, the controllers returned to rest on the old route first.
     void routeExpression (bool toExpressionPort);
     // Forgets the pads held in the mono modes; call it when polyMono changes.
@@ -146,9 +145,6 @@ public:
     Manta& device() noexcept    { return mantaDevice; }
     // The pads held in the mono modes, oldest first, as the engine has them between two passes.
     juce::Array<int> heldPads();
-
-    Settings settings;
-    MidiIO midiIO;
 
 private:
     // The controller, raising each of its events straight into the engine's handlers.
@@ -183,6 +179,8 @@ private:
     // forgets every touch, as when the controller goes away.
     void silence();
 
+    Settings& settings;
+    MidiIO& midiIO;
     std::mutex engineLock;
     Device mantaDevice { *this };
 

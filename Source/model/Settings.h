@@ -64,7 +64,7 @@ public:
     // Preset files (".manta"), on the message thread; the main panel asks the user which file.
     juce::ValueTree buildDataTree() const;
     bool writePresetFile (const juce::File& file) const;
-    // Reads the file and applies it whole; the engine's loadPreset does the same while it plays.
+    // Reads the file and applies it whole; Instrument::loadPreset does the same while the engine plays.
     PresetLoadResult readPresetFile (const juce::File& file);
     // Applies a preset that PresetFile::readRoot read: every value screened, then the line graph's
     // table, both layouts' LEDs and the edit mode's layout or curve made from the loaded values, so

@@ -105,8 +105,8 @@ namespace
 }
 
 //==================================================================================================
-MainPanel::MainPanel (std::unique_ptr<ControllerEvents> controllerEvents)
-    : connection (manta, std::move (controllerEvents))
+MainPanel::MainPanel (Instrument& instrumentToPlay)
+    : instrument (instrumentToPlay)
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (650);
 
@@ -118,10 +118,11 @@ MainPanel::MainPanel (std::unique_ptr<ControllerEvents> controllerEvents)
     showSettings();
     padloom::trace ("main component constructed");
 
+    auto& connection = instrument.connection;
     connection.onConnected = [this] (int serial) { showConnectedTo (serial); };
     connection.onLost = [this] { showDisconnected(); };
     connection.onStatus = [this] (const juce::String& status) { statusLabel.setText (status, quietly); };
-    showConnection (connection.start());
+    showConnection (instrument.start());
     setSize (600, 600);
     showMissingMidiPorts();
 }
@@ -131,15 +132,20 @@ MainPanel::MainPanel (std::unique_ptr<ControllerEvents> controllerEvents)
 // news has gone to standard output.
 void MainPanel::showMissingMidiPorts()
 {
-    if (const auto why = manta.midiIO.unavailableReason(); why.isNotEmpty())
+    if (const auto why = instrument.midiIO.unavailableReason(); why.isNotEmpty())
         statusLabel.setText ("No MIDI ports: " + why, quietly);
 }
 
-// No loss is reported after the shutdown, so none finds the panel half destroyed.
+// The instrument plays on without the panel until its owner ends it, so nothing it hears may
+// reach the panel from now on.
 MainPanel::~MainPanel()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
-    manta.shutdown();
+
+    auto& connection = instrument.connection;
+    connection.onConnected = nullptr;
+    connection.onLost = nullptr;
+    connection.onStatus = nullptr;
 }
 
 void MainPanel::setUpControls()
@@ -366,7 +372,7 @@ void MainPanel::resized()
 //==================================================================================================
 void MainPanel::comboBoxChanged (juce::ComboBox* box)
 {
-    auto& model = manta.settings;
+    auto& model = instrument.settings;
     const int index = box->getSelectedItemIndex();
 
     if (index < 0)   // emptied by code: nothing was chosen
@@ -385,14 +391,14 @@ void MainPanel::comboBoxChanged (juce::ComboBox* box)
     else if (box == &polyMonoBox)
     {
         model.polyMono = Settings::polyMonoModes[(size_t) index];
-        manta.resetExpression();
-        manta.clearHeldPads();
+        instrument.engine.resetExpression();
+        instrument.engine.clearHeldPads();
         padloom::trace ("polyMono= ", (int) model.polyMono.load());
     }
     else if (box == &thinBox)
     {
         model.thin = Settings::thinSteps[(size_t) index];
-        manta.resetExpression();
+        instrument.engine.resetExpression();
         padloom::trace ("thin= ", model.thin.load());
     }
     else if (box == &pollIntervalBox)
@@ -410,20 +416,20 @@ void MainPanel::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &ccToUseBox)
     {
-        manta.changeExpressionOutput ([&model, index] { model.ccToUse = Settings::padControllers[(size_t) index]; });
+        instrument.engine.changeExpressionOutput ([&model, index] { model.ccToUse = Settings::padControllers[(size_t) index]; });
         showExpressionControlsThatApply();
     }
     else if (box == &hiresBox)
     {
         const bool hires = box->getSelectedId() == onItemId;
-        manta.changeExpressionOutput ([&model, hires] { model.hirescc = hires; });
+        instrument.engine.changeExpressionOutput ([&model, hires] { model.hirescc = hires; });
         padloom::trace ("hires set to ", model.hirescc.load());
     }
     else if (box == &exprOutBox)
     {
         model.exprOut = box->getSelectedId() == onItemId;
-        manta.routeExpression (model.exprOut);
-        padloom::trace ("exprOut=", model.exprOut, " expOut=", manta.midiIO.useExpOut.load());
+        instrument.engine.routeExpression (model.exprOut);
+        padloom::trace ("exprOut=", model.exprOut, " expOut=", instrument.midiIO.useExpOut.load());
     }
     else if (box == &expressionModeBox)
     {
@@ -453,7 +459,7 @@ void MainPanel::comboBoxChanged (juce::ComboBox* box)
 
 void MainPanel::expressionModeChosen (Settings::ExpressionMode mode)
 {
-    manta.changeExpressionOutput ([this, mode] { manta.settings.expressionMode = mode; });
+    instrument.engine.changeExpressionOutput ([this, mode] { instrument.settings.expressionMode = mode; });
     padloom::trace ("expressionMode = ", (int) mode);
     showExpressionControlsThatApply();
 }
@@ -491,7 +497,7 @@ void MainPanel::savePresetTo (const juce::File& file)
     if (file == juce::File())
         return;
 
-    const bool written = manta.settings.writePresetFile (file);
+    const bool written = instrument.settings.writePresetFile (file);
     presetSaved ({ written ? PresetSaveResult::Outcome::saved : PresetSaveResult::Outcome::failed, file });
 }
 
@@ -500,7 +506,7 @@ void MainPanel::loadPresetFrom (const juce::File& file)
     if (file == juce::File())
         return;
 
-    presetLoaded (manta.loadPreset (file));
+    presetLoaded (instrument.loadPreset (file));
 }
 
 // The title item copies nothing but still refreshes the target.
@@ -516,7 +522,7 @@ void MainPanel::copyLeds (const NoteLayout& from, NoteLayout& to, int choice, co
 
 void MainPanel::buttonClicked (juce::Button* button)
 {
-    auto& model = manta.settings;
+    auto& model = instrument.settings;
     const std::pair<juce::Button*, int> transpositions[] = {
         { &octaveDownButton, -12 }, { &octaveUpButton, 12 }, { &semitoneDownButton, -1 }, { &semitoneUpButton, 1 }
     };
@@ -525,7 +531,7 @@ void MainPanel::buttonClicked (juce::Button* button)
     {
         if (button == transposeButton)
         {
-            manta.transposeFromUi (semitones);
+            instrument.engine.transposeFromUi (semitones);
             return;
         }
     }
@@ -545,7 +551,7 @@ void MainPanel::buttonClicked (juce::Button* button)
     }
     else if (button == &allNotesOffButton)
     {
-        manta.panic();
+        instrument.engine.panic();
     }
     else if (button == &fastVelButton)
     {
@@ -566,6 +572,8 @@ void MainPanel::buttonClicked (juce::Button* button)
 //==================================================================================================
 bool MainPanel::connectToManta()
 {
+    auto& connection = instrument.connection;
+
     if (connection.isConnected())
     {
         connection.disconnectClicked();
@@ -608,7 +616,7 @@ void MainPanel::showDisconnected()
 
 void MainPanel::showEditor()
 {
-    auto& model = manta.settings;
+    auto& model = instrument.settings;
     const auto shown = editors();
 
     for (auto* editor : shown)
@@ -637,7 +645,7 @@ void MainPanel::loadGuiFromModel()
 // is reported and its control left as it was.
 void MainPanel::showSettings()
 {
-    auto& model = manta.settings;
+    auto& model = instrument.settings;
 
     showVelocityMode();
     channelBox.setSelectedId (model.channel, quietly);
@@ -653,7 +661,6 @@ void MainPanel::showSettings()
     expressionModeBox.setSelectedId (itemIdOf (Settings::expressionModes, model.expressionMode.load()), quietly);
     selectOrReport (ccToUseBox, itemIdOf (Settings::padControllers, model.ccToUse.load()), "CC setting error");
     hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
-    manta.routeExpression (model.exprOut);
     exprOutBox.setSelectedId (model.exprOut ? onItemId : offItemId, quietly);
     selectOrReport (slider1Box, itemIdOf (Settings::sliderControllers, model.slider1CC.load()), "CC setting error");
     selectOrReport (slider0Box, itemIdOf (Settings::sliderControllers, model.slider0CC.load()), "CC setting error");
@@ -664,7 +671,7 @@ void MainPanel::showSettings()
 // order in which the settings arrived.
 void MainPanel::showExpressionControlsThatApply()
 {
-    const auto& model = manta.settings;
+    const auto& model = instrument.settings;
     const auto enabled = controlsThatApplyIn (model.expressionMode.load());
 
     numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
@@ -677,7 +684,7 @@ void MainPanel::showExpressionControlsThatApply()
 // Toggled on (light blue) in the two-reading velocity mode, whatever set it.
 void MainPanel::showVelocityMode()
 {
-    const bool fastVel = manta.settings.fastVel;
+    const bool fastVel = instrument.settings.fastVel;
     fastVelButton.setButtonText (velocityModeText (fastVel));
     fastVelButton.setToggleState (! fastVel, quietly);
 }

@@ -5,8 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/ControllerConnection.h"
-#include "engine/Engine.h"
+#include "engine/Instrument.h"
 #include "ui/FreeLayoutEditor.h"
 #include "ui/IsoLayoutEditor.h"
 #include "ui/LineCurveEditor.h"
@@ -18,9 +17,8 @@ namespace padloom
 
 /*
     The main panel, the window's only content: every setting of the instrument, the connect
-    button, a status line and an area that shows one of the four editors. It owns the engine, and
-    through it the settings model and the MIDI ports, and the four editors, which show the model's
-    curves and layouts.
+    button, a status line and an area that shows one of the four editors, which show the settings'
+    curves and layouts. It shows and plays an instrument that it is lent, and starts it.
 
     Every control writes the model directly; the engine thread reads each setting afresh at its
     next event. What touches the engine's own state (panic, the held pads, transposition) goes
@@ -28,8 +26,8 @@ namespace padloom
     without notification, so the listener callbacks run only for the user's choices.
 
     What the controls show follows the model by one rule, whether the settings were chosen, loaded
-    or are those of a new model: the selections, the MIDI ports' routing, which expression controls
-    apply and the velocity button's state.
+    or are those of a new model: the selections, which expression controls apply and the velocity
+    button's state. (The ports' routing follows a load in the instrument itself.)
 
     The connect button and the status line show the connection, whether a click made or ended it,
     or it was made or lost without one: Padloom connects by itself when a controller appears, until
@@ -45,9 +43,8 @@ class MainPanel : public juce::Component,
                              public juce::Button::Listener
 {
 public:
-    // The controllers' comings and goings are heard from controllerEvents (a test's stub instead
-    // of the kernel's).
-    explicit MainPanel (std::unique_ptr<ControllerEvents> controllerEvents = ControllerConnection::kernelEvents());
+    // Starts the instrument, which must outlive the panel.
+    explicit MainPanel (Instrument& instrumentToPlay);
     ~MainPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -105,13 +102,11 @@ public:
     juce::TextButton copyNotesButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
-    Engine manta;   // with the model and the MIDI ports
-    ControllerConnection connection;
-    // After the engine, so that they go before the model they show.
-    LineCurveEditor lineCurveEditor { manta.settings.lineCurve };
-    MapperCurveEditor mapperCurveEditor { manta.settings.mapperCurve };
-    IsoLayoutEditor isoLayoutEditor { manta.settings.isoLayout };
-    FreeLayoutEditor freeLayoutEditor { manta.settings.freeLayout };
+    Instrument& instrument;
+    LineCurveEditor lineCurveEditor { instrument.settings.lineCurve };
+    MapperCurveEditor mapperCurveEditor { instrument.settings.mapperCurve };
+    IsoLayoutEditor isoLayoutEditor { instrument.settings.isoLayout };
+    FreeLayoutEditor freeLayoutEditor { instrument.settings.freeLayout };
 
 private:
     void showMissingMidiPorts();

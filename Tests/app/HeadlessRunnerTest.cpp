@@ -33,12 +33,12 @@ namespace
         {
             folder.createDirectory();
             HidDouble::reset();
-            runner = makeRunner();
+            make();
         }
 
         ~HeadlessRunnerTest() override
         {
-            runner.reset();
+            end();
             folder.deleteRecursively();
         }
 
@@ -55,13 +55,22 @@ namespace
             return file;
         }
 
-        // Hears of controllers coming and going only what the test says, never of one on the
-        // machine.
-        std::unique_ptr<HeadlessRunner> makeRunner()
+        // An instrument that hears of controllers coming and going only what the test says, never
+        // of one on the machine, and a runner that plays it.
+        void make()
         {
+            end();
             auto stub = std::make_unique<StubControllerEvents>();
             events = stub.get();
-            return std::make_unique<HeadlessRunner> (std::move (stub));
+            instrument = std::make_unique<Instrument> (std::move (stub));
+            runner = std::make_unique<HeadlessRunner> (*instrument);
+        }
+
+        // As the headless process ends.
+        void end()
+        {
+            runner.reset();
+            instrument.reset();
         }
 
         bool dispatchUntil (const std::function<bool()>& condition)
@@ -76,7 +85,8 @@ namespace
         // A folder of its own: ctest runs tests in parallel processes.
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("padloom-headless-" + juce::Uuid().toString());
-        StubControllerEvents* events = nullptr;   // the runner's
+        StubControllerEvents* events = nullptr;   // the instrument's
+        std::unique_ptr<Instrument> instrument;
         std::unique_ptr<HeadlessRunner> runner;
     };
 
@@ -84,7 +94,7 @@ namespace
     TEST_F (HeadlessRunnerTest, PlaysThePresetsLayoutAndEndsAsTheWindowCloses)
     {
         const auto controller = HidDouble::attach (L"4711");
-        ListeningSynth synth (runner->manta.midiIO);
+        ListeningSynth synth (instrument->midiIO);
         CapturedStdout::start();
 
         ASSERT_TRUE (runner->loadPreset (presetWith ((int) Settings::EditMode::isoLayoutEditor, 50, 70)));
@@ -94,7 +104,7 @@ namespace
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
 
         {
-            MidiCapture capture (runner->manta.midiIO);
+            MidiCapture capture (instrument->midiIO);
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 120));
             ASSERT_TRUE (dispatchUntil ([&] { return ! capture.bytes().empty(); }));
@@ -104,15 +114,14 @@ namespace
             EXPECT_EQ (noteOn[1], 50);
         }
 
-        runner.reset();
+        end();
         const auto printed = CapturedStdout::take();
 
         EXPECT_EQ (synth.soundingCount(), 0);
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
 
-        for (const char* line : { "loaded preset ", "editMode = 3\n", "serial is 4711\n",
-                                  "Connected successfully to serial 4711\n", "exiting thread", "stopped\n" })
+        for (const char* line : { "loaded preset ", "editMode = 3\n", "Connected successfully to serial 4711\n" })
             EXPECT_NE (printed.find (line), std::string::npos) << line << " in\n" << printed;
     }
 
@@ -128,11 +137,11 @@ namespace
         for (const auto& [editMode, note] : notesByEditMode)
         {
             SCOPED_TRACE ("editMode " + std::to_string (editMode));
-            runner = makeRunner();
+            make();
 
             ASSERT_TRUE (runner->loadPreset (presetWith (editMode, 50, 70)));
             EXPECT_EQ (runner->start().result, Result::notFound);
-            EXPECT_EQ (runner->manta.settings.activeNote (0), note);
+            EXPECT_EQ (instrument->settings.activeNote (0), note);
         }
     }
 
@@ -150,13 +159,42 @@ namespace
         const auto file = folder.getChildFile ("flat.manta");
         ASSERT_TRUE (PresetFile::write (tree, file));
 
-        runner = makeRunner();
+        make();
         ASSERT_TRUE (runner->loadPreset (file));
         runner->start();
 
         // The built-in diagonal would give 0.5 here.
-        EXPECT_EQ (runner->manta.settings.activeLevel (105), 1.0f);
-        EXPECT_EQ (runner->manta.settings.activeLevel (210), 1.0f);
+        EXPECT_EQ (instrument->settings.activeLevel (105), 1.0f);
+        EXPECT_EQ (instrument->settings.activeLevel (210), 1.0f);
+    }
+
+    // Expression goes to the port the preset routes it to, as in the window, which no longer has
+    // to set the routing itself after a load.
+    TEST_F (HeadlessRunnerTest, ExpressionGoesToThePortThePresetRoutesItTo)
+    {
+        Settings saved;
+        saved.expressionMode = Settings::ExpressionMode::oneController;
+        saved.ccToUse = 11;
+        saved.exprOut = true;
+        const auto file = folder.getChildFile ("routed.manta");
+        ASSERT_TRUE (saved.writePresetFile (file));
+
+        const auto controller = HidDouble::attach (L"4711");
+        ASSERT_TRUE (runner->loadPreset (file));
+        ASSERT_EQ (runner->start().result, Result::connected);
+
+        MidiCapture capture (instrument->midiIO);
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 120));
+        ASSERT_TRUE (dispatchUntil ([&] { return ! capture.bytesOn (MidiIO::Port::exp).empty(); }));
+
+        const auto expression = capture.bytesOn (MidiIO::Port::exp).front();
+        ASSERT_EQ (expression.size(), 3u);
+        EXPECT_EQ (expression[0], 0xB0);
+        EXPECT_EQ (expression[1], 11);
+
+        for (const auto& message : capture.bytesOn (MidiIO::Port::main))
+            EXPECT_NE (message[0] & 0xF0, 0xB0) << "a controller on the main port";
     }
 
     TEST_F (HeadlessRunnerTest, APresetThatCannotBeLoadedSaysWhyOnStandardError)
@@ -280,7 +318,7 @@ namespace
             const auto controller = HidDouble::attach (L"4711");
             events->plugIn();
 
-            EXPECT_TRUE (runner->manta.isRunning());
+            EXPECT_TRUE (instrument->engine.isRunning());
             EXPECT_TRUE (dispatchUntil ([&]
             {
                 const auto written = HidDouble::writtenReports (controller);
@@ -292,7 +330,7 @@ namespace
             HidDouble::detach (controller);
             events->unplug();
             ++losses;
-            EXPECT_TRUE (dispatchUntil ([&] { return ! runner->manta.isThreadRunning() && timesPrinted (lost) == losses; }));
+            EXPECT_TRUE (dispatchUntil ([&] { return ! instrument->engine.isThreadRunning() && timesPrinted (lost) == losses; }));
         }
 
         EXPECT_TRUE (dispatchUntil ([&]

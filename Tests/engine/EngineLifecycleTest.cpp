@@ -68,8 +68,10 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         HidDouble::Controller controller = -1;
         CountingListener listener;
-        Engine engine;
-        ListeningSynth synth { engine.midiIO };
+        Settings settings;
+        MidiIO midiIO;
+        Engine engine { settings, midiIO };
+        ListeningSynth synth { midiIO };
     };
 
     //==============================================================================================
@@ -149,7 +151,7 @@ namespace
     TEST_F (EngineLifecycleTest, ConnectRefusesWhileTheLastRunCannotEnd)
     {
         controller = HidDouble::attach (L"12345");
-        StuckEngine stuck (engine.midiIO);
+        StuckEngine stuck (midiIO);
         ASSERT_EQ (engine.connect().result, Result::connected);
         pressPad (0);
         ASSERT_TRUE (stuck.waitUntilStuck());

@@ -77,9 +77,8 @@ namespace
         }
     }
 
-    void changeSomething (Engine& engine, Random& random)
+    void changeSomething (Engine& engine, Settings& data, Random& random)
     {
-        auto& data = engine.settings;
 
         switch (random.between (0, 17))
         {
@@ -137,8 +136,10 @@ namespace
         HidDouble::reset();
         const auto controller = HidDouble::attach (L"1");
         CountingListener listener;
-        Engine engine;
-        engine.midiIO.addListener (&listener);
+        Settings settings;
+        MidiIO midiIO;
+        Engine engine { settings, midiIO };
+        midiIO.addListener (&listener);
         engine.device().connect (0);
         ASSERT_TRUE (engine.startThread());
 
@@ -148,7 +149,7 @@ namespace
 
         for (const auto end = std::chrono::steady_clock::now() + stressTime; std::chrono::steady_clock::now() < end;)
         {
-            changeSomething (engine, random);
+            changeSomething (engine, settings, random);
             // Delivers the layouts' change messages and the engine's news, as the message loop would.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
@@ -160,7 +161,7 @@ namespace
         EXPECT_TRUE (engine.waitForThreadToExit (exitTimeoutMs));
         EXPECT_FALSE (engine.isDeviceConnected());
         EXPECT_GT (listener.count, 0);
-        engine.midiIO.removeListener (&listener);
+        midiIO.removeListener (&listener);
     }
 }
 

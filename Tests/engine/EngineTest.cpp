@@ -76,10 +76,10 @@ namespace
             maxima.fill (210);
             engine.device().setMaxSensorValues (maxima.data());
 
-            engine.settings.activeGraphMap = &straightLine;
+            settings.activeGraphMap = &straightLine;
 
             // A new model holds a full LED refresh; the tests post their own.
-            engine.settings.ledRefreshRequest = Settings::noRefresh;
+            settings.ledRefreshRequest = Settings::noRefresh;
         }
 
         void TearDown() override
@@ -131,7 +131,7 @@ namespace
 
         void setNote (int pad, int note)
         {
-            engine.settings.isoLayout.isoNote.set (pad, note);
+            settings.isoLayout.isoNote.set (pad, note);
         }
 
         std::vector<Bytes> sent (std::function<bool (const Bytes&)> wanted) const
@@ -160,26 +160,22 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         const StraightLine straightLine;
         VirtualBus bus;
-        Engine engine;
-        MidiCapture capture { engine.midiIO };
+        Settings settings;
+        MidiIO midiIO;
+        Engine engine { settings, midiIO };
+        MidiCapture capture { midiIO };
         Surface surface;
     };
 
-    TEST_F (EngineTest, NewEngineIsADisconnectedIdleThreadWithExpressionRoutingSet)
+    TEST_F (EngineTest, NewEngineIsADisconnectedIdleThread)
     {
-        CapturedStdout::start();
-        Engine other;
-        const auto printed = CapturedStdout::take();
+        Settings otherSettings;
+        MidiIO otherPorts;
+        Engine other { otherSettings, otherPorts };
 
-        const std::string lastLine = "themanta constructed  \n";
-        ASSERT_GE (printed.size(), lastLine.size());
-        EXPECT_EQ (printed.substr (printed.size() - lastLine.size()), lastLine);
-        EXPECT_NE (printed.find ("exp out \n"), std::string::npos);   // the ports come first
         EXPECT_EQ (other.getThreadName(), "PadloomEngine");
         EXPECT_FALSE (other.isThreadRunning());
         EXPECT_FALSE (other.device().isConnected());
-        EXPECT_FALSE (other.settings.exprOut);   // the routing the ports start with
-        EXPECT_FALSE (other.midiIO.useExpOut);
         EXPECT_EQ (other.waitInterval(), 5);
     }
 
@@ -188,8 +184,8 @@ namespace
 
     TEST_F (EngineTest, PolyphonicNoteStartsWithTheVelocityEventAndStopsOnTheBaseChannel)
     {
-        engine.settings.fastVel = false;
-        engine.settings.channel = 5;
+        settings.fastVel = false;
+        settings.channel = 5;
         setNote (12, 60);
 
         pressWithVelocity (12, 90);
@@ -247,7 +243,7 @@ namespace
     // something else.
     TEST_F (EngineTest, AChangeOfExpressionOutputReturnsTheOldControllerToRestFirst)
     {
-        auto& data = engine.settings;
+        auto& data = settings;
         data.expressionMode = ExpressionMode::oneController;
         data.ccToUse = 1;
         data.thin = 0.0f;
@@ -279,7 +275,7 @@ namespace
     TEST_P (EngineSliderTest, SendsItsControllerOnTheBaseChannel)
     {
         const auto& c = GetParam();
-        engine.settings.slider1CC = c.slider1CC;
+        settings.slider1CC = c.slider1CC;
         surface.sliders[(size_t) c.slider] = c.position;
 
         CapturedStdout::start();
@@ -309,7 +305,7 @@ namespace
     TEST_P (EngineButtonTest, PressTransposesTheActiveLayoutAndReleaseDoesNothing)
     {
         const auto& c = GetParam();
-        auto& data = engine.settings;
+        auto& data = settings;
         setNote (0, 120);
         data.ledRefreshRequest = Settings::noRefresh;
 
@@ -339,7 +335,7 @@ namespace
 
     TEST_F (EngineTest, ButtonTransposesTheFreeLayoutWhenItIsActive)
     {
-        auto& data = engine.settings;
+        auto& data = settings;
         data.activateLayout (data.freeLayout);
         const int isoBefore = data.isoLayout.isoNote[0];
         const int arbBefore = data.freeLayout.arbNote[0];
@@ -365,7 +361,7 @@ namespace
 
     TEST_P (EngineWaitTest, WaitsFiveMillisecondsUntilTheFirstEventThenThePollInterval)
     {
-        engine.settings.pollInterval = 3;
+        settings.pollInterval = 3;
         EXPECT_EQ (engine.waitInterval(), 5);
 
         send();
@@ -394,7 +390,7 @@ namespace
     // A request is taken once, and painted from the active layout.
     TEST_F (EngineTest, RefreshSendsTheActiveLayoutsLedsOnce)
     {
-        auto& data = engine.settings;
+        auto& data = settings;
         data.activateLayout (data.freeLayout);
         data.isoLayout.resolvedLedArray.fill (1);
         data.freeLayout.resolvedLedArray.fill (0);

@@ -101,15 +101,17 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         const HidDouble::Controller controller = freshBusWithOneController();
         CountingListener listener;
-        Engine engine;
-        MidiCapture capture { engine.midiIO };
+        Settings settings;
+        MidiIO midiIO;
+        Engine engine { settings, midiIO };
+        MidiCapture capture { midiIO };
     };
 
     TEST_F (EngineThreadTest, DisconnectClearsTheLedsAndClosesTheDevice)
     {
         CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
-        engine.settings.postLedRefresh (Settings::refreshAllPads);
+        settings.postLedRefresh (Settings::refreshAllPads);
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
 
         // Asked to end while it sleeps with nothing to do, without a separate wake-up.
@@ -184,14 +186,14 @@ namespace
     // transfer that waits behind it ("red only" needs two) without any input to wake it.
     TEST_F (EngineThreadTest, AnIdleEngineWritesAnLedRefreshAndTheTransferBehindIt)
     {
-        engine.settings.pollInterval = 6;
-        engine.settings.isoLayout.ledMantaMode = LedMantaMode::redOnly;
-        engine.settings.ledRefreshRequest = Settings::noRefresh;
+        settings.pollInterval = 6;
+        settings.isoLayout.ledMantaMode = LedMantaMode::redOnly;
+        settings.ledRefreshRequest = Settings::noRefresh;
         ASSERT_TRUE (engine.startThread());
         juce::Thread::sleep (50);
         ASSERT_TRUE (HidDouble::writtenReports (controller).empty());
 
-        engine.settings.postLedRefresh (Settings::refreshAllPads);
+        settings.postLedRefresh (Settings::refreshAllPads);
 
         EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 2, hangTimeout));
     }
@@ -200,8 +202,8 @@ namespace
     // controller for later passes, nothing is left behind.
     TEST_F (EngineThreadTest, ABurstOfReportsIsHandledWhole)
     {
-        engine.settings.pollInterval = 6;
-        engine.settings.thin = 0.0f;
+        settings.pollInterval = 6;
+        settings.thin = 0.0f;
         ASSERT_TRUE (engine.startThread());
 
         for (int report = 0; report < 60; ++report)
@@ -228,12 +230,12 @@ namespace
             std::atomic<bool> thrown { false };
         } faulty;
 
-        engine.midiIO.addListener (&faulty);
+        midiIO.addListener (&faulty);
         const juce::ScopeGuard removeFaulty { [this, &faulty]
         {
             engine.signalThreadShouldExit();
             engine.waitForThreadToExit (hangTimeoutMs);
-            engine.midiIO.removeListener (&faulty);
+            midiIO.removeListener (&faulty);
         } };
         CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
@@ -273,12 +275,12 @@ namespace
             HidDouble::Controller controller;
         } faulty { controller };
 
-        engine.midiIO.addListener (&faulty);
+        midiIO.addListener (&faulty);
         const juce::ScopeGuard removeFaulty { [this, &faulty]
         {
             engine.signalThreadShouldExit();
             engine.waitForThreadToExit (hangTimeoutMs);
-            engine.midiIO.removeListener (&faulty);
+            midiIO.removeListener (&faulty);
         } };
         ASSERT_TRUE (engine.startThread());
         pressPad0();
@@ -296,7 +298,7 @@ namespace
     // thread inside it for a handle, and the stand-in aborts the test if a second one enters.
     TEST_F (EngineThreadTest, AnUnplugWhileLedFramesStreamStopsTheNoteWithOneThreadAtTheController)
     {
-        engine.settings.pollInterval = 6;
+        settings.pollInterval = 6;
         ASSERT_TRUE (engine.startThread());
         pressPad0();
         ASSERT_TRUE (dispatchUntil ([this] { return ! capture.bytes().empty(); }));
@@ -366,7 +368,7 @@ namespace
 
         // With the portamento controller on slider 1 every slider reading prints a line: more
         // than the queue and the writer's batch hold together.
-        engine.settings.slider1CC = 5;
+        settings.slider1CC = 5;
         const bool started = engine.startThread();
         pressPad0();
 
@@ -425,7 +427,7 @@ namespace
     // its new LEDs to the controller without it, and the panel's resets go through meanwhile.
     TEST_F (EngineThreadTest, DeviceButtonTranspositionNeverWaitsForTheMessageThread)
     {
-        auto& data = engine.settings;
+        auto& data = settings;
         const int before = data.isoLayout.isoNote[0];
         data.ledRefreshRequest = Settings::noRefresh;
         ASSERT_TRUE (engine.startThread());

@@ -30,17 +30,16 @@ namespace
             build (Bus::empty);   // nothing attached: no engine thread
             controller = HidDouble::attach (L"7");
             connect();
-            synth = std::make_unique<ListeningSynth> (engine().midiIO);
+            synth = std::make_unique<ListeningSynth> (instrument->midiIO);
         }
 
         // The panel goes first: the synthesizer hears it close.
         ~PlayedPanel() override
         {
-            panel.reset();
+            close();
             EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         }
 
-        Engine& engine()       { return panel->manta; }
 
         // As the thread does when it starts; every maximum at full scale, so reading r decodes to
         // the pad value r + 128 and the tests speak in pad values.
@@ -264,7 +263,7 @@ namespace
         choose (panel->channelBox, 4);
         press (a, 105);
 
-        MidiCapture capture { engine().midiIO };
+        MidiCapture capture { instrument->midiIO };
         click (panel->allNotesOffButton);
 
         std::vector<MidiCapture::Bytes> expected { { 0x83, 60, 0 } };
@@ -290,7 +289,7 @@ namespace
         ASSERT_EQ (synth->soundingCount(), 2);
 
         ASSERT_TRUE (engine().startThread());
-        panel.reset();
+        close();
 
         EXPECT_EQ (synth->soundingCount(), 0);
     }

@@ -100,7 +100,7 @@ namespace
                 SCOPED_TRACE (std::string (situation.what) + ", repetition " + std::to_string (repetition));
                 build (Bus::withController);
                 model().pollInterval = 1;
-                ASSERT_TRUE (panel->manta.isThreadRunning());
+                ASSERT_TRUE (engine().isThreadRunning());
                 ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
 
                 // From here on: a lost controller ends the run by itself, before the close.
@@ -134,7 +134,7 @@ namespace
 
                 std::this_thread::sleep_for (std::chrono::microseconds (500 * (repetition % 9)));
 
-                panel.reset();
+                close();
                 const auto printed = CapturedStdout::take();
 
                 stop = true;

@@ -42,12 +42,12 @@ namespace
     {
         CapturedStdout::start();
         build (Bus::withController);
-        ASSERT_TRUE (panel->manta.isThreadRunning());
+        ASSERT_TRUE (engine().isThreadRunning());
 
         LossCounter lossCounter;
-        panel->manta.addLossListener (&lossCounter);
+        engine().addLossListener (&lossCounter);
         model().pollInterval = 1;
-        auto midi = std::make_unique<MidiCapture> (panel->manta.midiIO);
+        auto midi = std::make_unique<MidiCapture> (instrument->midiIO);
 
         int failures = 0;
 
@@ -77,7 +77,7 @@ namespace
             }
 
             const int lossesBefore = lossCounter.losses;
-            const bool ended = pumpUntil ([&] { return ! panel->manta.isThreadRunning() && lossCounter.losses > lossesBefore; });
+            const bool ended = pumpUntil ([&] { return ! engine().isThreadRunning() && lossCounter.losses > lossesBefore; });
             const auto written = HidDouble::writtenReports (controller);
 
             const bool cycleOk = consumed && ended
@@ -98,11 +98,11 @@ namespace
 
             // The next mono or poly mode for the next cycle, set while no thread runs.
             model().polyMono = Settings::polyMonoModes[(size_t) cycle % Settings::polyMonoModes.size()];
-            panel->manta.clearHeldPads();
+            engine().clearHeldPads();
 
             panel->buttonClicked (&panel->connectButton);
             EXPECT_TRUE (panel->connectButton.getToggleState());
-            EXPECT_TRUE (panel->manta.isThreadRunning());
+            EXPECT_TRUE (engine().isThreadRunning());
             EXPECT_EQ (HidDouble::openHandleCount(), 1);
         }
 
@@ -114,8 +114,8 @@ namespace
             noteOns += m.size() == 3 && (m[0] & 0xF0) == 0x90 && m[2] > 0 ? 1 : 0;
         EXPECT_GE (noteOns, cycles);
         midi.reset();
-        panel->manta.removeLossListener (&lossCounter);
-        panel.reset();
+        engine().removeLossListener (&lossCounter);
+        close();
         const auto printed = CapturedStdout::take();
 
         int runs = 0;

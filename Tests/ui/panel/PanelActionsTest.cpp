@@ -31,11 +31,11 @@ namespace
             if (controller < 0)
             {
                 controller = HidDouble::attach (L"1");
-                panel->manta.device().connect (0);
+                engine().device().connect (0);
             }
 
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
-            panel->manta.servicePass();
+            engine().servicePass();
         }
     };
 
@@ -112,11 +112,11 @@ namespace
     {
         choose (panel->exprOutBox, 2);
         EXPECT_TRUE (model().exprOut);
-        EXPECT_TRUE (panel->manta.midiIO.useExpOut.load());
+        EXPECT_TRUE (instrument->midiIO.useExpOut.load());
 
         choose (panel->exprOutBox, 1);
         EXPECT_FALSE (model().exprOut);
-        EXPECT_FALSE (panel->manta.midiIO.useExpOut.load());
+        EXPECT_FALSE (instrument->midiIO.useExpOut.load());
     }
 
     TEST_F (PanelActionsTest, ChannelPressureClosesTheHiResBoxAndAControllerOpensIt)
@@ -145,46 +145,46 @@ namespace
         for (const auto& [what, reset] : resets)
         {
             touchPadZero();
-            ASSERT_GT (panel->manta.getMaxPadPressure(), 0) << what;
+            ASSERT_GT (engine().getMaxPadPressure(), 0) << what;
 
-            MidiCapture capture (panel->manta.midiIO);
+            MidiCapture capture (instrument->midiIO);
             reset();
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0));
-            panel->manta.servicePass();
+            engine().servicePass();
 
             const auto sent = capture.bytes();
             ASSERT_EQ (sent.size(), 1u) << what;
             EXPECT_EQ (sent[0][0] & 0xf0, 0xa0) << what;   // the aftertouch, and no note on or off
 
             HidDouble::queueInput (controller, HidDouble::MantaReport());
-            panel->manta.servicePass();
+            engine().servicePass();
         }
     }
 
     TEST_F (PanelActionsTest, PanicForgetsTheHeldPads)
     {
         touchPadZero();
-        ASSERT_GT (panel->manta.getMaxPadPressure(), 0);
+        ASSERT_GT (engine().getMaxPadPressure(), 0);
 
         click (panel->allNotesOffButton);
-        EXPECT_EQ (panel->manta.getMaxPadPressure(), 0);
+        EXPECT_EQ (engine().getMaxPadPressure(), 0);
     }
 
     TEST_F (PanelActionsTest, PolyMonoChoiceEmptiesTheHeldPads)
     {
         choose (panel->polyMonoBox, 2);
         touchPadZero();
-        ASSERT_EQ (panel->manta.heldPads().size(), 1);
+        ASSERT_EQ (engine().heldPads().size(), 1);
 
         choose (panel->polyMonoBox, 3);
 
-        EXPECT_TRUE (panel->manta.heldPads().isEmpty());
+        EXPECT_TRUE (engine().heldPads().isEmpty());
         EXPECT_EQ (model().polyMono.load(), Settings::PolyMono::monoRetrigger);
     }
 
     TEST_F (PanelActionsTest, PanicSendsAllNotesOffOnEveryChannelOfTheMainOutput)
     {
-        MidiCapture capture (panel->manta.midiIO);
+        MidiCapture capture (instrument->midiIO);
         choose (panel->exprOutBox, 2);
 
         click (panel->allNotesOffButton);

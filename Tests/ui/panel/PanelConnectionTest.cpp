@@ -23,7 +23,7 @@ namespace
     class PanelConnectionTest : public PanelFixture
     {
     protected:
-        bool engineRuns() const     { return panel->manta.isThreadRunning(); }
+        bool engineRuns()     { return engine().isThreadRunning(); }
 
         bool engineEnds()
         {
@@ -95,7 +95,7 @@ namespace
         ASSERT_TRUE (engineEnds());
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
-        EXPECT_FALSE (panel->manta.isDeviceConnected());
+        EXPECT_FALSE (engine().isDeviceConnected());
     }
 
     // While automatic connection works, the loss says that Padloom waits for the controller; when
@@ -143,7 +143,7 @@ namespace
         EXPECT_TRUE (showsConnected (serial));
         EXPECT_EQ (panel->statusLabel.getText(), "Connected successfully to serial 12345");
         EXPECT_TRUE (engineRuns());
-        EXPECT_TRUE (panel->manta.isDeviceConnected());
+        EXPECT_TRUE (engine().isDeviceConnected());
         EXPECT_EQ (HidDouble::openCount(), 2);
         EXPECT_EQ (HidDouble::openHandleCount(), 1);
     }
@@ -151,7 +151,7 @@ namespace
     TEST_F (PanelConnectionTest, ConnectingIsRefusedWhileTheOldThreadCannotEnd)
     {
         build (Bus::empty);
-        StuckEngine stuck (panel->manta.midiIO);
+        StuckEngine stuck (instrument->midiIO);
         controller = HidDouble::attach (L"12345");
         click (panel->connectButton);
         ASSERT_TRUE (engineRuns());
@@ -182,7 +182,7 @@ namespace
     {
         build (Bus::withController);
         HidDouble::detach (controller);
-        ASSERT_TRUE (panel->manta.waitForThreadToExit (5000));
+        ASSERT_TRUE (engine().waitForThreadToExit (5000));
         EXPECT_TRUE (showsConnected (serial));   // the news has not been dispatched yet
 
         controller = HidDouble::attach (L"54321");
@@ -209,10 +209,10 @@ namespace
 
             if (runEndedFirst)
             {
-                EXPECT_TRUE (panel->manta.waitForThreadToExit (5000));
+                EXPECT_TRUE (engine().waitForThreadToExit (5000));
             }
 
-            panel.reset();
+            close();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
             const auto printed = CapturedStdout::take();
 
@@ -229,7 +229,7 @@ namespace
         ASSERT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
 
         CapturedStdout::start();
-        panel.reset();
+        close();
         const auto printed = CapturedStdout::take();
 
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
@@ -272,14 +272,14 @@ namespace
             ASSERT_EQ (model().isoLayout.isoNote[0], situation.firstIsoNote);
             std::this_thread::sleep_for (50ms);
 
-            panel->manta.shutdown();
-            const bool ended = panel->manta.waitForThreadToExit (5000);
+            engine().shutdown();
+            const bool ended = engine().waitForThreadToExit (5000);
             const auto printed = CapturedStdout::take();
 
             EXPECT_TRUE (ended);
             EXPECT_NE (printed.find ("exiting thread"), std::string::npos) << printed;
 
-            panel.reset();
+            close();
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
         }
     }
@@ -291,7 +291,7 @@ namespace
     {
     protected:
         // The synthesizer hears the engine to its end.
-        ~PanelAutoConnectTest() override    { panel.reset(); }
+        ~PanelAutoConnectTest() override    { close(); }
 
         // A controller with the fixture's serial number is plugged in, and the kernel says so.
         void plugIn()
@@ -346,7 +346,7 @@ namespace
         // Presses a pad of the controller, once it is connected, until its note sounds.
         bool holdANote (int pad)
         {
-            if (! pumpUntil ([this] { return panel->manta.isRunning(); }))
+            if (! pumpUntil ([this] { return engine().isRunning(); }))
                 return false;
 
             const int noteOnsBefore = synth->noteOnCount();
@@ -451,7 +451,7 @@ namespace
 
         CapturedStdout::start();
         build (Bus::withController);
-        synth = std::make_unique<ListeningSynth> (panel->manta.midiIO);
+        synth = std::make_unique<ListeningSynth> (instrument->midiIO);
         int mostHandlesOpen = 0;
 
         for (int flap = 0; flap < flaps; ++flap)
@@ -476,7 +476,7 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2 * AutoConnector::retryIntervalMs);
 
         EXPECT_TRUE (showsConnectedAutomatically());
-        EXPECT_TRUE (panel->manta.isRunning());
+        EXPECT_TRUE (engine().isRunning());
         EXPECT_EQ (EngineRuns::threadCount ("PadloomEngine"), 1);
         EXPECT_EQ (HidDouble::openHandleCount(), 1);
         EXPECT_EQ (mostHandlesOpen, 1);
@@ -484,7 +484,7 @@ namespace
         EXPECT_EQ (synth->soundingCount(), 0);
         EXPECT_GE (synth->noteOnCount(), flaps / 20);
 
-        panel.reset();
+        close();
         const auto printed = CapturedStdout::take();
         int runs = 0;
         EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));

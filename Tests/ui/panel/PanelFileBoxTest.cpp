@@ -87,7 +87,7 @@ namespace
             for (auto* layout : { (LayoutEditor*) &panel->isoLayoutEditor, (LayoutEditor*) &panel->freeLayoutEditor })
                 record (shot, *layout, layout == &panel->isoLayoutEditor ? "iso" : "arb");
 
-            shot["routing"] = panel->manta.midiIO.useExpOut ? "exp out" : "main out";
+            shot["routing"] = instrument->midiIO.useExpOut ? "exp out" : "main out";
             return shot;
         }
 
@@ -297,7 +297,7 @@ namespace
 
             EXPECT_EQ (controls(), shown);
             EXPECT_TRUE (model().buildDataTree().isEquivalentTo (tree));
-            EXPECT_EQ (panel->manta.midiIO.useExpOut.load(), model().exprOut);
+            EXPECT_EQ (instrument->midiIO.useExpOut.load(), model().exprOut);
         }
     }
 
@@ -374,7 +374,7 @@ namespace
             ASSERT_EQ (openDialogs(), 1);
         }
 
-        panel.reset();   // returns at once: the window's close does not wait for the dialog
+        close();   // returns at once: the window's close does not wait for the dialog
 
         EXPECT_TRUE (pumpUntil ([] { return openDialogs() == 0; }));
     }

@@ -82,7 +82,7 @@ namespace
         EXPECT_EQ (panel->ccToUseBox.getText(), "Pad Chan Press");
         EXPECT_EQ (panel->hiresBox.getSelectedId(), 2);
         EXPECT_EQ (panel->exprOutBox.getSelectedId(), 1);
-        EXPECT_FALSE (panel->manta.midiIO.useExpOut.load());
+        EXPECT_FALSE (instrument->midiIO.useExpOut.load());
         EXPECT_EQ (panel->slider1Box.getSelectedId(), 8);
         EXPECT_EQ (panel->slider0Box.getSelectedId(), 6);
 

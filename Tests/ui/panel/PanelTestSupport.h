@@ -31,10 +31,11 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
     return true;
 }
 
-// The main panel built as the window builds it, on a virtual bus that is empty or holds one
+// The instrument and its main panel built as the application builds them, on a virtual bus that is empty or holds one
 // controller with the serial number 12345, so that its constructor finds what the test wants.
-// The panel hears of controllers coming and going from controllerEvents, which tells only what
-// the test says, never of a controller on the machine.
+// The instrument hears of controllers coming and going from controllerEvents, which tells only
+// what the test says, never of a controller on the machine. Ending the instrument is what closing
+// the window ends with: close() does both.
 class PanelFixture : public ::testing::Test
 {
 protected:
@@ -44,7 +45,7 @@ protected:
 
     void build (Bus bus)
     {
-        panel.reset();
+        close();
         HidDouble::reset();
         controller = -1;
 
@@ -57,17 +58,26 @@ protected:
             events->attached = 1;
         }
 
-        panel = std::make_unique<MainPanel> (std::move (events));
+        instrument = std::make_unique<Instrument> (std::move (events));
+        panel = std::make_unique<MainPanel> (*instrument);
     }
 
-    Settings& model()      { return panel->manta.settings; }
+    // As the application ends: the window goes, then the instrument.
+    void close()
+    {
+        panel.reset();
+        instrument.reset();
+    }
+
+    Settings& model()       { return instrument->settings; }
+    Engine& engine()        { return instrument->engine; }
 
     // What the status line of a panel that has just started says: the shown editor's help or,
     // where the MIDI ports could not be made (a machine without a sequencer, as a build machine),
     // why not.
     juce::String startStatus (const juce::String& help = "double click to add or remove points") const
     {
-        const auto noMidi = panel->manta.midiIO.unavailableReason();
+        const auto noMidi = instrument->midiIO.unavailableReason();
         return noMidi.isEmpty() ? help : "No MIDI ports: " + noMidi;
     }
 
@@ -91,8 +101,9 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI gui;
     HidDouble::Controller controller = -1;
+    std::unique_ptr<Instrument> instrument;
     std::unique_ptr<MainPanel> panel;
-    StubControllerEvents* controllerEvents = nullptr;   // the panel's
+    StubControllerEvents* controllerEvents = nullptr;   // the instrument's
 };
 
 } // namespace padloom

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_core/juce_core.h>
+
+#include "engine/ControllerConnection.h"
+#include "engine/Engine.h"
+#include "engine/MidiIO.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
+
+/*
+    The instrument as a player has it: the settings, the two MIDI ports, the engine that plays the
+    one on the other from the controller, and the connection to the controller. The application
+    builds one and lends it to whatever shows it, the window's main panel or the headless runner;
+    what both must do alike (start, load a preset) is done here, once.
+
+    Everything here runs on the message thread. The end of the instrument is the end of playing:
+    the LEDs go dark and every note stops.
+*/
+class Instrument
+{
+public:
+    // The controllers' comings and goings are heard from controllerEvents (a test's stub instead
+    // of the kernel's, which needs the MessageManager).
+    explicit Instrument (std::unique_ptr<ControllerEvents> controllerEvents = ControllerConnection::kernelEvents());
+    // Shuts the engine down.
+    ~Instrument();
+
+    // Makes the layout or the curve of the settings' edit mode active, as showing its editor does,
+    // and makes the first connection; from then on the connection is kept by itself. Returns the
+    // connection's outcome, which the caller shows; set the connection's callbacks before.
+    ConnectOutcome start();
+
+    // Reads a preset and applies it whole while the engine may be playing: the file is read first,
+    // then its values, the routing of expression among them, replace the settings in one step,
+    // with the controllers returned to rest as they went out before. A file that is refused
+    // changes nothing; the result says what happened, in words for the player.
+    PresetLoadResult loadPreset (const juce::File& file);
+
+    Settings settings;
+    MidiIO midiIO;
+    Engine engine { settings, midiIO };
+    ControllerConnection connection;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Instrument)
+};
+
+} // namespace padloom
