@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CapturedStdout.h"
 #include "engine/Engine.h"
 #include "device/MantaAccess.h"
 #include "support/HidDouble.h"
@@ -90,7 +89,6 @@ namespace
     TEST_F (EngineLifecycleTest, ConnectStartsARunThatLightsThePads)
     {
         controller = HidDouble::attach (L"12345");
-        CapturedStdout::start();
 
         const auto outcome = engine.connect();
 
@@ -99,7 +97,6 @@ namespace
         EXPECT_TRUE (engine.isRunning());
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
         EXPECT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).front()));
-        EXPECT_NE (CapturedStdout::take().find ("serial is 12345\n"), std::string::npos);
 
         // A second connect while the run goes on changes nothing.
         const auto again = engine.connect();
@@ -129,16 +126,13 @@ namespace
             pressPad ((int) (&wayOut - waysOut));
             ASSERT_TRUE (soundsWithin (1));
 
-            CapturedStdout::start();
             wayOut.end (engine);
             EXPECT_FALSE (engine.isRunning());
             ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
-            const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (synth.soundingCount(), 0);
             EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
-            EXPECT_NE (printed.find ("exiting thread"), std::string::npos) << printed;
             EXPECT_FALSE (engine.isDeviceConnected());
         }
 

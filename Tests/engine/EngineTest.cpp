@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-#include "support/CapturedStdout.h"
 #include "engine/Engine.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
@@ -196,9 +195,7 @@ namespace
         EXPECT_EQ (all.front(), noteOn (5, 60, 90));
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (5, 60, 90) }));
 
-        CapturedStdout::start();
         setPad (12, 0);
-        EXPECT_EQ (CapturedStdout::take(), "NOTEOFF from Vel padnum = 12 \n");
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (5, 60, 90), noteOff (5, 60) }));
     }
 
@@ -267,7 +264,6 @@ namespace
         int position;
         int slider1CC;
         std::vector<Bytes> expected;
-        std::string printed;
     };
 
     using EngineSliderTest = EngineCaseTest<SliderCase>;
@@ -278,19 +274,17 @@ namespace
         settings.slider1CC = c.slider1CC;
         surface.sliders[(size_t) c.slider] = c.position;
 
-        CapturedStdout::start();
         send();
-        EXPECT_EQ (CapturedStdout::take(), c.printed);
         EXPECT_EQ (capture.bytes(), c.expected);
     }
 
     // Slider 0 sends controller 2 by default.
     INSTANTIATE_TEST_SUITE_P (Table, EngineSliderTest, ::testing::Values (
-        SliderCase { "Slider0FullScale", 0, 4095, 11, { controller (1, 2, 127) }, "" },
-        SliderCase { "Slider1MidScale", 1, 1000, 7, { controller (1, 7, 31) }, "" },
-        SliderCase { "Slider1PortamentoAtHalfResolution", 1, 4095, 5, { controller (1, 5, 63) }, "porta change64 4095 \n" },
-        SliderCase { "Slider0AtHalfResolutionWhenSlider1IsPortamento", 0, 4095, 5, { controller (1, 2, 63) }, "porta change64 4095 \n" },
-        SliderCase { "ReleasedSliderSendsNothing", 0, 4096, 11, {}, "" }),
+        SliderCase { "Slider0FullScale", 0, 4095, 11, { controller (1, 2, 127) } },
+        SliderCase { "Slider1MidScale", 1, 1000, 7, { controller (1, 7, 31) } },
+        SliderCase { "Slider1PortamentoAtHalfResolution", 1, 4095, 5, { controller (1, 5, 63) } },
+        SliderCase { "Slider0AtHalfResolutionWhenSlider1IsPortamento", 0, 4095, 5, { controller (1, 2, 63) } },
+        SliderCase { "ReleasedSliderSendsNothing", 0, 4096, 11, {} }),
         CaseName());
 
     struct ButtonCase

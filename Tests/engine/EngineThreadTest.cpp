@@ -119,11 +119,10 @@ namespace
         ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
 
         // The scheduling it got depends on the machine's limits; it says which, once.
-        auto printed = CapturedStdout::take();
+        const auto printed = CapturedStdout::take();
         const auto priority = printed.find ("engine thread: ");
         ASSERT_NE (priority, std::string::npos);
-        printed.erase (priority, printed.find ('\n', priority) + 1 - priority);
-        EXPECT_EQ (printed, "running  \nexiting thread  \nshould have cleared leds \n");
+        EXPECT_EQ (printed.find ("engine thread: ", priority + 1), std::string::npos) << printed;
 
         // The last frame: every pad and button LED off, pad LEDs still under host control.
         HidDouble::Report cleared (17, 0);
@@ -148,18 +147,17 @@ namespace
 
     TEST_P (EngineLostControllerTest, EndsTheThreadByItselfAndTellsTheListenerOnce)
     {
-        CapturedStdout::start();
         ASSERT_TRUE (engine.startThread());
 
         GetParam().unplug (controller);
 
         EXPECT_TRUE (dispatchUntil ([this] { return ! engine.isThreadRunning() && listener.calls > 0; }));
-        const auto printed = CapturedStdout::take();
         EXPECT_EQ (listener.calls, 1);
         EXPECT_TRUE (listener.onMessageThread);
         EXPECT_FALSE (engine.isDeviceConnected());
-        EXPECT_NE (printed.find ("MantaCommunicationException\n"), std::string::npos);
-        EXPECT_EQ (printed.find ("should have cleared leds \n") != std::string::npos, GetParam().exitPassWritesTheClearedLeds);
+
+        const auto written = HidDouble::writtenReports (controller);
+        EXPECT_EQ (! written.empty() && HidDouble::allLedsDark (written.back()), GetParam().exitPassWritesTheClearedLeds);
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineLostControllerTest, ::testing::Values (

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CapturedStdout.h"
+#include "support/EverySavedSetting.h"
 #include "model/Settings.h"
 
 namespace padloom
@@ -64,59 +65,6 @@ namespace
         return tree.getChildWithName (name);
     }
 
-    // Every saved member set away from its initial value, each within its range.
-    void changeEverySavedMember (Settings& m)
-    {
-        m.fastVel = false;
-        m.channel = 7;
-        m.pollInterval = 3;
-        m.editMode = Settings::EditMode::freeLayoutEditor;
-        m.thin = 0.2f;
-        m.slider0CC = 10;
-        m.slider1CC = 11;
-        m.numMultiChannels = 5;
-        m.expressionMode = Settings::ExpressionMode::controllerPerNote;
-        m.ccToUse = 7;
-        m.hirescc = true;
-        m.exprOut = true;
-
-        auto& iso = m.isoLayout;
-        auto& arb = m.freeLayout;
-        iso.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
-        iso.upLeft = -3;
-        iso.upRight = 12;
-        iso.settingMode = LedSettingMode::byMidiNote;
-        arb.ledMantaMode = LedMantaMode::redOnly;
-        arb.settingMode = LedSettingMode::byPad;
-
-        for (auto* layout : { (NoteLayout*) &iso, (NoteLayout*) &arb })
-        {
-            for (int i = 0; i < layout->padLedArray.size; ++i)
-                layout->padLedArray.set (i, (i + 1) % 3);
-
-            for (int i = 0; i < layout->pitchClassLedArray.size; ++i)
-                layout->pitchClassLedArray.set (i, (i + 2) % 3);
-
-            for (int i = 0; i < 128; ++i)
-                layout->midiNoteLedArray.set (i, i % 3);
-        }
-
-        for (int i = 0; i < iso.isoNote.size; ++i)
-        {
-            iso.isoNote.set (i, 200 - 3 * i);   // outside 0..127 too: legal in the isomorphic layout
-            arb.arbNote.set (i, 127 - i);
-        }
-
-        for (int i = 0; i <= MapperCurve::lastEntry; ++i)
-            m.mapperCurve.set (i, (float) ((i * 7) % 129));
-
-        auto nodes = m.lineCurve.nodeArray();
-        nodes[0] = { 0.0f, 0.25f };
-        nodes[1] = { 33.3f, 0.9f };
-        nodes[2] = { 210.0f, 0.1f };
-        m.lineCurve.setNodes (3, nodes);
-    }
-
     // One piece over and over, as hostile files are made.
     std::string repeated (const std::string& piece, int times)
     {
@@ -138,7 +86,7 @@ namespace
     //==============================================================================================
     TEST_F (PresetFileTest, SaveThenLoadRestoresEverySavedMember)
     {
-        changeEverySavedMember (data);
+        changeEverySavedSetting (data);
         ASSERT_TRUE (data.writePresetFile (file ("all.manta")));
 
         Settings loaded;
@@ -168,7 +116,7 @@ namespace
     TEST_F (PresetFileTest, ANewModelLoadsBackAsItWas)
     {
         ASSERT_TRUE (data.writePresetFile (file ("new.manta")));
-        changeEverySavedMember (data);
+        changeEverySavedSetting (data);
 
         EXPECT_EQ (data.readPresetFile (file ("new.manta")).valuesReset, 0);
 
@@ -311,7 +259,7 @@ namespace
               "zero: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
         };
 
-        changeEverySavedMember (data);
+        changeEverySavedSetting (data);
         const auto before = data.buildDataTree();
 
         for (const auto& c : cases)
@@ -345,7 +293,7 @@ namespace
     TEST_F (PresetFileTest, APresetWithinTheBoundsLoadsAsWritten)
     {
         Settings source;
-        changeEverySavedMember (source);
+        changeEverySavedSetting (source);
         ASSERT_TRUE (source.writePresetFile (file ("source.manta")));
         const auto text = file ("source.manta").loadFileAsString();   // its line ends written back as they are
         const auto inRoot = [&text] (const std::string& inserted) { return text.replace ("</dataTree>", inserted + "</dataTree>"); };
@@ -460,7 +408,7 @@ namespace
             {
                 (c.table == nullptr ? t : child (t, c.table)).setProperty (c.key, c.text, nullptr);
             });
-            changeEverySavedMember (data);
+            changeEverySavedSetting (data);
             SCOPED_TRACE (juce::String (c.table) + " " + c.key + " = " + c.text);
 
             CapturedStdout::start();
@@ -493,7 +441,7 @@ namespace
         for (const auto& c : cases)
         {
             const auto preset = presetFile ([&c] (juce::ValueTree& t) { auto nodes = child (t, "lineGraphNodes"); c.spoil (nodes); });
-            changeEverySavedMember (data);
+            changeEverySavedSetting (data);
             SCOPED_TRACE (c.what);
 
             const auto result = data.readPresetFile (preset);
@@ -615,7 +563,7 @@ namespace
                 t.setProperty ("upLeft", -2, nullptr);
                 child (t, c.table).setProperty ("i" + juce::String (c.entry), c.text, nullptr);
             });
-            changeEverySavedMember (data);
+            changeEverySavedSetting (data);
 
             CapturedStdout::start();
             const auto result = data.readPresetFile (preset);
@@ -717,7 +665,7 @@ namespace
 
     const GoldenCase goldenCases[] {
         { "new-model.manta",     [] (Settings&) {} },
-        { "every-member.manta",  changeEverySavedMember },
+        { "every-member.manta",  changeEverySavedSetting },
     };
 
     juce::File goldenFile (const char* name)

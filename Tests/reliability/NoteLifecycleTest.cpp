@@ -113,7 +113,7 @@ namespace
         }
 
         // What the panel's file box does with a chosen file.
-        void loadPreset (const juce::File& file)    { panel->presetLoaded (model().readPresetFile (file)); }
+        void loadPreset (const juce::File& file)    { panel->presetLoaded (instrument->loadPreset (file)); }
 
         int padsDown() const
         {

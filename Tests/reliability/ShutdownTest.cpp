@@ -14,8 +14,8 @@ namespace padloom
 // Closing the window under load. Were the engine thread killed after the 200 ms the close gives
 // it, the controller would be left half written and its handle open. So each situation is
 // repeated many times, the close landing at a different moment of the load each time, and every
-// run must end with the thread's own exit steps, once: "exiting thread" printed by them and the
-// device closed by them (a lost controller's run may have ended so before the close).
+// run must end with the thread's own exit steps, once: the device opened once and closed by them,
+// the LEDs dark (a lost controller's run may have ended so before the close).
 namespace
 {
     using namespace std::chrono_literals;

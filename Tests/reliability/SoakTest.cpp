@@ -3,10 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "support/CapturedStdout.h"
 #include "ui/panel/PanelTestSupport.h"
 #include "reliability/ReliabilitySupport.h"
-#include "support/EngineRuns.h"
 
 namespace padloom
 {
@@ -40,7 +38,6 @@ namespace
 
     TEST_F (SoakUnplugTest, AThousandUnplugsAndReconnectsLeaveOneThreadNoHandleDarkLedsAndNoNoteOn)
     {
-        CapturedStdout::start();
         build (Bus::withController);
         ASSERT_TRUE (engine().isThreadRunning());
 
@@ -116,11 +113,8 @@ namespace
         midi.reset();
         engine().removeLossListener (&lossCounter);
         close();
-        const auto printed = CapturedStdout::take();
 
-        int runs = 0;
-        EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));
-        EXPECT_EQ (runs, cycles + 1);
+        EXPECT_EQ (HidDouble::mostHandlesOpen(), 1) << "a run began before the one before it had closed the device";
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         EXPECT_EQ (HidDouble::openCount(), cycles + 1);

@@ -53,6 +53,7 @@ namespace
         std::vector<std::unique_ptr<hid_device>> handles;
         int opens = 0;
         int closes = 0;
+        int mostOpen = 0;
         int exits = 0;
         int closedHandleUses = 0;
         // The descriptors that timed reads sleep on, one per read in progress.
@@ -134,6 +135,11 @@ namespace
     }
 
     // The controller behind an open handle, or nullptr (counted) for a closed or unknown one.
+    int openHandles (State& s)
+    {
+        return (int) std::count_if (s.handles.begin(), s.handles.end(), [] (const auto& handle) { return handle->open; });
+    }
+
     VirtualController* controllerOf (State& s, hid_device* device)
     {
         const bool known = std::any_of (s.handles.begin(), s.handles.end(),
@@ -174,6 +180,7 @@ namespace HidDouble
             s.handles.clear();
             s.opens = 0;
             s.closes = 0;
+            s.mostOpen = 0;
             s.exits = 0;
             s.closedHandleUses = 0;
         });
@@ -249,11 +256,12 @@ namespace HidDouble
 
     int openHandleCount()
     {
-        return locked ([] (State& s)
-        {
-            return (int) std::count_if (s.handles.begin(), s.handles.end(),
-                                        [] (const auto& handle) { return handle->open; });
-        });
+        return locked (openHandles);
+    }
+
+    int mostHandlesOpen()
+    {
+        return locked ([] (State& s) { return s.mostOpen; });
     }
 
     int closeCount()
@@ -312,6 +320,7 @@ hid_device* hid_open (unsigned short vendor_id, unsigned short product_id, const
     match->newestHandle = handle.get();
     s.handles.push_back (std::move (handle));
     ++s.opens;
+    s.mostOpen = std::max (s.mostOpen, openHandles (s));
     return match->newestHandle;
 }
 

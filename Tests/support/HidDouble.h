@@ -79,6 +79,8 @@ namespace HidDouble
     int openCount();
     // Handles opened and not yet closed.
     int openHandleCount();
+    // The most handles that were open at once since the last reset.
+    int mostHandlesOpen();
     // hid_close calls with a non-null handle.
     int closeCount();
     int exitCount();

@@ -5,7 +5,6 @@
 #include <thread>
 #include <utility>
 
-#include "support/CapturedStdout.h"
 #include "PanelTestSupport.h"
 #include "support/EngineRuns.h"
 #include "support/ListeningSynth.h"
@@ -204,7 +203,6 @@ namespace
         {
             SCOPED_TRACE (runEndedFirst ? "the run had ended" : "the run was ending");
             build (Bus::withController);
-            CapturedStdout::start();
             HidDouble::failNextRead (controller);
 
             if (runEndedFirst)
@@ -214,11 +212,9 @@ namespace
 
             close();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
             EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
-            EXPECT_NE (printed.find ("exiting thread"), std::string::npos) << printed;
         }
     }
 
@@ -228,14 +224,11 @@ namespace
         ASSERT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
         ASSERT_FALSE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
 
-        CapturedStdout::start();
         close();
-        const auto printed = CapturedStdout::take();
 
         EXPECT_TRUE (HidDouble::allLedsDark (HidDouble::writtenReports (controller).back()));
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
-        EXPECT_NE (printed.find ("should have cleared leds"), std::string::npos) << printed;
     }
 
     // The engine thread may be busy with news for the message thread (a lost controller, or a
@@ -263,7 +256,6 @@ namespace
 
             // The message loop does not run here: a repaint soon waits for it, and the news of a
             // loss waits in its queue while the thread ends by itself.
-            CapturedStdout::start();
             situation.cause (controller);
 
             for (int tries = 0; tries < 500 && model().isoLayout.isoNote[0] != situation.firstIsoNote; ++tries)
@@ -274,10 +266,8 @@ namespace
 
             engine().shutdown();
             const bool ended = engine().waitForThreadToExit (5000);
-            const auto printed = CapturedStdout::take();
 
             EXPECT_TRUE (ended);
-            EXPECT_NE (printed.find ("exiting thread"), std::string::npos) << printed;
 
             close();
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
@@ -449,15 +439,12 @@ namespace
         std::mt19937 random (2424);
         std::uniform_int_distribution<int> pauseMs (0, 3);
 
-        CapturedStdout::start();
         build (Bus::withController);
         synth = std::make_unique<ListeningSynth> (instrument->midiIO);
-        int mostHandlesOpen = 0;
 
         for (int flap = 0; flap < flaps; ++flap)
         {
-            // Now and then a held note that the unplug must stop. (No ASSERT while the output is
-            // captured: the capture must end.)
+            // Now and then a held note that the unplug must stop.
             if (flap % 20 == 0 && ! holdANote (flap % 48))
             {
                 ADD_FAILURE() << "no note played at flap " << flap;
@@ -465,11 +452,8 @@ namespace
             }
 
             unplug();
-            mostHandlesOpen = std::max (mostHandlesOpen, HidDouble::openHandleCount());
             plugIn();
-            mostHandlesOpen = std::max (mostHandlesOpen, HidDouble::openHandleCount());
             juce::MessageManager::getInstance()->runDispatchLoopUntil (pauseMs (random));
-            mostHandlesOpen = std::max (mostHandlesOpen, HidDouble::openHandleCount());
         }
 
         EXPECT_TRUE (pumpUntil ([this] { return showsConnectedAutomatically(); }));
@@ -479,16 +463,12 @@ namespace
         EXPECT_TRUE (engine().isRunning());
         EXPECT_EQ (EngineRuns::threadCount ("PadloomEngine"), 1);
         EXPECT_EQ (HidDouble::openHandleCount(), 1);
-        EXPECT_EQ (mostHandlesOpen, 1);
+        EXPECT_EQ (HidDouble::mostHandlesOpen(), 1) << "a run began before the one before it had closed the device";
         EXPECT_TRUE (showsTheLayoutOnTheController());
         EXPECT_EQ (synth->soundingCount(), 0);
         EXPECT_GE (synth->noteOnCount(), flaps / 20);
 
         close();
-        const auto printed = CapturedStdout::take();
-        int runs = 0;
-        EXPECT_TRUE (EngineRuns::neverOverlapped (printed, runs));
-        EXPECT_EQ (runs, HidDouble::openCount()) << "one run for each device opened";
         EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
     }
 }

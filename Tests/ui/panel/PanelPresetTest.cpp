@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PanelTestSupport.h"
+#include "support/EverySavedSetting.h"
 
 namespace padloom
 {
@@ -37,7 +38,7 @@ namespace
 
         void load (const juce::File& file)
         {
-            panel->presetLoaded (model().readPresetFile (file));
+            panel->presetLoaded (instrument->loadPreset (file));
         }
 
         // A folder of its own: ctest runs tests in parallel processes.
@@ -45,31 +46,12 @@ namespace
                                       .getChildFile ("padloom-panel-presets-" + juce::Uuid().toString());
     };
 
-    void multiChannelFreeLayoutPreset (Settings& m)
-    {
-        m.fastVel = false;
-        m.channel = 7;
-        m.pollInterval = 3;
-        m.editMode = Settings::EditMode::freeLayoutEditor;
-        m.thin = 0.2f;
-        m.numMultiChannels = 5;
-        m.expressionMode = Settings::ExpressionMode::controllerPerNote;
-        m.ccToUse = -1;
-        m.hirescc = true;
-        m.exprOut = false;
-        m.slider0CC = 10;
-        m.slider1CC = 5;
-        m.freeLayout.settingMode = LedSettingMode::byPad;
-        m.freeLayout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
-        m.isoLayout.upLeft = -4;
-    }
-
     TEST_F (PanelPresetTest, EveryControlShowsTheLoadedSettings)
     {
         choose (panel->expChanBox, 5);
         choose (panel->polyMonoBox, 2);
 
-        load (savedPreset (multiChannelFreeLayoutPreset));
+        load (savedPreset (changeEverySavedSetting));
 
         EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
         EXPECT_FALSE (model().fastVel.load());
@@ -79,11 +61,11 @@ namespace
         EXPECT_EQ (panel->thinBox.getText(), "0.2");
         EXPECT_EQ (panel->numMultiChannelsBox.getSelectedId(), 5);
         EXPECT_EQ (panel->expressionModeBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->ccToUseBox.getText(), "Pad Chan Press");
+        EXPECT_EQ (panel->ccToUseBox.getText(), "Pad CC7 Vol");
         EXPECT_EQ (panel->hiresBox.getSelectedId(), 2);
-        EXPECT_EQ (panel->exprOutBox.getSelectedId(), 1);
-        EXPECT_FALSE (instrument->midiIO.useExpOut.load());
-        EXPECT_EQ (panel->slider1Box.getSelectedId(), 8);
+        EXPECT_EQ (panel->exprOutBox.getSelectedId(), 2);
+        EXPECT_TRUE (instrument->midiIO.useExpOut.load());
+        EXPECT_EQ (panel->slider1Box.getSelectedId(), 7);
         EXPECT_EQ (panel->slider0Box.getSelectedId(), 6);
 
         // Not part of a preset.
@@ -92,8 +74,11 @@ namespace
 
         // The layout editors' own boxes follow their loaded settings.
         EXPECT_EQ (panel->freeLayoutEditor.settingModeBox.getSelectedId(), 2);
-        EXPECT_EQ (panel->freeLayoutEditor.ledModeBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->isoLayoutEditor.upLeftBox.getSelectedId(), 17);
+        EXPECT_EQ (panel->freeLayoutEditor.ledModeBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->isoLayoutEditor.settingModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->isoLayoutEditor.ledModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->isoLayoutEditor.upLeftBox.getSelectedId(), 16);
+        EXPECT_EQ (panel->isoLayoutEditor.upRightBox.getSelectedId(), 1);
 
         // The loaded edit mode is shown, and its layout is the active one.
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
@@ -208,7 +193,7 @@ namespace
 
     TEST_F (PanelPresetTest, LoadingTheSamePresetTwiceGivesTheSameState)
     {
-        const auto preset = savedPreset (multiChannelFreeLayoutPreset);
+        const auto preset = savedPreset (changeEverySavedSetting);
 
         load (preset);
         const auto once = model().buildDataTree();

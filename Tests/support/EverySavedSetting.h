@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/Settings.h"
+
+namespace padloom
+{
+
+// Every saved setting set away from its initial value, each within its range: what a test of
+// the preset file or of a load's effect needs to see that nothing saved is left out. A setting
+// added to the presets belongs here.
+inline void changeEverySavedSetting (Settings& m)
+{
+    m.fastVel = false;
+    m.channel = 7;
+    m.pollInterval = 3;
+    m.editMode = Settings::EditMode::freeLayoutEditor;
+    m.thin = 0.2f;
+    m.slider0CC = 10;
+    m.slider1CC = 11;
+    m.numMultiChannels = 5;
+    m.expressionMode = Settings::ExpressionMode::controllerPerNote;
+    m.ccToUse = 7;
+    m.hirescc = true;
+    m.exprOut = true;
+
+    auto& iso = m.isoLayout;
+    auto& arb = m.freeLayout;
+    iso.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
+    iso.upLeft = -3;
+    iso.upRight = 12;
+    iso.settingMode = LedSettingMode::byMidiNote;
+    arb.ledMantaMode = LedMantaMode::redOnly;
+    arb.settingMode = LedSettingMode::byPad;
+
+    for (auto* layout : { (NoteLayout*) &iso, (NoteLayout*) &arb })
+    {
+        for (int i = 0; i < layout->padLedArray.size; ++i)
+            layout->padLedArray.set (i, (i + 1) % 3);
+
+        for (int i = 0; i < layout->pitchClassLedArray.size; ++i)
+            layout->pitchClassLedArray.set (i, (i + 2) % 3);
+
+        for (int i = 0; i < 128; ++i)
+            layout->midiNoteLedArray.set (i, i % 3);
+    }
+
+    for (int i = 0; i < iso.isoNote.size; ++i)
+    {
+        iso.isoNote.set (i, 200 - 3 * i);   // outside 0..127 too: legal in the isomorphic layout
+        arb.arbNote.set (i, 127 - i);
+    }
+
+    for (int i = 0; i <= MapperCurve::lastEntry; ++i)
+        m.mapperCurve.set (i, (float) ((i * 7) % 129));
+
+    auto nodes = m.lineCurve.nodeArray();
+    nodes[0] = { 0.0f, 0.25f };
+    nodes[1] = { 33.3f, 0.9f };
+    nodes[2] = { 210.0f, 0.1f };
+    m.lineCurve.setNodes (3, nodes);
+}
+
+} // namespace padloom
