@@ -160,12 +160,11 @@ namespace
 
     //==============================================================================================
     // Three ways of running the engine, measured side by side:
-    // - engineReads: the engine thread as it runs now, asleep in the device's read, which takes
-    //   each report and handles it on the same thread (one wake-up);
-    // - readerThenEngine: the design before it, played here: a reading thread wakes as a report
-    //   arrives and wakes the engine thread, which then runs the pass (two wake-ups);
-    // - fixedInterval: the first loop, which slept a fixed poll interval between passes that took
-    //   one report each.
+    // - engineReads: the engine's own loop, asleep in the device's read, which takes each report
+    //   and handles it on the same thread (one wake-up);
+    // - readerThenEngine: a reading thread that wakes as a report arrives and wakes the engine
+    //   thread, which then runs the pass (two wake-ups);
+    // - fixedInterval: a loop that sleeps a fixed poll interval between passes of one report each.
     // The played loops keep their reports in a queue of the kernel's size (64; a report that finds
     // it full is lost) until a pass hands one to the controller and reads it.
     enum class Loop { fixedInterval, readerThenEngine, engineReads };

@@ -168,8 +168,7 @@ namespace
         EXPECT_EQ (instrument->settings.activeLevel (210), 1.0f);
     }
 
-    // Expression goes to the port the preset routes it to, as in the window, which no longer has
-    // to set the routing itself after a load.
+    // Expression goes to the port the preset routes it to, headless as in the window.
     TEST_F (HeadlessRunnerTest, ExpressionGoesToThePortThePresetRoutesItTo)
     {
         Settings saved;
