@@ -115,9 +115,10 @@ namespace
     constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::byMidiNote>;
     constexpr Accepts interval = within<-12, 12>;
     constexpr Accepts dragMapperValue = within<0, 128>;
-    // The settings that take one of a set, numbered in the file as their enums are.
-    constexpr Accepts editMode = within<(int) Settings::EditMode::lineGraphEditor, (int) Settings::EditMode::freeLayoutEditor>;
-    constexpr Accepts expressionMode = within<(int) Settings::ExpressionMode::polyAftertouch, (int) Settings::ExpressionMode::expressionOff>;
+    // The settings that take one of a set, numbered in the file as their enums are, first to last
+    // of the settings' list, so that a mode added there is accepted here.
+    constexpr Accepts editMode = within<(int) Settings::editModes.front(), (int) Settings::editModes.back()>;
+    constexpr Accepts expressionMode = within<(int) Settings::expressionModes.front(), (int) Settings::expressionModes.back()>;
     constexpr Accepts layoutNote = within<NoteLayout::lowestNote, NoteLayout::highestNote>;
 
     struct NodeList
