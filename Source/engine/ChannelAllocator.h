@@ -26,11 +26,11 @@ public:
 
     virtual ~ChannelAllocator() = default;
 
-    // The channel for the next note, among the first channelCount channels; a count outside
-    // 1..lastChannel counts as the nearest of the two.
-    virtual Choice next (int channelCount) = 0;
+    // The channel for the next note, which plays note, among channelCount channels of the rule;
+    // a count outside the rule's range counts as the nearest end of it.
+    virtual Choice next (int channelCount, int note) = 0;
     // The note of pad sounds on channel from now on.
-    virtual void take (int channel, int pad) = 0;
+    virtual void take (int channel, int pad, int note) = 0;
     // The note on channel has stopped.
     virtual void release (int channel) = 0;
     // Every note has stopped.

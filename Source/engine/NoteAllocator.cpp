@@ -102,7 +102,7 @@ void NoteAllocator::start (int note, int pad, int velocity)
         return;
     }
 
-    const auto [channel, padToStop] = channels.next (settings.numMultiChannels);
+    const auto [channel, padToStop] = channels.next (settings.numMultiChannels, note);
 
     // A pad whose channel is taken stays held without a note until it is pressed again.
     if (padToStop != ChannelAllocator::noPad)
@@ -113,7 +113,7 @@ void NoteAllocator::start (int note, int pad, int velocity)
 
     midi.sendNoteOn (channel, note, velocity);
     record = { note, channel, true };
-    channels.take (channel, pad);
+    channels.take (channel, pad, note);
 }
 
 // The note stops as it was started, and gives back the channel it owned.

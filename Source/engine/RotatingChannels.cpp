@@ -10,7 +10,7 @@ RotatingChannels::RotatingChannels()
     releaseAll();
 }
 
-ChannelAllocator::Choice RotatingChannels::next (int channelCount)
+ChannelAllocator::Choice RotatingChannels::next (int channelCount, int)
 {
     // A count outside 1..16 would divide by zero or run past the table.
     const int count = std::clamp (channelCount, 1, lastChannel);
@@ -31,7 +31,7 @@ ChannelAllocator::Choice RotatingChannels::next (int channelCount)
     return { first, owner[(size_t) first] };
 }
 
-void RotatingChannels::take (int channel, int pad)
+void RotatingChannels::take (int channel, int pad, int)
 {
     owner[(size_t) channel] = pad;
 }

@@ -20,8 +20,9 @@ class RotatingChannels : public ChannelAllocator
 public:
     RotatingChannels();
 
-    Choice next (int channelCount) override;
-    void take (int channel, int pad) override;
+    // Channels 1..channelCount, whatever the note.
+    Choice next (int channelCount, int note) override;
+    void take (int channel, int pad, int note) override;
     void release (int channel) override;
     void releaseAll() override;
 

@@ -53,14 +53,14 @@ namespace
             {
                 case Step::start:
                 {
-                    const auto choice = channels.next (count);
+                    const auto choice = channels.next (count, 60);
                     EXPECT_EQ (choice.channel, step.channel);
                     EXPECT_EQ (choice.padToStop, step.padToStop);
 
                     if (choice.padToStop != noPad)
                         channels.release (choice.channel);
 
-                    channels.take (choice.channel, step.value);
+                    channels.take (choice.channel, step.value, 60);
                     break;
                 }
 

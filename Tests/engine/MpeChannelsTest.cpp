@@ -1,0 +1,110 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/CaseName.h"
+#include "device/CoreTestSupport.h"
+#include "engine/MpeChannels.h"
+
+namespace padloom
+{
+
+// The member channels of an MPE zone, played as the note allocator plays them: a note asks for a
+// channel and takes it, and gives it back as it stops. No note is ever named to stop.
+namespace
+{
+    using CaseNames::operator<<;
+
+    struct Step
+    {
+        enum Kind { start, stop, stopAll, setCount } kind;
+        int value;          // the note that starts, the channel whose note stops, the count
+        int channel = 0;    // start: the channel it gets
+    };
+
+    Step starts (int note, int channel)     { return { Step::start, note, channel }; }
+    Step stops (int channel)                { return { Step::stop, channel }; }
+    Step everyNoteStops()                   { return { Step::stopAll, 0 }; }
+    Step countBecomes (int count)           { return { Step::setCount, count }; }
+
+    struct MpeCase
+    {
+        std::string name;
+        int count;
+        std::vector<Step> steps;
+    };
+
+    class MpeChannelsTest : public ::testing::TestWithParam<MpeCase> {};
+
+    TEST_P (MpeChannelsTest, HandsOutTheMembersOfTheRule)
+    {
+        MpeChannels channels;
+        int count = GetParam().count;
+        int pad = 0;
+
+        for (size_t i = 0; i < GetParam().steps.size(); ++i)
+        {
+            const auto& step = GetParam().steps[i];
+            SCOPED_TRACE ("step " + std::to_string (i));
+
+            switch (step.kind)
+            {
+                case Step::start:
+                {
+                    const auto choice = channels.next (count, step.value);
+                    EXPECT_EQ (choice.channel, step.channel);
+                    EXPECT_EQ (choice.padToStop, ChannelAllocator::noPad);
+                    channels.take (choice.channel, pad++, step.value);
+                    break;
+                }
+
+                case Step::stop:      channels.release (step.value); break;
+                case Step::stopAll:   channels.releaseAll(); break;
+                case Step::setCount:  count = step.value; break;
+            }
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, MpeChannelsTest, ::testing::Values (
+        MpeCase { "UnusedMembersFromTheLowest", 3, { starts (60, 2), starts (62, 3), starts (64, 4) } },
+        MpeCase { "TheMemberReleasedLongestAgo", 3,
+                  { starts (60, 2), starts (62, 3), starts (64, 4), stops (3), stops (2), starts (65, 3), starts (66, 2) } },
+        MpeCase { "AMemberThatLastPlayedTheSameNoteIsPreferred", 3,
+                  { starts (60, 2), starts (62, 3), starts (64, 4), stops (2), stops (3), starts (62, 3) } },
+        MpeCase { "FewerSoundingNotesComeBeforeTheSameNote", 2,
+                  { starts (60, 2), starts (62, 3), stops (2), starts (61, 2), starts (60, 3) } },
+        MpeCase { "MoreNotesThanMembersShareTheFewest", 2,
+                  { starts (60, 2), starts (62, 3), starts (64, 2), starts (65, 3), stops (2), starts (67, 2), starts (65, 3) } },
+        MpeCase { "ALoweredCountKeepsTheMembersAboveIt", 4,
+                  { starts (60, 2), starts (61, 3), starts (62, 4), starts (63, 5), countBecomes (2), stops (5), starts (64, 2) } },
+        MpeCase { "EveryNoteStoppingFreesEveryMemberInTheirOrder", 2,
+                  { starts (60, 2), starts (61, 3), everyNoteStops(), starts (62, 2), starts (63, 3) } },
+        MpeCase { "ACountBelowOneIsOneMember", 0, { starts (60, 2), starts (61, 2) } },
+        MpeCase { "ACountAboveFifteenIsFifteenMembers", 99,
+                  { starts (40, 2), starts (41, 3), starts (42, 4), starts (43, 5), starts (44, 6), starts (45, 7), starts (46, 8), starts (47, 9),
+                    starts (48, 10), starts (49, 11), starts (50, 12), starts (51, 13), starts (52, 14), starts (53, 15), starts (54, 16),
+                    starts (55, 2) } }),
+        CaseName());
+
+    // A member counts its notes: it is free again only when the last of them stops, and a stop
+    // it was never given changes nothing.
+    TEST (MpeChannels, AMemberIsFreeWhenItsLastNoteStops)
+    {
+        MpeChannels channels;
+        channels.take (2, 0, 60);
+        channels.take (2, 1, 62);
+        channels.take (3, 2, 64);
+
+        channels.release (2);
+        EXPECT_EQ (channels.soundingOn (2), 1);
+        EXPECT_EQ (channels.next (2, 70).channel, 2);   // a tie, the lowest first
+
+        channels.release (2);
+        channels.release (2);
+        EXPECT_EQ (channels.soundingOn (2), 0);
+        EXPECT_EQ (channels.next (2, 70).channel, 2);
+    }
+}
+
+} // namespace padloom
