@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "device/MantaAccess.h"
+#include "engine/MpeZone.h"
 #include "device/MantaExceptions.h"
 
 namespace padloom
@@ -19,6 +20,8 @@ namespace padloom
 
 namespace
 {
+    using ExpressionMode = Settings::ExpressionMode;
+
     constexpr int sliderUntouched = 4096;
     constexpr int portamentoController = 5;
 }
@@ -201,11 +204,15 @@ void Engine::takeRealtimePriority()
         padloom::log ("engine thread: normal priority (no real-time scheduling granted)");
 }
 
+// A synthesiser that started before the run hears the MPE zone as the run starts.
 void Engine::onRun()
 {
     {
         const std::lock_guard<std::mutex> lock (engineLock);
         notes.acceptNewNotes (true);
+
+        if (settings.expressionMode.load() == ExpressionMode::mpe)
+            sendMpeZone (true);
     }
 
     padloom::trace ("running  ");
@@ -333,11 +340,12 @@ int Engine::getMaxPadPressure() const noexcept
 
 //==================================================================================================
 // With the portamento controller on slider 1 both sliders run at half resolution, as presets made
-// for it expect.
+// for it expect. In the MPE mode the sliders are the zone's, on its manager channel.
 void Engine::sliderEvent (int slider, int value)
 {
     eventSeen = true;
     int divisor = 32;
+    const int channel = settings.expressionMode.load() == ExpressionMode::mpe ? MpeZone::managerChannel : settings.channel.load();
 
     if (settings.slider1CC == portamentoController)
     {
@@ -350,8 +358,8 @@ void Engine::sliderEvent (int slider, int value)
 
     switch (slider)
     {
-        case 0:  midiIO.sendContController (settings.channel, settings.slider0CC, value / divisor); break;
-        case 1:  midiIO.sendContController (settings.channel, settings.slider1CC, value / divisor); break;
+        case 0:  midiIO.sendContController (channel, settings.slider0CC, value / divisor); break;
+        case 1:  midiIO.sendContController (channel, settings.slider1CC, value / divisor); break;
         default: throw std::invalid_argument ("Invalid slider");
     }
 }
@@ -380,6 +388,14 @@ void Engine::panic()
     const std::lock_guard<std::mutex> lock (engineLock);
     silence();
     midiIO.panicButton();
+
+    if (settings.expressionMode.load() != ExpressionMode::mpe)
+        return;
+
+    for (int member = 1; member <= MpeChannels::maxMembers; ++member)
+        MpeZone::resetMember (midiIO, MpeZone::managerChannel + member);
+
+    sendMpeZone (true);
 }
 
 void Engine::resetExpression()
@@ -391,14 +407,35 @@ void Engine::resetExpression()
 void Engine::changeExpressionOutput (const std::function<void()>& change)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
+    const bool wasMpe = settings.expressionMode.load() == ExpressionMode::mpe;
     expression.returnControllersToRest();
     change();
+
+    const bool isMpe = settings.expressionMode.load() == ExpressionMode::mpe;
+    midiIO.useExpOut = settings.exprOut && ! isMpe;
+
+    if (wasMpe || isMpe)
+        sendMpeZone (isMpe);
+
     expression.resendLevels();
 }
 
 void Engine::routeExpression (bool toExpressionPort)
 {
-    changeExpressionOutput ([this, toExpressionPort] { midiIO.useExpOut = toExpressionPort; });
+    changeExpressionOutput ([this, toExpressionPort] { settings.exprOut = toExpressionPort; });
+}
+
+void Engine::configureMpeZone()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+
+    if (settings.expressionMode.load() == ExpressionMode::mpe)
+        sendMpeZone (true);
+}
+
+void Engine::sendMpeZone (bool inMpe)
+{
+    MpeZone::configure (midiIO, inMpe ? settings.mpeMemberChannels.load() : 0, settings.mpeBendRange);
 }
 
 void Engine::silence()

@@ -11,6 +11,7 @@
 #include "engine/ConnectOutcome.h"
 #include "engine/LedPainter.h"
 #include "engine/MidiIO.h"
+#include "engine/MpeChannels.h"
 #include "engine/NoteAllocator.h"
 #include "engine/PadExpression.h"
 #include "engine/RotatingChannels.h"
@@ -125,17 +126,23 @@ public:
     //==============================================================================================
     // Message thread: the resets, each serialised against the handlers by the engine lock.
     // Stops every sounding note, then sends All Notes Off on every channel of the main port;
-    // whatever is still held starts again with its next reading.
+    // whatever is still held starts again with its next reading. In the MPE mode every member
+    // channel is reset and the zone configured again.
     void panic();
     // Lets every pad's next level go out (thinning, resolution or routing changed); the notes
     // sound on.
     void resetExpression();
     // Returns the controllers to rest as they went out (controller, resolution, route, channels),
     // then makes the change (a setting of what pad pressure goes out as, or where), with no event
-    // between the two; each pad's next level then goes out.
+    // between the two; each pad's next level then goes out. The route follows the settings:
+    // expression goes to the expression port when exprOut says so, except in the MPE mode, which
+    // plays on the main port alone. In the MPE mode the zone is configured anew after the change;
+    // leaving it ends the zone.
     void changeExpressionOutput (const std::function<void()>& change);
-    // Moves expression to the other port, the controllers returned to rest on the old route first.
+    // Moves expression to the other port (sets exprOut), the controllers returned to rest first.
     void routeExpression (bool toExpressionPort);
+    // Tells the synthesiser the MPE zone again (the panel's button); nothing outside the MPE mode.
+    void configureMpeZone();
     // Forgets the pads held in the mono modes; call it when polyMono changes.
     void clearHeldPads();
     // Transposes the active layout under the lock, as a device button does.
@@ -175,6 +182,9 @@ private:
     bool ledWorkPending();
     void takeRealtimePriority();
 
+    // Under the engine lock: the MPE zone of the settings, or the end of the zone.
+    void sendMpeZone (bool inMpe);
+
     // Under the engine lock: stops every recorded note, returns the controllers to rest and
     // forgets every touch, as when the controller goes away.
     void silence();
@@ -187,9 +197,10 @@ private:
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
     LedPainter ledPainter { mantaDevice };
-    RotatingChannels channels;
+    RotatingChannels perNoteChannels;
+    MpeChannels mpeChannels;
     PadExpression expression { settings, midiIO };
-    NoteAllocator notes { settings, midiIO, channels, expression };
+    NoteAllocator notes { settings, midiIO, perNoteChannels, mpeChannels, expression };
     bool eventSeen = false;
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end

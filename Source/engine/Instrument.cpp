@@ -28,11 +28,7 @@ PresetLoadResult Instrument::loadPreset (const juce::File& file)
 
     if (const auto root = PresetFile::readRoot (file, result))
     {
-        engine.changeExpressionOutput ([&]
-        {
-            result.valuesReset = settings.applyPreset (*root);
-            midiIO.useExpOut = settings.exprOut;
-        });
+        engine.changeExpressionOutput ([&] { result.valuesReset = settings.applyPreset (*root); });
     }
 
     return result;

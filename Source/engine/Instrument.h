@@ -36,9 +36,9 @@ public:
     ConnectOutcome start();
 
     // Reads a preset and applies it whole while the engine may be playing: the file is read first,
-    // then its values, the routing of expression among them, replace the settings in one step,
-    // with the controllers returned to rest as they went out before. A file that is refused
-    // changes nothing; the result says what happened, in words for the player.
+    // then its values replace the settings in one step, with the controllers returned to rest as
+    // they went out before; the routing of expression and the MPE zone follow the new values. A
+    // file that is refused changes nothing; the result says what happened, in words for the player.
     PresetLoadResult loadPreset (const juce::File& file);
 
     Settings settings;

@@ -127,6 +127,22 @@ void MidiIO::sendChannelPressure (int channel, int value)
     send (expressionPort(), { statusByte (0xd0, channel), dataByte (value) });
 }
 
+void MidiIO::sendMainController (int channel, int controller, int value)
+{
+    send (Port::main, controlChange (channel, controller, value));
+}
+
+void MidiIO::sendMainChannelPressure (int channel, int value)
+{
+    send (Port::main, { statusByte (0xd0, channel), dataByte (value) });
+}
+
+void MidiIO::sendPitchBend (int channel, int value)
+{
+    const int bend = std::clamp (value, 0, 16383);
+    send (Port::main, { statusByte (0xe0, channel), bend & 0x7f, bend >> 7 });
+}
+
 // All Notes Off on every channel of the main output, where the notes are, whatever the routing.
 void MidiIO::panicButton()
 {

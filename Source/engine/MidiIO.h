@@ -39,6 +39,11 @@ public:
     void sendContController (int channel, int controller, int value);
     void sendContControllerHiRes (int channel, int controller, int coarse, int fine);
     void sendChannelPressure (int channel, int value);
+    // The messages of the MPE zone, on the main port whatever the routing.
+    void sendMainController (int channel, int controller, int value);
+    void sendMainChannelPressure (int channel, int value);
+    // 0..16383; 8192 is the centre.
+    void sendPitchBend (int channel, int value);
     void panicButton();
 
     // Empty when both ports exist; otherwise why one could not be made and what to do about it.

@@ -8,10 +8,16 @@ namespace padloom
 namespace
 {
     using PolyMono = Settings::PolyMono;
+    using Source = SoundingNote::Source;
 }
 
-NoteAllocator::NoteAllocator (const Settings& settingsToUse, MidiIO& midiToUse, ChannelAllocator& channelsToUse, Listener& listenerToTell)
-    : settings (settingsToUse), midi (midiToUse), channels (channelsToUse), listener (listenerToTell)
+NoteAllocator::NoteAllocator (const Settings& settingsToUse, MidiIO& midiToUse, ChannelAllocator& perNoteChannelsToUse,
+                              ChannelAllocator& mpeChannelsToUse, Listener& listenerToTell)
+    : settings (settingsToUse),
+      midi (midiToUse),
+      perNoteChannels (perNoteChannelsToUse),
+      mpeChannels (mpeChannelsToUse),
+      listener (listenerToTell)
 {
 }
 
@@ -81,7 +87,8 @@ void NoteAllocator::stopAll()
         stop (pad);
 
     held.clear();
-    channels.releaseAll();
+    perNoteChannels.releaseAll();
+    mpeChannels.releaseAll();
 }
 
 void NoteAllocator::clearHeldPads()
@@ -89,20 +96,23 @@ void NoteAllocator::clearHeldPads()
     held.clear();
 }
 
-// In the per-note controller mode the note takes a channel of its own from the channel allocator,
+// In the per-note controller and MPE modes the note takes a channel from the mode's allocator,
 // whatever the base channel is.
 void NoteAllocator::start (int note, int pad, int velocity)
 {
     auto& record = notes[(size_t) pad];
+    const auto source = sourceInMode();
 
-    if (settings.expressionMode.load() != Settings::ExpressionMode::controllerPerNote)
+    if (source == Source::base)
     {
-        record = { note, settings.channel, false };
+        record = { note, settings.channel, source };
         midi.sendNoteOn (record.channel, note, velocity);
         return;
     }
 
-    const auto [channel, padToStop] = channels.next (settings.numMultiChannels, note);
+    auto& allocator = allocatorOf (source);
+    const int count = source == Source::mpeMember ? settings.mpeMemberChannels : settings.numMultiChannels;
+    const auto [channel, padToStop] = allocator.next (count, note);
 
     // A pad whose channel is taken stays held without a note until it is pressed again.
     if (padToStop != ChannelAllocator::noPad)
@@ -111,9 +121,12 @@ void NoteAllocator::start (int note, int pad, int velocity)
         listener.channelTaken (padToStop);
     }
 
+    if (source == Source::mpeMember)
+        listener.memberNoteStarting (pad, channel);
+
     midi.sendNoteOn (channel, note, velocity);
-    record = { note, channel, true };
-    channels.take (channel, pad, note);
+    record = { note, channel, source };
+    allocator.take (channel, pad, note);
 }
 
 // The note stops as it was started, and gives back the channel it owned.
@@ -124,13 +137,35 @@ void NoteAllocator::stop (int pad)
     if (record.channel == 0)
         return;
 
+    if (record.source == Source::mpeMember)
+        listener.memberNoteStopping (pad, record.channel);
+
     midi.sendNoteOff (record.channel, record.note, 0);
 
-    if (! record.ownsChannel)
+    if (! record.ownsChannel())
         return;
 
-    channels.release (record.channel);
+    allocatorOf (record.source).release (record.channel);
     listener.ownedChannelFreed (pad, record.channel);
+}
+
+SoundingNote::Source NoteAllocator::sourceInMode() const noexcept
+{
+    switch (settings.expressionMode.load())
+    {
+        case Settings::ExpressionMode::controllerPerNote:   return Source::owned;
+        case Settings::ExpressionMode::mpe:                 return Source::mpeMember;
+        case Settings::ExpressionMode::polyAftertouch:
+        case Settings::ExpressionMode::oneController:
+        case Settings::ExpressionMode::expressionOff:       break;
+    }
+
+    return Source::base;
+}
+
+ChannelAllocator& NoteAllocator::allocatorOf (Source source) noexcept
+{
+    return source == Source::mpeMember ? mpeChannels : perNoteChannels;
 }
 
 void NoteAllocator::stopOtherNotes (int pad)

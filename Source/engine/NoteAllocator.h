@@ -14,9 +14,15 @@ namespace padloom
 // The note a pad started and where it went; channel 0: the pad has no sounding note.
 struct SoundingNote
 {
+    // Where the channel came from: the base channel, the per-note controller mode's rotation (the
+    // note owns the channel), or the MPE zone (a member channel, which notes may share).
+    enum class Source { base, owned, mpeMember };
+
     int note = 0;
     int channel = 0;
-    bool ownsChannel = false;   // the channel came from the channel allocator
+    Source source = Source::base;
+
+    bool ownsChannel() const noexcept    { return source != Source::base; }
 };
 
 /*
@@ -34,8 +40,8 @@ struct SoundingNote
 
     Every note that starts is recorded with the note and channel it went out on, and its note off
     comes from that record, whatever changed meanwhile (tables, channel, modes). In the per-note
-    controller mode a note owns a channel from the channel allocator; every other note goes out on
-    the base channel and owns none. A pad that sounds does not start again, so it never sounds, or
+    controller mode a note owns a channel from its channel allocator, in the MPE mode a member
+    channel from the zone's; every other note goes out on the base channel and owns none. A pad that sounds does not start again, so it never sounds, or
     is held, twice. While new notes are refused (the exit pass) notes stop, but none starts.
 
     One thread at a time: the engine calls it under its lock.
@@ -51,9 +57,14 @@ public:
         virtual void ownedChannelFreed (int pad, int channel) = 0;
         // The note of pad has stopped so that a new note could take its channel.
         virtual void channelTaken (int pad) = 0;
+        // An MPE note is about to start on a member channel, or to stop: the channel's per-note
+        // state goes out before the note on or the note off.
+        virtual void memberNoteStarting (int pad, int channel) = 0;
+        virtual void memberNoteStopping (int pad, int channel) = 0;
     };
 
-    NoteAllocator (const Settings& settings, MidiIO& midi, ChannelAllocator& channels, Listener& listener);
+    NoteAllocator (const Settings& settings, MidiIO& midi, ChannelAllocator& perNoteChannels,
+                   ChannelAllocator& mpeChannels, Listener& listener);
 
     // The fast velocity mode: a pad's first reading starts its note, with the velocity of its
     // level, and its return to 0 stops it; a pad that stays down changes no note. previous: the
@@ -88,9 +99,13 @@ private:
     void hold (int pad);
     void restartLastHeld (int velocity);
 
+    SoundingNote::Source sourceInMode() const noexcept;
+    ChannelAllocator& allocatorOf (SoundingNote::Source source) noexcept;
+
     const Settings& settings;
     MidiIO& midi;
-    ChannelAllocator& channels;
+    ChannelAllocator& perNoteChannels;
+    ChannelAllocator& mpeChannels;
     Listener& listener;
 
     std::array<SoundingNote, NoteLayout::PadTable::size> notes {};

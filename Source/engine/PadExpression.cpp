@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/MpeZone.h"
+
 namespace padloom
 {
 
@@ -78,6 +80,18 @@ void PadExpression::channelTaken (int pad)
     lastSent[(size_t) pad] = 0;
 }
 
+void PadExpression::memberNoteStarting (int pad, int channel)
+{
+    MpeZone::resetMember (midi, channel);
+    lastSent[(size_t) pad] = 0;
+}
+
+void PadExpression::memberNoteStopping (int pad, int channel)
+{
+    midi.sendMainChannelPressure (channel, 0);
+    lastSent[(size_t) pad] = 0;
+}
+
 // Rescans the pads only when the last of the pads at the maximum falls below it.
 PadExpression::PadMaximum PadExpression::maximumWith (int pad, int value) const noexcept
 {
@@ -141,8 +155,17 @@ void PadExpression::send (int pad, int value, float level, int maximum, const No
             break;
 
         case ExpressionMode::controllerPerNote:
-            if (const auto& record = notes.noteOf (pad); record.ownsChannel)
+            if (const auto& record = notes.noteOf (pad); record.ownsChannel())
                 sendController (pad, value, record.channel);
+            break;
+
+        case ExpressionMode::mpe:
+            if (const auto& record = notes.noteOf (pad); record.source == SoundingNote::Source::mpeMember)
+            {
+                const int sent = (int) level;
+                midi.sendMainChannelPressure (record.channel, sent);
+                lastSent[(size_t) pad] = sent;
+            }
             break;
 
         case ExpressionMode::expressionOff:

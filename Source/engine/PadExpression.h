@@ -17,6 +17,9 @@ namespace padloom
     - one controller, on the base channel: polyphonic, it follows the largest reading of all pads;
       in a mono mode, the reading of the pad whose note started last;
     - a controller per note: on the channel the pad's note owns; a pad without one sends nothing;
+    - MPE: channel pressure (7-bit, whatever the pad controller) on the member channel of the pad's
+      MPE note, on the main port; before the note on its channel is reset (MpeZone::resetMember),
+      and before the note off its pressure goes to 0;
     - off: nothing.
 
     A level is the active curve's at the reading, 0..1, sent as 0..127. A controller goes out as
@@ -57,6 +60,8 @@ public:
 
     void ownedChannelFreed (int pad, int channel) override;
     void channelTaken (int pad) override;
+    void memberNoteStarting (int pad, int channel) override;
+    void memberNoteStopping (int pad, int channel) override;
 
 private:
     // The largest pad reading and how many pads read it.

@@ -198,6 +198,13 @@ namespace
             return value<int> (nullptr, key, accepts);
         }
 
+        // A setting that presets saved before it existed do not have: such a file takes the
+        // initial value, as it was made with, and nothing counts as reset.
+        int laterInteger (const char* key, Accepts accepts)
+        {
+            return preset.hasProperty (key) ? integer (key, accepts) : (int) initial[key];
+        }
+
         float real (const char* key, Accepts accepts)
         {
             return value<float> (nullptr, key, accepts);
@@ -361,6 +368,8 @@ juce::ValueTree PresetFile::fromModel (const Settings& model)
     set ("ccToUse", model.ccToUse.load());
     set ("hirescc", model.hirescc.load());
     set ("exprOut", model.exprOut);
+    set ("mpeMemberChannels", model.mpeMemberChannels.load());
+    set ("mpeBendRange", model.mpeBendRange.load());
     set (isoKeys.ledMantaMode, savedForm (iso.ledMantaMode.load()));
     set ("upLeft", iso.upLeft);
     set ("upRight", iso.upRight);
@@ -442,6 +451,8 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     model.ccToUse = read.integer ("ccToUse", isPadController);
     model.hirescc = read.boolean ("hirescc");
     model.exprOut = read.boolean ("exprOut");
+    model.mpeMemberChannels = read.laterInteger ("mpeMemberChannels", within<1, 15>);
+    model.mpeBendRange = read.laterInteger ("mpeBendRange", within<0, 96>);
     iso.ledMantaMode = read.choice<LedMantaMode> (isoKeys.ledMantaMode, ledMantaMode);
     iso.upLeft = read.integer ("upLeft", interval);
     iso.upRight = read.integer ("upRight", interval);

@@ -28,14 +28,15 @@ public:
     // Settings that take one of a set of modes. The numbers are those presets store editMode and
     // expressionMode by, and the diagnostics print; only PresetFile turns a number into a mode.
     enum class EditMode { lineGraphEditor = 1, dragMapperEditor, isoLayoutEditor, freeLayoutEditor };
-    enum class ExpressionMode { polyAftertouch = 1, oneController, controllerPerNote, expressionOff };
+    enum class ExpressionMode { polyAftertouch = 1, oneController, controllerPerNote, expressionOff, mpe };
     enum class PolyMono { polyphonic = 1, monoLegato, monoRetrigger };
 
     // The values of the settings that take one of a set, in the order the main panel offers them.
     static constexpr std::array<EditMode, 4> editModes { EditMode::lineGraphEditor, EditMode::dragMapperEditor,
                                                          EditMode::isoLayoutEditor, EditMode::freeLayoutEditor };
-    static constexpr std::array<ExpressionMode, 4> expressionModes { ExpressionMode::polyAftertouch, ExpressionMode::oneController,
-                                                                     ExpressionMode::controllerPerNote, ExpressionMode::expressionOff };
+    static constexpr std::array<ExpressionMode, 5> expressionModes { ExpressionMode::polyAftertouch, ExpressionMode::oneController,
+                                                                     ExpressionMode::controllerPerNote, ExpressionMode::expressionOff,
+                                                                     ExpressionMode::mpe };
     static constexpr std::array<PolyMono, 3> polyMonoModes { PolyMono::polyphonic, PolyMono::monoLegato, PolyMono::monoRetrigger };
     static constexpr int channelPressure = -1;
     static constexpr std::array<int, 8> sliderControllers { 1, 2, 3, 4, 7, 10, 11, 5 };
@@ -97,6 +98,8 @@ public:
     SharedValue<int> slider0CC { 2 };
     SharedValue<int> slider1CC { 5 };
     SharedValue<int> numMultiChannels { 8 };    // 2..16
+    SharedValue<int> mpeMemberChannels { 15 };  // 1..15: the MPE zone's channels after manager channel 1
+    SharedValue<int> mpeBendRange { 48 };       // 0..96 semitones: the member channels' pitch-bend range
     SharedValue<ExpressionMode> expressionMode { ExpressionMode::polyAftertouch };
     SharedValue<int> ccToUse { channelPressure };
     SharedValue<bool> hirescc { false };

@@ -52,20 +52,23 @@ namespace
     // pressure has no 14-bit form.
     struct ExpressionControls
     {
-        bool numMultiChannels, ccToUse, hires, exprOut, expChan;
+        bool numMultiChannels, ccToUse, hires, exprOut, expChan, mpe;
     };
 
+    // The MPE mode sends channel pressure on the main port alone, so neither the pad controller
+    // nor the routing applies there.
     ExpressionControls controlsThatApplyIn (ExpressionMode mode)
     {
         switch (mode)
         {
-            case ExpressionMode::oneController:       return { false, true, true, true, true };
-            case ExpressionMode::controllerPerNote:   return { true, true, true, false, false };
+            case ExpressionMode::oneController:       return { false, true, true, true, true, false };
+            case ExpressionMode::controllerPerNote:   return { true, true, true, false, false, false };
+            case ExpressionMode::mpe:                 return { false, false, false, false, false, true };
             case ExpressionMode::polyAftertouch:
             case ExpressionMode::expressionOff:       break;
         }
 
-        return { false, false, false, false, false };
+        return { false, false, false, false, false, false };
     }
 
     juce::String velocityModeText (bool fastVel)
@@ -178,7 +181,11 @@ void MainPanel::setUpControls()
         { numMultiChannelsBox, "How many channels to use in multi channel expression mode",
           numberedItems ({}, 2, 16, " channel multi"), 2, 8, false },
         { expressionModeBox, "send pad coverage data as",
-          { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off" }, 1, 1, true },
+          { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off", "MPE" }, 1, 1, true },
+        { mpeMembersBox, "How many member channels the MPE zone has, after its manager channel 1",
+          numberedItems ({}, 1, MpeChannels::maxMembers, " MPE ch"), 1, 15, false },
+        { mpeBendRangeBox, "Pitch bend range of the MPE member channels, in semitones",
+          numberedItems ("bend ", 0, 96, {}), 1, 49, false },
         { polyMonoBox, "poly/monophonic mode", { "Polyphonic", "Mono Legato", "Mono Retrig" }, 1, 1, true },
         { ccToUseBox, "Which CC number to send pad coverage data as",
           { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol", "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" },
@@ -227,6 +234,7 @@ void MainPanel::setUpControls()
         { allNotesOffButton, "Panic", "send allnotesoff", Kind::plain },
         { connectButton, "Connect", "connect to manta", Kind::connect },
         { copyNotesButton, "Copy notes Iso->Free", "copy the current iso note layout to the arbitrary note layout", Kind::plain },
+        { mpeConfigButton, "MPE Config", "tell the synthesiser the MPE zone again", Kind::plain },
     };
 
     for (const auto& setup : buttons)
@@ -277,6 +285,7 @@ void MainPanel::setUpControls()
         &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton, &fastVelButton,
         &semitoneDownButton, &semitoneUpButton, &octaveDownButton, &octaveUpButton, &allNotesOffButton,
         &connectButton, &copyNotesButton, &copyLedsIsoToFreeBox, &copyLedsFreeToIsoBox,
+        &mpeMembersBox, &mpeBendRangeBox, &mpeConfigButton,
         &statusLabel, &expressionSettingsLabel, &layoutSettingsLabel
     };
 
@@ -339,6 +348,9 @@ void MainPanel::resized()
     place (expChanBox, x2, row (5), w2);
     place (hiresBox, x2, row (6), w2);
     place (exprOutBox, x2, row (8), w2);
+    place (mpeMembersBox, x2, row (3), w2);
+    place (mpeBendRangeBox, x2, row (4), w2);
+    place (mpeConfigButton, x2, row (7), w2);
     place (semitoneDownButton, xR, row (3), narrow);
     place (semitoneUpButton, c + xR, row (3), narrow);
     place (octaveDownButton, xR, row (4), narrow);
@@ -439,6 +451,14 @@ void MainPanel::comboBoxChanged (juce::ComboBox* box)
     {
         model.numMultiChannels = index + 2;
         padloom::trace ("nummultichans = ", model.numMultiChannels.load());
+    }
+    else if (box == &mpeMembersBox)
+    {
+        instrument.engine.changeExpressionOutput ([&model, index] { model.mpeMemberChannels = index + 1; });
+    }
+    else if (box == &mpeBendRangeBox)
+    {
+        instrument.engine.changeExpressionOutput ([&model, index] { model.mpeBendRange = index; });
     }
     else if (box == &fileBox)
     {
@@ -553,6 +573,10 @@ void MainPanel::buttonClicked (juce::Button* button)
     {
         instrument.engine.panic();
     }
+    else if (button == &mpeConfigButton)
+    {
+        instrument.engine.configureMpeZone();
+    }
     else if (button == &fastVelButton)
     {
         model.fastVel = ! model.fastVel;
@@ -658,6 +682,8 @@ void MainPanel::showSettings()
 
     selectOrReport (thinBox, itemIdOf (Settings::thinSteps, model.thin.load()), "thin mode error");
     numMultiChannelsBox.setSelectedId (model.numMultiChannels, quietly);
+    mpeMembersBox.setSelectedId (model.mpeMemberChannels, quietly);
+    mpeBendRangeBox.setSelectedId (model.mpeBendRange + 1, quietly);
     expressionModeBox.setSelectedId (itemIdOf (Settings::expressionModes, model.expressionMode.load()), quietly);
     selectOrReport (ccToUseBox, itemIdOf (Settings::padControllers, model.ccToUse.load()), "CC setting error");
     hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
@@ -679,6 +705,9 @@ void MainPanel::showExpressionControlsThatApply()
     hiresBox.setEnabled (enabled.hires && model.ccToUse != Settings::channelPressure);
     exprOutBox.setEnabled (enabled.exprOut);
     expChanBox.setEnabled (enabled.expChan);
+    mpeMembersBox.setEnabled (enabled.mpe);
+    mpeBendRangeBox.setEnabled (enabled.mpe);
+    mpeConfigButton.setEnabled (enabled.mpe);
 }
 
 // Toggled on (light blue) in the two-reading velocity mode, whatever set it.

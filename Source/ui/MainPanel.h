@@ -81,6 +81,8 @@ public:
     juce::ComboBox copyLedsIsoToFreeBox;
     juce::ComboBox copyLedsFreeToIsoBox;
     juce::ComboBox expChanBox;
+    juce::ComboBox mpeMembersBox;
+    juce::ComboBox mpeBendRangeBox;
     juce::ComboBox polyMonoBox;
     juce::Label statusLabel;
     juce::Label expressionSettingsLabel;
@@ -100,6 +102,7 @@ public:
     juce::TextButton isoLayoutButton;
     juce::TextButton freeLayoutButton;
     juce::TextButton copyNotesButton;
+    juce::TextButton mpeConfigButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
     Instrument& instrument;

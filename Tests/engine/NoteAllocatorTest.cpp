@@ -11,6 +11,7 @@
 #include "support/CaseName.h"
 #include "device/CoreTestSupport.h"
 #include "engine/NoteAllocator.h"
+#include "engine/MpeChannels.h"
 #include "engine/RotatingChannels.h"
 #include "support/MidiBytes.h"
 #include "support/StraightLine.h"
@@ -39,6 +40,16 @@ namespace
         void channelTaken (int pad) override
         {
             told.push_back ("pad " + std::to_string (pad) + " lost its channel");
+        }
+
+        void memberNoteStarting (int pad, int channel) override
+        {
+            told.push_back ("pad " + std::to_string (pad) + " starts on member " + std::to_string (channel));
+        }
+
+        void memberNoteStopping (int pad, int channel) override
+        {
+            told.push_back ("pad " + std::to_string (pad) + " stops on member " + std::to_string (channel));
         }
 
         std::vector<std::string> told;
@@ -72,8 +83,9 @@ namespace
         MidiIO midi;
         MidiCapture capture { midi };
         RotatingChannels channels;
+        MpeChannels mpeChannels;
         RecordingListener listener;
-        NoteAllocator notes { settings, midi, channels, listener };
+        NoteAllocator notes { settings, midi, channels, mpeChannels, listener };
         std::array<int, 48> pads {};
     };
 
@@ -91,7 +103,7 @@ namespace
 
         notes.press (12, 90);
         EXPECT_EQ (notes.noteOf (12).channel, 5);
-        EXPECT_FALSE (notes.noteOf (12).ownsChannel);
+        EXPECT_FALSE (notes.noteOf (12).ownsChannel());
         notes.release (12, 100);
 
         EXPECT_EQ (sent(), std::vector<Bytes> ({ noteOn (5, 60, 90), noteOff (5, 60) }));
@@ -215,7 +227,7 @@ namespace
         EXPECT_EQ (sent(), std::vector<Bytes> ({ noteOn (2, 60, 64), noteOn (1, 62, 64), noteOff (2, 60), noteOn (2, 64, 64) }));
         EXPECT_EQ (listener.told, std::vector<std::string> ({ "pad 0 freed channel 2", "pad 0 lost its channel" }));
         EXPECT_EQ (notes.noteOf (c).channel, 2);
-        EXPECT_TRUE (notes.noteOf (c).ownsChannel);
+        EXPECT_TRUE (notes.noteOf (c).ownsChannel());
     }
 
     TEST_F (NoteAllocatorTest, LoweringTheChannelCountKeepsSoundingChannelsAndRotatesOverTheNewCount)

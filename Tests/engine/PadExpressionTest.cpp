@@ -8,6 +8,7 @@
 #include "support/CaseName.h"
 #include "device/CoreTestSupport.h"
 #include "engine/PadExpression.h"
+#include "engine/MpeChannels.h"
 #include "engine/RotatingChannels.h"
 #include "support/MidiBytes.h"
 #include "support/StraightLine.h"
@@ -68,8 +69,9 @@ namespace
         MidiIO midi;
         MidiCapture capture { midi };
         RotatingChannels channels;
+        MpeChannels mpeChannels;
         PadExpression expression { settings, midi };
-        NoteAllocator notes { settings, midi, channels, expression };
+        NoteAllocator notes { settings, midi, channels, mpeChannels, expression };
     };
 
     template <typename Case>

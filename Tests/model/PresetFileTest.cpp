@@ -142,7 +142,8 @@ namespace
         const std::vector<std::pair<const char*, const char*>> rootAttributes {
             { "fastVel", "1" }, { "channel", "1" }, { "pollInterval", "1" }, { "editMode", "1" }, { "thin", "1.0" },
             { "slider0CC", "2" }, { "slider1CC", "5" }, { "numMultiChannels", "8" }, { "expressionMode", "1" },
-            { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "0" }, { "ledMantaModeIso", "0" }, { "upLeft", "5" },
+            { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "0" }, { "mpeMemberChannels", "15" }, { "mpeBendRange", "48" },
+            { "ledMantaModeIso", "0" }, { "upLeft", "5" },
             { "upRight", "7" }, { "settingModeIso", "1" }, { "ledMantaModeArb", "0" }, { "settingModeArb", "1" },
         };
 
@@ -385,8 +386,12 @@ namespace
             { nullptr, "slider1CC", "0", [] (auto& m) { return m.slider1CC.load(); }, 5 },
             { nullptr, "numMultiChannels", "1", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
             { nullptr, "numMultiChannels", "17", [] (auto& m) { return m.numMultiChannels.load(); }, 8 },
-            { nullptr, "expressionMode", "5", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
+            { nullptr, "expressionMode", "6", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
             { nullptr, "expressionMode", "0", [] (auto& m) { return (int) m.expressionMode.load(); }, 1 },
+            { nullptr, "mpeMemberChannels", "0", [] (auto& m) { return m.mpeMemberChannels.load(); }, 15 },
+            { nullptr, "mpeMemberChannels", "16", [] (auto& m) { return m.mpeMemberChannels.load(); }, 15 },
+            { nullptr, "mpeBendRange", "97", [] (auto& m) { return m.mpeBendRange.load(); }, 48 },
+            { nullptr, "mpeBendRange", "-1", [] (auto& m) { return m.mpeBendRange.load(); }, 48 },
             { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return (int) m.isoLayout.ledMantaMode.load(); }, 0 },
@@ -655,8 +660,9 @@ namespace
     }
 
     //==============================================================================================
-    // Files written by an earlier Padloom, kept byte for byte: a model written today must give the
-    // same bytes, and each file must load into the model that wrote it.
+    // Files kept byte for byte: a model written today must give the same bytes as the files of
+    // today's format, and every file, those of earlier formats too, must load into the model that
+    // wrote it (the settings added since at their initial values).
     struct GoldenCase
     {
         const char* file;
@@ -666,6 +672,18 @@ namespace
     const GoldenCase goldenCases[] {
         { "new-model.manta",     [] (Settings&) {} },
         { "every-member.manta",  changeEverySavedSetting },
+    };
+
+    // Before the MPE settings existed.
+    const GoldenCase earlierGoldenCases[] {
+        { "before-mpe/new-model.manta",     [] (Settings&) {} },
+        { "before-mpe/every-member.manta",  [] (Settings& m)
+                                            {
+                                                changeEverySavedSetting (m);
+                                                const Settings initial;
+                                                m.mpeMemberChannels = initial.mpeMemberChannels.load();
+                                                m.mpeBendRange = initial.mpeBendRange.load();
+                                            } },
     };
 
     juce::File goldenFile (const char* name)
@@ -692,7 +710,10 @@ namespace
 
     TEST_F (PresetFileTest, AGoldenFileLoadsIntoTheModelThatWroteIt)
     {
-        for (const auto& golden : goldenCases)
+        std::vector<GoldenCase> everyGolden (std::begin (goldenCases), std::end (goldenCases));
+        everyGolden.insert (everyGolden.end(), std::begin (earlierGoldenCases), std::end (earlierGoldenCases));
+
+        for (const auto& golden : everyGolden)
         {
             SCOPED_TRACE (golden.file);
             Settings expected;

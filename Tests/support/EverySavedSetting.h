@@ -18,6 +18,8 @@ inline void changeEverySavedSetting (Settings& m)
     m.slider0CC = 10;
     m.slider1CC = 11;
     m.numMultiChannels = 5;
+    m.mpeMemberChannels = 7;
+    m.mpeBendRange = 24;
     m.expressionMode = Settings::ExpressionMode::controllerPerNote;
     m.ccToUse = 7;
     m.hirescc = true;

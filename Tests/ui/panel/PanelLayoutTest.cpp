@@ -47,6 +47,9 @@ namespace
             { "expChanBox", &p.expChanBox,                              { 188, 172, 95, 22 }, { 314, 237, 159, 27 } },
             { "hiresBox", &p.hiresBox,                                  { 188, 202, 95, 22 }, { 314, 277, 159, 27 } },
             { "exprOutBox", &p.exprOutBox,                              { 188, 262, 95, 22 }, { 314, 357, 159, 27 } },
+            { "mpeMembersBox", &p.mpeMembersBox,                        { 188, 112, 95, 22 }, { 314, 157, 159, 27 } },
+            { "mpeBendRangeBox", &p.mpeBendRangeBox,                    { 188, 142, 95, 22 }, { 314, 197, 159, 27 } },
+            { "mpeConfigButton", &p.mpeConfigButton,                    { 188, 232, 95, 22 }, { 314, 317, 159, 27 } },
             { "semitoneDownButton", &p.semitoneDownButton,              { 345, 112, 63, 22 }, { 575, 157, 106, 27 } },
             { "semitoneUpButton", &p.semitoneUpButton,                  { 416, 112, 63, 22 }, { 694, 157, 106, 27 } },
             { "octaveDownButton", &p.octaveDownButton,                  { 345, 142, 63, 22 }, { 575, 197, 106, 27 } },
@@ -181,8 +184,12 @@ namespace
                                     "Sli2 CC10 Pan", "Sli2 CC11 Exp", "Sli2 CC5 Porta" }, 1, 8, true,
               "Which CC number to attribute to lower slider" },
             { &Panel::polyMonoBox, { "Polyphonic", "Mono Legato", "Mono Retrig" }, 1, 1, true, "poly/monophonic mode" },
-            { &Panel::expressionModeBox, { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off" }, 1, 1, true,
+            { &Panel::expressionModeBox, { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off", "MPE" }, 1, 1, true,
               "send pad coverage data as" },
+            { &Panel::mpeMembersBox, numbered ("", 1, 15, " MPE ch"), 1, 15, false,
+              "How many member channels the MPE zone has, after its manager channel 1" },
+            { &Panel::mpeBendRangeBox, numbered ("bend ", 0, 96, ""), 1, 49, false,
+              "Pitch bend range of the MPE member channels, in semitones" },
             { &Panel::ccToUseBox, { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol",
                                     "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" }, 1, 8, false,
               "Which CC number to send pad coverage data as" },
@@ -246,6 +253,7 @@ namespace
             { &Panel::allNotesOffButton, "Panic", "send allnotesoff", false, 0, false },
             { &Panel::connectButton, "Connect", "connect to manta", false, 0, false },
             { &Panel::copyNotesButton, "Copy notes Iso->Free", "copy the current iso note layout to the arbitrary note layout", false, 0, false },
+            { &Panel::mpeConfigButton, "MPE Config", "tell the synthesiser the MPE zone again", false, 0, false },
         };
 
         for (const auto& expected : buttons)
@@ -304,7 +312,7 @@ namespace
             &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton, &panel->fastVelButton,
             &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
             &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
-            &panel->copyLedsFreeToIsoBox, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
+            &panel->copyLedsFreeToIsoBox, &panel->mpeMembersBox, &panel->mpeBendRangeBox, &panel->mpeConfigButton, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
             &panel->lineCurveEditor
         };
 

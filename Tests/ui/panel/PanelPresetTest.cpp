@@ -93,40 +93,44 @@ namespace
     // chose them or a preset brought them, and whatever the panel showed before.
     struct Enabled
     {
-        bool numMultiChannels, ccToUse, hires, exprOut, expChan;
+        bool numMultiChannels, ccToUse, hires, exprOut, expChan, mpe;
 
         bool operator== (const Enabled& other) const
         {
-            return std::tie (numMultiChannels, ccToUse, hires, exprOut, expChan)
-                == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.exprOut, other.expChan);
+            return std::tie (numMultiChannels, ccToUse, hires, exprOut, expChan, mpe)
+                == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.exprOut, other.expChan, other.mpe);
         }
     };
 
     std::ostream& operator<< (std::ostream& out, const Enabled& e)
     {
         return out << "multi " << e.numMultiChannels << ", cc " << e.ccToUse << ", hires " << e.hires
-                   << ", routing " << e.exprOut << ", exp channel " << e.expChan;
+                   << ", routing " << e.exprOut << ", exp channel " << e.expChan << ", mpe " << e.mpe;
     }
 
     TEST_F (PanelPresetTest, EnabledStatesFollowTheSettingsWhereverTheyCameFrom)
     {
         using Mode = Settings::ExpressionMode;
         struct Case { Mode mode; int modeItem; int ccItem; Enabled expected; };
-        constexpr int aftertouchItem = 1, oneControllerItem = 2, perNoteItem = 3, offItem = 4;
+        constexpr int aftertouchItem = 1, oneControllerItem = 2, perNoteItem = 3, offItem = 4, mpeItem = 5;
         constexpr int channelPressureItem = 8, cc7Item = 5;
         const Case cases[] = {
-            { Mode::polyAftertouch, aftertouchItem, cc7Item, { false, false, false, false, false } },
-            { Mode::oneController, oneControllerItem, cc7Item, { false, true, true, true, true } },
-            { Mode::oneController, oneControllerItem, channelPressureItem, { false, true, false, true, true } },   // no 14-bit pressure
-            { Mode::controllerPerNote, perNoteItem, cc7Item, { true, true, true, false, false } },
-            { Mode::controllerPerNote, perNoteItem, channelPressureItem, { true, true, false, false, false } },
-            { Mode::expressionOff, offItem, cc7Item, { false, false, false, false, false } },
+            { Mode::polyAftertouch, aftertouchItem, cc7Item, { false, false, false, false, false, false } },
+            { Mode::oneController, oneControllerItem, cc7Item, { false, true, true, true, true, false } },
+            { Mode::oneController, oneControllerItem, channelPressureItem, { false, true, false, true, true, false } },   // no 14-bit pressure
+            { Mode::controllerPerNote, perNoteItem, cc7Item, { true, true, true, false, false, false } },
+            { Mode::controllerPerNote, perNoteItem, channelPressureItem, { true, true, false, false, false, false } },
+            { Mode::expressionOff, offItem, cc7Item, { false, false, false, false, false, false } },
+            { Mode::mpe, mpeItem, cc7Item, { false, false, false, false, false, true } },   // channel pressure on the main port alone
         };
 
         const auto shown = [this]
         {
+            const bool mpe = panel->mpeMembersBox.isEnabled();
+            EXPECT_EQ (panel->mpeBendRangeBox.isEnabled(), mpe);
+            EXPECT_EQ (panel->mpeConfigButton.isEnabled(), mpe);
             return Enabled { panel->numMultiChannelsBox.isEnabled(), panel->ccToUseBox.isEnabled(), panel->hiresBox.isEnabled(),
-                             panel->exprOutBox.isEnabled(), panel->expChanBox.isEnabled() };
+                             panel->exprOutBox.isEnabled(), panel->expChanBox.isEnabled(), mpe };
         };
 
         for (const auto& c : cases)

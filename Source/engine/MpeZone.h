@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/MidiIO.h"
+
+namespace padloom
+{
+
+/*
+    An MPE lower zone as a synthesiser is told of it (MPE v1.1): channel 1 is the manager, the
+    member channels follow it. Every message here goes to the main port.
+
+    The configuration is the MPE Configuration Message on the manager (RPN 6, its data the number
+    of members; 0 ends the zone), then the pitch-bend range (RPN 0) of the manager, 2 semitones, and
+    of every member, each RPN closed by the null RPN so that a later data entry changes nothing.
+*/
+namespace MpeZone
+{
+    constexpr int managerChannel = 1;
+    constexpr int managerBendRange = 2;
+    constexpr int bendCentre = 8192;
+    constexpr int timbreController = 74;
+    constexpr int timbreAtRest = 64;
+
+    void configure (MidiIO& midi, int memberChannels, int memberBendRange);
+
+    // A member channel as a new note must find it: pitch bend centred, timbre at rest, no pressure.
+    void resetMember (MidiIO& midi, int channel);
+}
+
+} // namespace padloom
