@@ -11,6 +11,7 @@
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/MidiBytes.h"
+#include "support/MpeReceiver.h"
 #include "support/StraightLine.h"
 
 namespace padloom
@@ -252,6 +253,76 @@ namespace
         setPad (4, 151);
 
         EXPECT_EQ (expression(), std::vector<Bytes> ({ controller (1, 1, 0), controller (1, 2, 91) }));
+    }
+
+    //==============================================================================================
+    // MPE: the receiver model checks every message on the main port against the MPE rules.
+
+    TEST_F (EngineTest, MpeConfiguresTheZonePlaysOnMembersAndEndsTheZoneWhenLeft)
+    {
+        MpeReceiver synth (midiIO);
+        settings.mpeMemberChannels = 4;
+        settings.mpeBendRange = 24;
+        settings.exprOut = true;   // MPE plays on the main port whatever the routing
+        settings.thin = 0.0f;
+        setNote (0, 60);
+
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+
+        EXPECT_EQ (synth.memberChannels(), 4);
+        EXPECT_EQ (synth.bendRange (1), 2);
+
+        for (int member = 2; member <= 5; ++member)
+            EXPECT_EQ (synth.bendRange (member), 24) << member;
+
+        capture.clear();
+        setPad (0, 100);
+        setPad (0, 150);
+        surface.sliders[0] = 4095;
+        send();
+
+        // The member's per-note state, then the note, then its pressure.
+        const auto played = capture.bytes();
+        ASSERT_GE (played.size(), 5u);
+        EXPECT_EQ (std::vector<Bytes> (played.begin(), played.begin() + 5),
+                   std::vector<Bytes> ({ { 0xe1, 0x00, 0x40 }, controller (2, 74, 64), channelPressure (2, 0), noteOn (2, 60, 61), channelPressure (2, 60) }));
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 61) }));
+        EXPECT_EQ (capture.bytesOn (Port::exp), std::vector<Bytes>());
+        EXPECT_EQ (sent ([] (const Bytes& m) { return kindOf (m) == 0xb0 && m[1] == 2; }), std::vector<Bytes> ({ controller (1, 2, 63) }));   // half resolution: slider 1 is portamento
+
+        // Left while the note sounds: the zone ends, and the note stops as an MPE note.
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::polyAftertouch; });
+        EXPECT_EQ (synth.memberChannels(), 0);
+        setPad (0, 0);
+
+        EXPECT_EQ (synth.soundingMemberNotes(), 0);
+        EXPECT_EQ (synth.violations(), std::vector<std::string>());
+    }
+
+    TEST_F (EngineTest, MpeNotesShareTheFewestMembersAndPanicResetsTheZone)
+    {
+        MpeReceiver synth (midiIO);
+        settings.mpeMemberChannels = 2;
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+
+        for (int pad : { 0, 1, 2 })
+        {
+            setNote (pad, 60 + pad);
+            setPad (pad, 120);
+        }
+
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 73), noteOn (3, 61, 73), noteOn (2, 62, 73) }));
+        EXPECT_EQ (synth.soundingMemberNotes(), 3);
+
+        engine.panic();
+
+        EXPECT_EQ (synth.soundingMemberNotes(), 0);
+        EXPECT_EQ (synth.configurations(), 2);
+        EXPECT_EQ (synth.violations(), std::vector<std::string>());
+
+        // A run that starts in the MPE mode tells the zone first.
+        engine.onRun();
+        EXPECT_EQ (synth.configurations(), 3);
     }
 
     //==============================================================================================

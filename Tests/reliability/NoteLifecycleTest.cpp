@@ -11,6 +11,7 @@
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"
+#include "support/MpeReceiver.h"
 
 namespace padloom
 {
@@ -296,7 +297,8 @@ namespace
 
     //==============================================================================================
     // Random play with every other thing the player can do thrown in. The settings start from one
-    // combination of modes per case and wander from there.
+    // combination of modes per case and wander from there, in and out of the MPE mode, whose
+    // rules an MPE synthesiser on the main port checks throughout.
 
     struct PlayCase
     {
@@ -329,7 +331,7 @@ namespace
         {
             auto& p = *panel;
 
-            switch (between (0, 16))
+            switch (between (0, 19))
             {
                 case 0:  deviceButton (between (0, 3)); break;
                 case 1:  click (*std::array<juce::Button*, 4> { &p.semitoneUpButton, &p.semitoneDownButton, &p.octaveUpButton, &p.octaveDownButton }[(size_t) between (0, 3)]); break;
@@ -346,10 +348,13 @@ namespace
                 case 9:  choose (p.hiresBox, between (1, 2)); break;
                 case 10: choose (p.exprOutBox, between (1, 2)); break;
                 case 11: choose (p.polyMonoBox, between (1, 3)); monoStarted = false; break;
-                case 12: choose (p.expressionModeBox, between (1, 4)); break;
+                case 12: choose (p.expressionModeBox, between (1, (int) Settings::expressionModes.size())); break;
                 case 13: choose (p.channelBox, between (1, 16)); break;
                 case 14: choose (p.numMultiChannelsBox, between (2, 16)); break;
                 case 15: disconnectAndConnect(); expectSilenceAndRest ("after a disconnection"); break;
+                case 16: choose (p.mpeMembersBox, between (1, 15)); break;
+                case 17: choose (p.mpeBendRangeBox, between (1, 97)); break;
+                case 18: click (p.mpeConfigButton); break;
                 default: loseAndReconnect(); expectSilenceAndRest ("after a lost controller"); break;
             }
         }
@@ -393,6 +398,7 @@ namespace
         }
 
         std::mt19937 random;
+        MpeReceiver mpeSynth { instrument->midiIO };
         juce::TemporaryFile presetA { ".manta" };
         juce::TemporaryFile presetB { ".manta" };
         bool monoStarted = false;
@@ -426,6 +432,8 @@ namespace
         pads.fill (0);
         send();
         expectSilenceAndRest ("once every pad is up");
+        EXPECT_EQ (mpeSynth.soundingMemberNotes(), 0);
+        EXPECT_EQ (mpeSynth.violations(), std::vector<std::string>());
     }
 
     std::vector<PlayCase> everyModeCombination()
@@ -434,7 +442,7 @@ namespace
 
         for (int polyMono = 1; polyMono <= 3; ++polyMono)
             for (bool fastVel : { true, false })
-                for (int expressionMode = 1; expressionMode <= 4; ++expressionMode)
+                for (int expressionMode = 1; expressionMode <= (int) Settings::expressionModes.size(); ++expressionMode)
                     cases.push_back ({ polyMono, fastVel, expressionMode });
 
         return cases;
