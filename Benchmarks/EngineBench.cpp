@@ -119,7 +119,7 @@ namespace
         state.counters["messages_per_report"] = benchmark::Counter ((double) (connected.listener.count - before) / (double) state.iterations());
     }
 
-    BENCHMARK (engineReportWithEveryPadChanging)->DenseRange (1, 4)->ArgName ("expressionMode");
+    BENCHMARK (engineReportWithEveryPadChanging)->DenseRange (1, (int) Settings::expressionModes.size())->ArgName ("expressionMode");
 
     // The same reports through a device without handlers: the transport double and the decoder,
     // which the figures above include.
