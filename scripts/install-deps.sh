@@ -9,7 +9,7 @@
 #          to the same version, as Multi-Arch requires.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev)
+build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev libasound2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio lintian)
 # JUCE itself is not among them: juce-modules-source:armhf would remove the amd64 one, whose CMake
 # config and juceaide serve the cross build (cmake/arm-linux-gnueabihf.cmake).

@@ -7,6 +7,7 @@
 #include "engine/ControllerConnection.h"
 #include "engine/Engine.h"
 #include "engine/MidiIO.h"
+#include "engine/PortSubscriptions.h"
 #include "model/Settings.h"
 
 namespace padloom
@@ -45,6 +46,9 @@ public:
     MidiIO midiIO;
     Engine engine { settings, midiIO };
     ControllerConnection connection;
+    // A synthesiser that connects to the main port later is told the MPE zone at once.
+    PortSubscriptions mainPortSubscriptions { midiIO.mainOut != nullptr ? midiIO.mainOut->getIdentifier() : juce::String(),
+                                              [this] { engine.configureMpeZone(); } };
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Instrument)

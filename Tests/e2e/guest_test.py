@@ -83,9 +83,9 @@ def live_note(pad):
     return iso_note(LIVE_LAYOUT["base"], LIVE_LAYOUT["up_left"], LIVE_LAYOUT["up_right"], pad)
 
 
-def live_preset_xml():
-    """A whole preset in the file format, every value in range: the root's settings, then each
-    table as a child whose attributes i0, i1, ... are its entries."""
+def live_preset_xml(**changed):
+    """A whole preset in the file format, every value in range: the root's settings (as changed
+    here), then each table as a child whose attributes i0, i1, ... are its entries."""
     def table(name, values):
         entries = " ".join(f'i{index}="{value}"' for index, value in enumerate(values))
         return f"  <{name} {entries}/>"
@@ -99,6 +99,7 @@ def live_preset_xml():
                 "ccToUse": -1, "hirescc": 0, "exprOut": 0, "ledMantaModeIso": 0,
                 "upLeft": LIVE_LAYOUT["up_left"], "upRight": LIVE_LAYOUT["up_right"], "settingModeIso": 1,
                 "ledMantaModeArb": 0, "settingModeArb": 1}
+    settings.update(changed)
     root = " ".join(f'{key}="{value}"' for key, value in settings.items())
     return "\n".join([
         '<?xml version="1.0" encoding="UTF-8"?>',
@@ -470,6 +471,65 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     passed("SIGTERM stopped the held note, cleared the LEDs and ended headless Padloom with status 0")
     expect_one_thread_in_hidapi(report, "in headless Padloom's run")
     check_wrapper_records_overlap(wrapper_path, passed)
+    check_headless_mpe(padloom_path, controller, environment, processes, passed)
+
+
+def mpe_zone_told(dump, members, bend_range, since=0):
+    """Waits for the MPE Configuration Message with this many member channels on the manager
+    channel (aseqdump's channel 0), then the first member's pitch-bend range."""
+    configuration = dump.mark()
+    dump.wait_for(f"the MPE Configuration Message with {members} member channels",
+                  lambda line: re.search(rf"Control change\s+0, controller 6, value {members}$", line) is not None, since)
+    dump.wait_for(f"the member channels' pitch-bend range of {bend_range} semitones",
+                  lambda line: re.search(rf"Control change\s+1, controller 6, value {bend_range}$", line) is not None,
+                  max(since, configuration))
+
+
+def check_headless_mpe(padloom_path, controller, environment, processes, passed):
+    """Headless Padloom with a preset that plays MPE: a synthesiser that connects to MantaMainOut
+    after Padloom started is told the zone at once, without a click; a touch plays a note on a
+    member channel with its pressure as channel pressure; one that connects later still is told
+    the zone again."""
+    environment = {key: value for key, value in environment.items() if key not in ("LD_PRELOAD", "PADLOOM_HIDAPI_REPORT")}
+    preset = os.path.join(tempfile.mkdtemp(), "mpe.manta")
+    with open(preset, "w", encoding="utf-8") as file:
+        file.write(live_preset_xml(expressionMode=5, mpeMemberChannels=4, mpeBendRange=24))
+
+    since_controller = controller.mark()
+    headless = Watched("Padloom --headless (MPE)", [padloom_path, "--verbose", "--headless", "--preset", preset], env=environment)
+    processes.append(headless)
+    headless.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {SERIAL}")
+    controller.wait_for("the LED refresh of the MPE preset's layout", frame_where(lambda f: f == layout_frame(live_note, LIVE_COLOURS)),
+                        since_controller)
+
+    wait_until("headless Padloom's sequencer ports", lambda: "MantaMainOut" in sequencer_ports())
+    synthesiser = Watched("aseqdump (MPE synthesiser)", ["stdbuf", "-oL", "aseqdump", "-p", sequencer_ports()["MantaMainOut"]])
+    processes.append(synthesiser)
+    mpe_zone_told(synthesiser, 4, 24)
+    passed("a synthesiser that connected to headless Padloom's MantaMainOut after its start was told the MPE zone "
+           "(4 member channels, 24 semitones) without a click")
+
+    note = live_note(LIVE_PAD)
+    since = synthesiser.mark()
+    controller.write(f"pad {LIVE_PAD} 0\npad {LIVE_PAD} 60 120 180\n")
+    synthesiser.wait_for(f"the note on of pad {LIVE_PAD} on the first member channel (note {note})",
+                         lambda line: re.search(rf"Note on\s+1, note {note}, velocity [1-9]", line) is not None, since)
+    synthesiser.wait_for("its pressure as channel pressure on the member channel",
+                         lambda line: re.search(r"Channel aftertouch\s+1, value [1-9]", line) is not None, since)
+    passed(f"a touch on pad {LIVE_PAD} played note {note} on member channel 2, its pressure as channel pressure there")
+
+    later = Watched("aseqdump (a later synthesiser)", ["stdbuf", "-oL", "aseqdump", "-p", sequencer_ports()["MantaMainOut"]])
+    processes.append(later)
+    mpe_zone_told(later, 4, 24)
+    passed("a second synthesiser connected later was told the MPE zone again")
+
+    since = synthesiser.mark()
+    headless.process.send_signal(signal.SIGTERM)
+    synthesiser.wait_for(f"the note off of note {note} on member channel 2 on SIGTERM",
+                         lambda line: re.search(rf"Note off\s+1, note {note}", line) is not None
+                         or re.search(rf"Note on\s+1, note {note}, velocity 0", line) is not None, since)
+    expect_clean_end(headless, "SIGTERM")
+    passed("SIGTERM stopped the MPE note on its member channel and ended headless Padloom with status 0")
 
 
 def check(controller_path, padloom_path, wrapper_path, started):

@@ -5,6 +5,7 @@
 #include "support/CapturedStdout.h"
 #include "PanelTestSupport.h"
 #include "support/MidiCapture.h"
+#include "support/MpeReceiver.h"
 #include "support/LedTablePatterns.h"
 
 namespace padloom
@@ -117,6 +118,35 @@ namespace
         choose (panel->exprOutBox, 1);
         EXPECT_FALSE (model().exprOut);
         EXPECT_FALSE (instrument->midiIO.useExpOut.load());
+    }
+
+    // The MPE boxes write the zone's settings and the synthesiser is told each change; the button
+    // tells it again; the routing box has no say in the mode, which plays on the main port.
+    TEST_F (PanelActionsTest, TheMpeControlsConfigureTheZone)
+    {
+        MpeReceiver synth (instrument->midiIO);
+        choose (panel->exprOutBox, 2);
+        choose (panel->expressionModeBox, 5);
+        EXPECT_EQ (synth.memberChannels(), 15);
+        EXPECT_EQ (synth.bendRange (16), 48);
+        EXPECT_FALSE (instrument->midiIO.useExpOut.load());
+        EXPECT_FALSE (panel->exprOutBox.isEnabled());
+
+        choose (panel->mpeMembersBox, 6);
+        choose (panel->mpeBendRangeBox, 13);
+        EXPECT_EQ (model().mpeMemberChannels.load(), 6);
+        EXPECT_EQ (model().mpeBendRange.load(), 12);
+        EXPECT_EQ (synth.memberChannels(), 6);
+        EXPECT_EQ (synth.bendRange (7), 12);
+
+        const int told = synth.configurations();
+        click (panel->mpeConfigButton);
+        EXPECT_EQ (synth.configurations(), told + 1);
+
+        // Leaving the mode ends the zone and gives the routing back to its box.
+        choose (panel->expressionModeBox, 2);
+        EXPECT_EQ (synth.memberChannels(), 0);
+        EXPECT_TRUE (instrument->midiIO.useExpOut.load());
     }
 
     TEST_F (PanelActionsTest, ChannelPressureClosesTheHiResBoxAndAControllerOpensIt)
