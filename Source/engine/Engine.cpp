@@ -221,6 +221,7 @@ void Engine::onRun()
 void Engine::servicePass()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
+    const MidiIO::Batch messagesOfThePass (midiIO);
     MantaUSB::handleEvents();
 }
 

@@ -179,9 +179,43 @@ std::mutex& MidiIO::lockFor (Port port) noexcept
     return port == Port::main ? mainLock : expLock;
 }
 
+namespace
+{
+    thread_local MidiIO::Batch* openBatch = nullptr;   // the calling thread's outermost batch
+}
+
+MidiIO::Batch::Batch (MidiIO& midiToHold)
+    : midi (midiToHold), outermost (openBatch == nullptr)
+{
+    if (outermost)
+        openBatch = this;
+}
+
+MidiIO::Batch::~Batch()
+{
+    if (outermost)
+        openBatch = nullptr;
+}
+
+// Both ports, in the order every two-lock caller takes them (std::scoped_lock avoids a deadlock
+// with it).
+void MidiIO::Batch::hold()
+{
+    if (main.owns_lock())
+        return;
+
+    main = std::unique_lock<std::mutex> (midi.mainLock);
+    exp = std::unique_lock<std::mutex> (midi.expLock);
+}
+
 void MidiIO::send (Port port, const juce::MidiMessage& message)
 {
-    const std::lock_guard<std::mutex> lock (lockFor (port));
+    std::unique_lock<std::mutex> lock (lockFor (port), std::defer_lock);
+
+    if (openBatch != nullptr && &openBatch->midi == this)
+        openBatch->hold();
+    else
+        lock.lock();
     auto* output = (port == Port::main ? mainOut : expOut).get();
 
     if (output != nullptr)

@@ -28,6 +28,25 @@ public:
         virtual void midiMessageSent (MidiIO::Port port, const juce::MidiMessage& message, bool delivered) = 0;
     };
 
+    // Holds both ports, from its thread's first message to its end, for the messages that one
+    // thread sends in a row (the engine's pass), so that each of them does not take its port's
+    // lock again; other threads' messages and a change of listeners wait until it ends. Within one
+    // already open on the thread it does nothing.
+    class Batch
+    {
+    public:
+        explicit Batch (MidiIO& midi);
+        ~Batch();
+
+    private:
+        friend class MidiIO;
+        void hold();
+
+        MidiIO& midi;
+        bool outermost;
+        std::unique_lock<std::mutex> main, exp;
+    };
+
     MidiIO();
 
     void makeMainOut();

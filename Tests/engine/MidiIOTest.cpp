@@ -1,5 +1,7 @@
+#include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,32 @@ namespace
 
         EXPECT_FALSE (detector.overlapped.load());
         EXPECT_EQ (detector.count.load(), rounds * 2 + rounds * 16);
+    }
+
+    // A batch holds the ports from its first message: before it, another thread sends at once;
+    // after it, another thread's message waits for the batch to end. A batch inside one already
+    // open on the thread changes nothing.
+    TEST_F (MidiIOTest, ABatchHoldsThePortsFromItsFirstMessageUntilItEnds)
+    {
+        std::thread waiting;
+
+        {
+            const MidiIO::Batch outer (midi);
+            const MidiIO::Batch inner (midi);
+
+            std::thread before ([this] { midi.sendNoteOn (1, 60, 100); });
+            before.join();
+
+            midi.sendNoteOn (2, 61, 100);
+            waiting = std::thread ([this] { midi.sendNoteOn (3, 62, 100); });
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            midi.sendNoteOff (2, 61, 0);
+
+            EXPECT_EQ (capture.bytes().size(), 3u);
+        }
+
+        waiting.join();
+        EXPECT_EQ (capture.bytes(), std::vector<MidiCapture::Bytes> ({ { 0x90, 60, 100 }, { 0x91, 61, 100 }, { 0x81, 61, 0 }, { 0x92, 62, 100 } }));
     }
 }
 
