@@ -12,8 +12,8 @@
 #include <sys/resource.h>
 
 #include "device/MantaAccess.h"
-#include "engine/MpeZone.h"
 #include "device/MantaExceptions.h"
+#include "engine/MpeZone.h"
 
 namespace padloom
 {

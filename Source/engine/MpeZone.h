@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MidiIO.h"
+#include "engine/MpeChannels.h"
 
 namespace padloom
 {
@@ -15,7 +16,7 @@ namespace padloom
 */
 namespace MpeZone
 {
-    constexpr int managerChannel = 1;
+    constexpr int managerChannel = MpeChannels::managerChannel;
     constexpr int managerBendRange = 2;
     constexpr int bendCentre = 8192;
     constexpr int timbreController = 74;
