@@ -439,8 +439,7 @@ void MainPanel::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &exprOutBox)
     {
-        model.exprOut = box->getSelectedId() == onItemId;
-        instrument.engine.routeExpression (model.exprOut);
+        instrument.engine.routeExpression (box->getSelectedId() == onItemId);
         padloom::trace ("exprOut=", model.exprOut, " expOut=", instrument.midiIO.useExpOut.load());
     }
     else if (box == &expressionModeBox)
