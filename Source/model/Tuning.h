@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace padloom
+{
+
+/*
+    A tuning: the frequency of every MIDI note number, from a scale and a keyboard mapping in the
+    Scala formats (".scl", ".kbm"), or 12-tone equal temperament at A = 440 Hz.
+
+    A scale lists its degrees above the implicit 1/1, each in cents (a number with a period) or as
+    a ratio (n/d, or n alone for n/1); the last is the period, which the scale repeats at. Lines
+    starting with "!" are comments; the first other line describes the scale (it may be blank), the
+    second gives the number of degrees; text after a pitch is ignored.
+
+    A mapping gives, one per line after its comments: its size (0: every key the next degree),
+    the first and last note it retunes, the middle note (where its first entry is), the reference
+    note and its frequency, the degree that is its formal octave, and then one entry per key of the
+    pattern, a degree or "x" for a key left unmapped. A scale without a mapping puts its first
+    degree on note 60 at 261.6256 Hz (12-tone middle C) and maps every key.
+
+    The parsers say what is wrong in one line, "<name>: line <n>: <what>", and give nothing then.
+    A plain value: no thread, no GUI.
+*/
+class Tuning
+{
+public:
+    struct Scale
+    {
+        juce::String description;
+        std::vector<double> cents;   // degrees 1..size; the last is the period
+    };
+
+    struct KeyboardMap
+    {
+        static constexpr int unmapped = -1;
+
+        int firstNote = 0, lastNote = 127, middleNote = 60, referenceNote = 60;
+        double referenceFrequency = 261.6255653005986;
+        int octaveDegree = 0;        // 0: the scale's size
+        std::vector<int> degrees;    // the pattern; empty: linear
+    };
+
+    static constexpr int notes = 128;
+
+    // The file's text; name is what the error line calls the file.
+    static std::optional<Scale> parseScale (const juce::String& text, const juce::String& name, juce::String& error);
+    static std::optional<KeyboardMap> parseKeyboardMap (const juce::String& text, const juce::String& name, juce::String& error);
+
+    // 12-tone equal temperament, A = 440 Hz on note 69.
+    Tuning();
+    // Fails, with the reason, when the mapping's reference note is not mapped.
+    static std::optional<Tuning> of (const Scale& scale, const KeyboardMap& map, juce::String& error);
+    static std::optional<Tuning> of (const Scale& scale, juce::String& error)     { return of (scale, KeyboardMap(), error); }
+
+    // 0 for a note that the mapping leaves unmapped or out of its range.
+    double frequency (int note) const noexcept      { return frequencies[(size_t) note]; }
+    bool isMapped (int note) const noexcept         { return frequencies[(size_t) note] > 0.0; }
+    // The scale's number of degrees to its period: 12 for the built-in tuning.
+    int stepsPerPeriod() const noexcept             { return steps; }
+
+private:
+    std::array<double, notes> frequencies {};
+    int steps = 12;
+};
+
+} // namespace padloom

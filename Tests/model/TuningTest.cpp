@@ -1,0 +1,205 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/CaseName.h"
+#include "model/Tuning.h"
+
+namespace padloom
+{
+
+// Scala scales and keyboard mappings as published with the Scala program, read into the frequency
+// of every note; frequencies are checked against values worked out by hand.
+namespace
+{
+    constexpr double middleC = 261.6255653005986;
+
+    struct ScaleCase
+    {
+        std::string name;
+        std::string text;
+        std::string description;
+        std::vector<double> cents;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const ScaleCase& c)    { return out << c.name; }
+
+    class ScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+    TEST_P (ScaleTest, ReadsTheDescriptionAndEveryDegreeInCents)
+    {
+        juce::String error;
+        const auto scale = Tuning::parseScale (GetParam().text, "s.scl", error);
+
+        ASSERT_TRUE (scale.has_value()) << error;
+        EXPECT_EQ (scale->description, juce::String (GetParam().description));
+        ASSERT_EQ (scale->cents.size(), GetParam().cents.size());
+
+        for (size_t i = 0; i < scale->cents.size(); ++i)
+            EXPECT_NEAR (scale->cents[i], GetParam().cents[i], 1e-6) << "degree " << i + 1;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, ScaleTest, ::testing::Values (
+        ScaleCase { "Cents", "Three equal steps\n3\n400.0\n800.\n1200.0\n", "Three equal steps", { 400.0, 800.0, 1200.0 } },
+        ScaleCase { "Ratios", "Just triad\n3\n5/4\n3/2\n2/1\n", "Just triad", { 386.3137138648348, 701.9550008653874, 1200.0 } },
+        ScaleCase { "IntegersAreRatiosOverOne", "Twelfth\n2\n3\n2\n", "Twelfth", { 1901.9550008653873, 1200.0 } },
+        ScaleCase { "CommentsAndTextAfterEachValue",
+                    "! triad.scl\n!\nA triad, commented\n 3 ! pitches\n!\n 386.31371 cents\n3/2\tfifth\n\n 2/1 octave\n",
+                    "A triad, commented", { 386.31371, 701.9550008653874, 1200.0 } },
+        ScaleCase { "ABlankDescription", "! blank.scl\n\n1\n2/1\n", "", { 1200.0 } },
+        ScaleCase { "NegativeCentsBelowThePeriod", "Down\n2\n-50.0\n1200.0\n", "Down", { -50.0, 1200.0 } },
+        ScaleCase { "WindowsLineEnds", "Equal\r\n2\r\n600.0\r\n2/1\r\n", "Equal", { 600.0, 1200.0 } }),
+        CaseName());
+
+    struct BrokenCase
+    {
+        std::string name;
+        std::string text;
+        std::string error;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const BrokenCase& c)   { return out << c.name; }
+
+    class BrokenScaleTest : public ::testing::TestWithParam<BrokenCase> {};
+
+    TEST_P (BrokenScaleTest, SaysWhereAndWhatInOneLine)
+    {
+        juce::String error;
+        EXPECT_FALSE (Tuning::parseScale (GetParam().text, "s.scl", error).has_value());
+        EXPECT_EQ (error.toStdString(), GetParam().error);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, BrokenScaleTest, ::testing::Values (
+        BrokenCase { "Empty", "", "s.scl: line 1: the file is empty" },
+        BrokenCase { "OnlyComments", "! a\n! b\n", "s.scl: line 2: the file is empty" },
+        BrokenCase { "NoCount", "Desc\n", "s.scl: line 1: the file ends before the number of notes" },
+        BrokenCase { "ACountThatIsNoNumber", "Desc\nmany\n", "s.scl: line 2: not a number for the number of notes: \"many\"" },
+        BrokenCase { "NoPitchAtAll", "Desc\n0\n", "s.scl: line 2: the number of notes must be 1 to 100000, not 0" },
+        BrokenCase { "FewerPitchesThanAnnounced", "Desc\n3\n100.0\n200.0\n", "s.scl: line 4: 3 pitches announced, 2 given" },
+        BrokenCase { "APitchThatIsNoPitch", "Desc\n1\nabc\n", "s.scl: line 3: not a pitch (cents with a period, or a ratio): \"abc\"" },
+        BrokenCase { "CentsThatAreNoNumber", "Desc\n1\n1.2.3\n", "s.scl: line 3: not a pitch in cents: \"1.2.3\"" },
+        BrokenCase { "ARatioOverZero", "Desc\n1\n3/0\n", "s.scl: line 3: a ratio must be of two positive numbers: \"3/0\"" },
+        BrokenCase { "APeriodBelowUnison", "Desc\n1\n-100.0\n", "s.scl: line 3: the last pitch, the period, must be above 1/1" }),
+        CaseName());
+
+    class BrokenMapTest : public ::testing::TestWithParam<BrokenCase> {};
+
+    TEST_P (BrokenMapTest, SaysWhereAndWhatInOneLine)
+    {
+        juce::String error;
+        EXPECT_FALSE (Tuning::parseKeyboardMap (GetParam().text, "k.kbm", error).has_value());
+        EXPECT_EQ (error.toStdString(), GetParam().error);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, BrokenMapTest, ::testing::Values (
+        BrokenCase { "ALastNoteBeforeTheFirst", "12\n60\n50\n", "k.kbm: line 3: the last note must be 60 to 127, not 50" },
+        BrokenCase { "ANoteAbove127", "0\n0\n128\n", "k.kbm: line 3: the last note must be 0 to 127, not 128" },
+        BrokenCase { "AFrequencyThatIsNoNumber", "12\n0\n127\n60\n69\nfast\n", "k.kbm: line 6: not a frequency in Hz: \"fast\"" },
+        BrokenCase { "AnEntryThatIsNoDegree", "2\n0\n127\n60\n60\n261.6\n12\n0\ny\n", "k.kbm: line 9: not a scale degree or x: \"y\"" },
+        BrokenCase { "EndsBeforeTheOctaveDegree", "! map\n0\n0\n127\n60\n60\n261.6\n", "k.kbm: line 7: the file ends before the formal octave degree" }),
+        CaseName());
+
+    Tuning tuningOf (const std::string& scaleText, const std::string& mapText = {})
+    {
+        juce::String error;
+        const auto scale = Tuning::parseScale (scaleText, "s.scl", error);
+        EXPECT_TRUE (scale.has_value()) << error;
+        Tuning::KeyboardMap map;
+
+        if (! mapText.empty())
+        {
+            const auto read = Tuning::parseKeyboardMap (mapText, "k.kbm", error);
+            EXPECT_TRUE (read.has_value()) << error;
+            map = read.value_or (map);
+        }
+
+        const auto tuning = Tuning::of (scale.value_or (Tuning::Scale { {}, { 1200.0 } }), map, error);
+        EXPECT_TRUE (tuning.has_value()) << error;
+        return tuning.value_or (Tuning());
+    }
+
+    std::string equalSteps (int steps)
+    {
+        std::string text = std::to_string (steps) + "-step equal temperament\n" + std::to_string (steps) + "\n";
+
+        for (int step = 1; step <= steps; ++step)
+            text += std::to_string (1200.0 * step / steps) + "\n";
+
+        return text;
+    }
+
+    TEST (Tuning, WithoutAScaleItIsTwelveToneEqualAtA440)
+    {
+        const Tuning tuning;
+
+        EXPECT_EQ (tuning.stepsPerPeriod(), 12);
+        EXPECT_DOUBLE_EQ (tuning.frequency (69), 440.0);
+        EXPECT_NEAR (tuning.frequency (60), middleC, 1e-9);
+        EXPECT_NEAR (tuning.frequency (0), 8.175798915643707, 1e-9);
+    }
+
+    // A scale without a mapping: its first degree on note 60 at 12-tone middle C, every key the
+    // next degree.
+    TEST (Tuning, AScaleAloneStartsOnMiddleCAndMapsEveryKey)
+    {
+        const auto tuning = tuningOf (equalSteps (19));
+
+        EXPECT_EQ (tuning.stepsPerPeriod(), 19);
+        EXPECT_NEAR (tuning.frequency (60), middleC, 1e-6);
+        EXPECT_NEAR (tuning.frequency (61), 271.34627480760247, 1e-6);
+        EXPECT_NEAR (tuning.frequency (59), 252.2530905109741, 1e-6);
+        EXPECT_NEAR (tuning.frequency (79), 523.2511306011972, 1e-6);
+        EXPECT_TRUE (tuning.isMapped (0) && tuning.isMapped (127));
+    }
+
+    // Just major on the white keys, A = 440 Hz: C is 440 / (5/3), and the black keys are unmapped.
+    TEST (Tuning, AMappingPlacesTheDegreesRepeatsAtItsOctaveAndLeavesKeysUnmapped)
+    {
+        const auto tuning = tuningOf ("Just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n",
+                                      "! white keys\n12\n0\n127\n60\n69\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
+
+        EXPECT_NEAR (tuning.frequency (60), 264.0, 1e-9);
+        EXPECT_NEAR (tuning.frequency (64), 330.0, 1e-9);
+        EXPECT_NEAR (tuning.frequency (67), 396.0, 1e-9);
+        EXPECT_NEAR (tuning.frequency (69), 440.0, 1e-9);
+        EXPECT_NEAR (tuning.frequency (72), 528.0, 1e-9);
+        EXPECT_NEAR (tuning.frequency (48), 132.0, 1e-9);
+        EXPECT_FALSE (tuning.isMapped (61));
+        EXPECT_FALSE (tuning.isMapped (70));
+    }
+
+    TEST (Tuning, OnlyTheMappingsRangeIsTuned)
+    {
+        const auto tuning = tuningOf (equalSteps (12), "0\n50\n70\n60\n60\n261.6255653005986\n0\n");
+
+        EXPECT_FALSE (tuning.isMapped (49));
+        EXPECT_NEAR (tuning.frequency (50), middleC / std::exp2 (10.0 / 12.0), 1e-6);
+        EXPECT_NEAR (tuning.frequency (70), middleC * std::exp2 (10.0 / 12.0), 1e-6);
+        EXPECT_FALSE (tuning.isMapped (71));
+    }
+
+    // Fewer entries than the pattern's size leave the rest unmapped, as in Scala.
+    TEST (Tuning, AShortPatternLeavesItsLastKeysUnmapped)
+    {
+        const auto tuning = tuningOf (equalSteps (12), "3\n0\n127\n60\n60\n261.6255653005986\n12\n0\n");
+
+        EXPECT_TRUE (tuning.isMapped (60));
+        EXPECT_FALSE (tuning.isMapped (61));
+        EXPECT_FALSE (tuning.isMapped (62));
+        EXPECT_TRUE (tuning.isMapped (63));
+    }
+
+    TEST (Tuning, AReferenceNoteThatIsNotMappedIsRefused)
+    {
+        juce::String error;
+        const auto scale = Tuning::parseScale (equalSteps (12), "s.scl", error);
+        const auto map = Tuning::parseKeyboardMap ("2\n0\n127\n60\n61\n440.0\n12\n0\nx\n", "k.kbm", error);
+        ASSERT_TRUE (scale && map) << error;
+
+        EXPECT_FALSE (Tuning::of (*scale, *map, error).has_value());
+        EXPECT_EQ (error, "the reference note 61 is not mapped");
+    }
+}
+
+} // namespace padloom
