@@ -14,6 +14,7 @@
 #include "device/MantaAccess.h"
 #include "device/MantaExceptions.h"
 #include "engine/MpeZone.h"
+#include "engine/TuningOut.h"
 
 namespace padloom
 {
@@ -213,6 +214,8 @@ void Engine::onRun()
 
         if (settings.expressionMode.load() == ExpressionMode::mpe)
             sendMpeZone (true);
+
+        sendTuning (true);
     }
 
     padloom::trace ("running  ");
@@ -369,17 +372,19 @@ void Engine::sliderEvent (int slider, int value)
 // whose editor hears of it through the layout's change message.
 void Engine::buttonVelocityEvent (int button, int velocity)
 {
-    static constexpr int steps[] = { -12, 12, -1, 1 };
-
     eventSeen = true;
 
     if (velocity <= 0)
         return;
 
-    if (button < 0 || button >= (int) std::size (steps))
-        throw std::invalid_argument ("Invalid button");
-
-    settings.transpose (steps[button]);
+    switch (button)
+    {
+        case 0:  settings.transposePeriods (-1); break;
+        case 1:  settings.transposePeriods (1); break;
+        case 2:  settings.transpose (-1); break;
+        case 3:  settings.transpose (1); break;
+        default: throw std::invalid_argument ("Invalid button");
+    }
 }
 
 //==================================================================================================
@@ -418,6 +423,7 @@ void Engine::changeExpressionOutput (const std::function<void()>& change)
     if (wasMpe || isMpe)
         sendMpeZone (isMpe);
 
+    sendTuning (false);
     expression.resendLevels();
 }
 
@@ -432,6 +438,36 @@ void Engine::configureMpeZone()
 
     if (settings.expressionMode.load() == ExpressionMode::mpe)
         sendMpeZone (true);
+}
+
+void Engine::greetSubscriber()
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+
+    if (settings.expressionMode.load() == ExpressionMode::mpe)
+        sendMpeZone (true);
+
+    sendTuning (true);
+}
+
+void Engine::changeTuning (const Tuning& tuning)
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    settings.setTuning (tuning);
+    sendTuning (false);
+}
+
+void Engine::sendTuning (bool toEveryone)
+{
+    static const Tuning twelveToneEqual;
+    const bool inMpe = settings.expressionMode.load() == ExpressionMode::mpe;
+    const auto& wanted = inMpe ? twelveToneEqual : settings.tuning;
+    const bool tell = toEveryone ? ! wanted.isStandard() : ! wanted.sameFrequencies (synthesiserTuning);
+
+    if (tell)
+        TuningOut::sendSingleNoteTuning (midiIO, wanted);
+
+    synthesiserTuning = wanted;
 }
 
 void Engine::sendMpeZone (bool inMpe)
@@ -457,10 +493,10 @@ juce::Array<int> Engine::heldPads()
     return notes.heldPads();
 }
 
-void Engine::transposeFromUi (int semitones)
+void Engine::transposeFromUi (int steps, int periods)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    settings.transpose (semitones);
+    settings.transpose (steps + periods * settings.tuning.stepsPerPeriod());
 }
 
 void Engine::clearLedsForClose()

@@ -143,10 +143,17 @@ public:
     void routeExpression (bool toExpressionPort);
     // Tells the synthesiser the MPE zone again (the panel's button); nothing outside the MPE mode.
     void configureMpeZone();
+    // A program has just subscribed to the main port: it hears the MPE zone in the MPE mode, and
+    // the tuning, if it is not the built-in one, in the others.
+    void greetSubscriber();
+    // Plays the notes that start from now in the new tuning; the synthesiser is retuned at once
+    // outside the MPE mode, where its notes carry their own bends.
+    void changeTuning (const Tuning& tuning);
     // Forgets the pads held in the mono modes; call it when polyMono changes.
     void clearHeldPads();
-    // Transposes the active layout under the lock, as a device button does.
-    void transposeFromUi (int semitones);
+    // Transposes the active layout under the lock by steps of the tuning and whole periods of it,
+    // as the device's buttons do.
+    void transposeFromUi (int steps, int periods);
 
     // The controller, for tests that drive it pass by pass while the thread is not running.
     Manta& device() noexcept    { return mantaDevice; }
@@ -184,6 +191,10 @@ private:
 
     // Under the engine lock: the MPE zone of the settings, or the end of the zone.
     void sendMpeZone (bool inMpe);
+    // Under the engine lock: retunes the synthesiser (MIDI Tuning Standard) to the settings' tuning
+    // outside the MPE mode and to 12-tone equal in it, when that differs from what it was last
+    // told; toEveryone: tell it whenever it is not 12-tone equal (a new run, a new subscriber).
+    void sendTuning (bool toEveryone);
 
     // Under the engine lock: stops every recorded note, returns the controllers to rest and
     // forgets every touch, as when the controller goes away.
@@ -201,6 +212,7 @@ private:
     MpeChannels mpeChannels;
     PadExpression expression { settings, midiIO };
     NoteAllocator notes { settings, midiIO, perNoteChannels, mpeChannels, expression };
+    Tuning synthesiserTuning;   // what the main port's synthesisers were last told
     bool eventSeen = false;
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end

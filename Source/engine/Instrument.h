@@ -46,9 +46,9 @@ public:
     MidiIO midiIO;
     Engine engine { settings, midiIO };
     ControllerConnection connection;
-    // A synthesiser that connects to the main port later is told the MPE zone at once.
+    // A synthesiser that connects to the main port later is told the MPE zone or the tuning at once.
     PortSubscriptions mainPortSubscriptions { midiIO.mainOut != nullptr ? midiIO.mainOut->getIdentifier() : juce::String(),
-                                              [this] { engine.configureMpeZone(); } };
+                                              [this] { engine.greetSubscriber(); } };
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Instrument)

@@ -143,6 +143,11 @@ void MidiIO::sendPitchBend (int channel, int value)
     send (Port::main, { statusByte (0xe0, channel), bend & 0x7f, bend >> 7 });
 }
 
+void MidiIO::sendMainSysEx (const juce::uint8* data, int size)
+{
+    send (Port::main, juce::MidiMessage::createSysExMessage (data, size));
+}
+
 // All Notes Off on every channel of the main output, where the notes are, whatever the routing.
 void MidiIO::panicButton()
 {

@@ -63,6 +63,8 @@ public:
     void sendMainChannelPressure (int channel, int value);
     // 0..16383; 8192 is the centre.
     void sendPitchBend (int channel, int value);
+    // A system exclusive message on the main port; data: what goes between F0 and F7, 7-bit bytes.
+    void sendMainSysEx (const juce::uint8* data, int size);
     void panicButton();
 
     // Empty when both ports exist; otherwise why one could not be made and what to do about it.

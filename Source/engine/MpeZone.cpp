@@ -29,9 +29,9 @@ void MpeZone::configure (MidiIO& midi, int memberChannels, int memberBendRange)
         setRpn (midi, managerChannel + member, pitchBendSensitivity, memberBendRange);
 }
 
-void MpeZone::resetMember (MidiIO& midi, int channel)
+void MpeZone::resetMember (MidiIO& midi, int channel, int bend)
 {
-    midi.sendPitchBend (channel, bendCentre);
+    midi.sendPitchBend (channel, bend);
     midi.sendMainController (channel, timbreController, timbreAtRest);
     midi.sendMainChannelPressure (channel, 0);
 }

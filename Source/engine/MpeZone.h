@@ -24,8 +24,9 @@ namespace MpeZone
 
     void configure (MidiIO& midi, int memberChannels, int memberBendRange);
 
-    // A member channel as a new note must find it: pitch bend centred, timbre at rest, no pressure.
-    void resetMember (MidiIO& midi, int channel);
+    // A member channel as a new note must find it: pitch bend centred (or where the note's tuning
+    // puts it), timbre at rest, no pressure.
+    void resetMember (MidiIO& midi, int channel, int bend = bendCentre);
 }
 
 } // namespace padloom

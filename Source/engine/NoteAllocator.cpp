@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/TuningOut.h"
+
 namespace padloom
 {
 
@@ -98,10 +100,17 @@ void NoteAllocator::clearHeldPads()
 
 // In the per-note controller and MPE modes the note takes a channel from the mode's allocator,
 // whatever the base channel is.
-void NoteAllocator::start (int note, int pad, int velocity)
+void NoteAllocator::start (int layoutNote, int pad, int velocity)
 {
     auto& record = notes[(size_t) pad];
     const auto source = sourceInMode();
+    const auto bent = TuningOut::bendFor (settings.tuning, layoutNote, settings.mpeBendRange);
+
+    if (! bent)
+        return;
+
+    // Outside the MPE mode the synthesiser holds the tuning; the layout's note goes out.
+    const int note = source == Source::mpeMember ? bent->note : layoutNote;
 
     if (source == Source::base)
     {
@@ -122,7 +131,7 @@ void NoteAllocator::start (int note, int pad, int velocity)
     }
 
     if (source == Source::mpeMember)
-        listener.memberNoteStarting (pad, channel);
+        listener.memberNoteStarting (pad, channel, bent->bend);
 
     midi.sendNoteOn (channel, note, velocity);
     record = { note, channel, source };

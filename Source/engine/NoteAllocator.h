@@ -41,8 +41,12 @@ struct SoundingNote
     Every note that starts is recorded with the note and channel it went out on, and its note off
     comes from that record, whatever changed meanwhile (tables, channel, modes). In the per-note
     controller mode a note owns a channel from its channel allocator, in the MPE mode a member
-    channel from the zone's; every other note goes out on the base channel and owns none. A pad that sounds does not start again, so it never sounds, or
-    is held, twice. While new notes are refused (the exit pass) notes stop, but none starts.
+    channel from the zone's; every other note goes out on the base channel and owns none. A pad
+    that sounds does not start again, so it never sounds, or is held, twice. While new notes are
+    refused (the exit pass) notes stop, but none starts.
+
+    In a tuning from Scala files a note the keyboard mapping leaves unmapped does not sound. In
+    the MPE mode a note goes out as the tuning's nearest 12-tone note, bent to its pitch.
 
     One thread at a time: the engine calls it under its lock.
 */
@@ -58,8 +62,8 @@ public:
         // The note of pad has stopped so that a new note could take its channel.
         virtual void channelTaken (int pad) = 0;
         // An MPE note is about to start on a member channel, or to stop: the channel's per-note
-        // state goes out before the note on or the note off.
-        virtual void memberNoteStarting (int pad, int channel) = 0;
+        // state goes out before the note on or the note off; bend is where the tuning puts the note.
+        virtual void memberNoteStarting (int pad, int channel, int bend) = 0;
         virtual void memberNoteStopping (int pad, int channel) = 0;
     };
 

@@ -80,9 +80,9 @@ void PadExpression::channelTaken (int pad)
     lastSent[(size_t) pad] = 0;
 }
 
-void PadExpression::memberNoteStarting (int pad, int channel)
+void PadExpression::memberNoteStarting (int pad, int channel, int bend)
 {
-    MpeZone::resetMember (midi, channel);
+    MpeZone::resetMember (midi, channel, bend);
     lastSent[(size_t) pad] = 0;
 }
 

@@ -60,7 +60,7 @@ public:
 
     void ownedChannelFreed (int pad, int channel) override;
     void channelTaken (int pad) override;
-    void memberNoteStarting (int pad, int channel) override;
+    void memberNoteStarting (int pad, int channel, int bend) override;
     void memberNoteStopping (int pad, int channel) override;
 
 private:

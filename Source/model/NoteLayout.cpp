@@ -44,6 +44,7 @@ void NoteLayout::clearLEDs()
         case LedSettingMode::byPitchClass:  pitchClassLedArray.fill (0); break;
         case LedSettingMode::byPad:         padLedArray.fill (0); break;
         case LedSettingMode::byMidiNote:    midiNoteLedArray.fill (0); break;
+        case LedSettingMode::byScale:       break;
     }
 
     refresh();
@@ -70,6 +71,9 @@ void NoteLayout::advanceLedOfPad (int pad)
         case LedSettingMode::byPitchClass:
             if (advanceCode (pitchClassLedArray, pitchClassOf (note)))
                 refresh();
+            break;
+
+        case LedSettingMode::byScale:
             break;
     }
 }
@@ -123,6 +127,7 @@ void NoteLayout::resolve()
         case LedSettingMode::byPitchClass:  setByPitchClass(); break;
         case LedSettingMode::byPad:         resolvedLedArray.copyFrom (padLedArray); break;
         case LedSettingMode::byMidiNote:    setByMidiNote(); break;
+        case LedSettingMode::byScale:       setByScale(); break;
     }
 }
 
@@ -148,6 +153,18 @@ void NoteLayout::setByMidiNote()
         const int note = notes[pad];
         const bool inTable = note >= 0 && note < midiNoteLedArray.size;
         resolvedLedArray.set (pad, inTable ? midiNoteLedArray[note] : 0);
+    }
+}
+
+void NoteLayout::setByScale()
+{
+    auto& notes = noteTable();
+
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const int note = notes[pad];
+        const bool lit = scaleColours != nullptr && note >= 0 && note < NoteColours::size;
+        resolvedLedArray.set (pad, lit ? (*scaleColours)[note] : 0);
     }
 }
 

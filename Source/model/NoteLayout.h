@@ -10,8 +10,9 @@
 namespace padloom
 {
 
-// Which of a layout's LED tables drives its resolved LEDs. The numbers are the preset file's.
-enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3 };
+// Which of a layout's LED tables drives its resolved LEDs; by scale, the settings' scale colours
+// each note. The numbers are the preset file's.
+enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3, byScale = 4 };
 
 // How the engine presents a layout's resolved LEDs on the controller. The numbers are the preset
 // file's.
@@ -44,10 +45,14 @@ public:
     // 48 pads and two spare entries, which are kept, saved and copied but belong to no pad.
     using PadTable = SharedTable<int, 50>;
 
-    // The notes a layout can hold: the isomorphic layout computes -150..210 from its base note 30
-    // and intervals of -12..12, and a transposition of a note in this range stays in it.
-    static constexpr int lowestNote = -150;
-    static constexpr int highestNote = 210;
+    // The notes a layout can hold: the isomorphic layout computes -1050..1110 from its base note
+    // 30 and intervals of -72..72, and a transposition of a note in this range stays in it.
+    static constexpr int maxInterval = 72;
+    static constexpr int lowestNote = 30 - 15 * maxInterval;
+    static constexpr int highestNote = 30 + 15 * maxInterval;
+
+    // A colour code per MIDI note 0..127.
+    using NoteColours = SharedTable<int, 128>;
 
     // Which LED tables a copy takes, in the order the main panel offers them.
     enum class LedTables { none, pitchClass, pad, midiNote, all };
@@ -63,12 +68,13 @@ public:
     void setSettingMode (LedSettingMode mode);
     void setLedMantaMode (LedMantaMode mode);
 
-    // Turns off every entry of the setting mode's table (no undo), then refreshes.
+    // Turns off every entry of the setting mode's table (no undo), then refreshes. The scale has
+    // no table of the layout's: by scale nothing is cleared.
     void clearLEDs();
 
     // Advances, 0 -> 1 -> 2 -> 0, the LED code of what the setting mode tracks: the pad itself,
     // its note or its pitch class. By pad the engine rewrites only that pad's LED. A note outside
-    // the lookup has no code to advance: nothing changes then.
+    // the lookup has no code to advance, nor has the scale: nothing changes then.
     void advanceLedOfPad (int pad);
 
     // Copies whole tables, spares included, from the other layout, then refreshes; this layout
@@ -96,6 +102,8 @@ public:
     // Where the layout's LED requests go: the owning model's mailbox to the engine. Set once by
     // the owner before any thread uses the layout; a layout of its own posts nowhere.
     std::function<void (int request)> postToEngine;
+    // What lights a note by scale: the owner's table, set once like postToEngine; none lights nothing.
+    const NoteColours* scaleColours = nullptr;
 
 protected:
     // Resolves, then posts the request (a pad or Settings::refreshAllPads) and announces the
@@ -106,6 +114,7 @@ private:
     void resolve();
     void setByPitchClass();
     void setByMidiNote();
+    void setByScale();
 
     SerialJob resolving;
     SharedValue<int> pendingLedRequest { -1 };   // combined requests not yet taken by a resolution

@@ -32,6 +32,12 @@ namespace
     constexpr const char* mapGraphKey = "mapGraph";
     constexpr const char* nodesKey = "lineGraphNodes";
     constexpr const char* numNodesKey = "numNodes";
+    // A tuning from Scala files, as their names and text; a preset in 12-tone equal has none.
+    constexpr const char* tuningKey = "tuning";
+    constexpr const char* scaleNameKey = "scaleName";
+    constexpr const char* scaleTextKey = "scale";
+    constexpr const char* mapNameKey = "keyboardMapName";
+    constexpr const char* mapTextKey = "keyboardMap";
 
     // What a file holds of each table: the spare MIDI-note entries and the drag mapper's last
     // entry are not saved. Every node slot of the line graph is, in use or not.
@@ -112,8 +118,9 @@ namespace
 
     constexpr Accepts ledCode = within<0, 2>;
     constexpr Accepts ledMantaMode = within<0, 2>;
-    constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::byMidiNote>;
-    constexpr Accepts interval = within<-12, 12>;
+    constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::byScale>;
+    constexpr Accepts interval = within<-NoteLayout::maxInterval, NoteLayout::maxInterval>;
+    constexpr Accepts scaleIndex = within<0, (int) Scales::all.size() - 1>;
     constexpr Accepts dragMapperValue = within<0, 128>;
     // The settings that take one of a set, numbered in the file as their enums are, first to last
     // of the settings' list, so that a mode added there is accepted here.
@@ -237,6 +244,26 @@ namespace
 
             report (nodesKey, "a list the line graph cannot use", "the initial one");
             return nodeListIn (initial);
+        }
+
+        // A tuning that its own files no longer make (text edited by hand, say) is reported like
+        // a value out of range, and 12-tone equal plays instead.
+        Tuning tuning()
+        {
+            const auto child = preset.getChildWithName (tuningKey);
+
+            if (! child.isValid())
+                return {};
+
+            const Tuning::Files files { child[scaleNameKey].toString(), child[scaleTextKey].toString(),
+                                        child[mapNameKey].toString(), child[mapTextKey].toString() };
+            juce::String error;
+
+            if (auto read = Tuning::fromFiles (files, error))
+                return *read;
+
+            report (tuningKey, error, "12-tone equal");
+            return {};
         }
 
         // A value read some other way, screened as if it stood under that child and key.
@@ -370,6 +397,8 @@ juce::ValueTree PresetFile::fromModel (const Settings& model)
     set ("exprOut", model.exprOut);
     set ("mpeMemberChannels", model.mpeMemberChannels.load());
     set ("mpeBendRange", model.mpeBendRange.load());
+    set ("scale", model.scale);
+    set ("scaleRoot", model.scaleRoot);
     set (isoKeys.ledMantaMode, savedForm (iso.ledMantaMode.load()));
     set ("upLeft", iso.upLeft);
     set ("upRight", iso.upRight);
@@ -380,6 +409,18 @@ juce::ValueTree PresetFile::fromModel (const Settings& model)
     appendLayoutTables (root, arbKeys, arb.arbNote, arb);
     root.appendChild (tableTree (mapGraphKey, model.mapperCurve, savedMapperEntries), nullptr);
     root.appendChild (nodesTree (model.lineCurve), nullptr);
+
+    if (! model.tuning.isStandard())
+    {
+        const auto& files = model.tuning.files();
+        juce::ValueTree tuning (tuningKey);
+        tuning.setProperty (scaleNameKey, files.scaleName, nullptr);
+        tuning.setProperty (scaleTextKey, files.scaleText, nullptr);
+        tuning.setProperty (mapNameKey, files.mapName, nullptr);
+        tuning.setProperty (mapTextKey, files.mapText, nullptr);
+        root.appendChild (tuning, nullptr);
+    }
+
     return root;
 }
 
@@ -453,6 +494,8 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
     model.exprOut = read.boolean ("exprOut");
     model.mpeMemberChannels = read.laterInteger ("mpeMemberChannels", within<1, 15>);
     model.mpeBendRange = read.laterInteger ("mpeBendRange", within<0, 96>);
+    model.scale = read.laterInteger ("scale", scaleIndex);
+    model.scaleRoot = read.laterInteger ("scaleRoot", within<0, 127>);
     iso.ledMantaMode = read.choice<LedMantaMode> (isoKeys.ledMantaMode, ledMantaMode);
     iso.upLeft = read.integer ("upLeft", interval);
     iso.upRight = read.integer ("upRight", interval);
@@ -465,6 +508,7 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
 
     const auto nodes = read.nodeList();
     model.lineCurve.setNodes (nodes.count, nodes.nodes);
+    model.tuning = read.tuning();
 
     return read.valuesReset;
 }

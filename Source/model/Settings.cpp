@@ -6,8 +6,12 @@ namespace padloom
 Settings::Settings()
 {
     for (NoteLayout* layout : { (NoteLayout*) &isoLayout, (NoteLayout*) &freeLayout })
+    {
         layout->postToEngine = [this] (int request) { postLedRefresh (request); };
+        layout->scaleColours = &scaleColours;
+    }
 
+    colourScale();
     activeGraphMap = &lineCurve.table();
 
     // Also resolves the isomorphic LEDs, so a new model holds a pending full LED refresh.
@@ -38,21 +42,24 @@ void Settings::combineLedRequests (SharedValue<int>& slot, int request)
     }
 }
 
-// The wrap is by ten octaves so the pitch class stays; one correction per call, so an entry far
-// outside 0..127 (possible in the isomorphic layout) comes back 120 at a time.
-void Settings::transpose (int semitones)
+// The wrap is by as many whole periods as fit in 128 notes (ten octaves in 12 steps) so the degree
+// stays; one correction per call, so an entry far outside 0..127 (possible in the isomorphic
+// layout) comes back one wrap at a time.
+void Settings::transpose (int steps)
 {
     auto& layout = activeLayout();
     auto& notes = layout.noteTable();
+    const int period = juce::jlimit (1, Tuning::notes, tuning.stepsPerPeriod());
+    const int wrap = Tuning::notes / period * period;
 
     for (int i = 0; i < notes.size; ++i)
     {
-        int note = notes[i] + semitones;
+        int note = notes[i] + steps;
 
         if (note > 127)
-            note -= 120;
+            note -= wrap;
         else if (note < 0)
-            note += 120;
+            note += wrap;
 
         notes.set (i, note);
     }
@@ -90,6 +97,43 @@ void Settings::activateEditMode (EditMode mode)
     }
 }
 
+void Settings::setTuning (const Tuning& newTuning)
+{
+    tuning = newTuning;
+    colourScale();
+    refreshLayouts();
+}
+
+void Settings::setScale (int scaleIndex, int root)
+{
+    scale = scaleIndex;
+    scaleRoot = root;
+    colourScale();
+    refreshLayouts();
+}
+
+// A Scala tuning's own degrees are its scale; the named scales are of 12-tone pitch classes.
+void Settings::colourScale()
+{
+    const auto& named = Scales::all[(size_t) juce::jlimit (0, (int) Scales::all.size() - 1, scale)];
+    const int steps = tuning.isStandard() ? 12 : tuning.stepsPerPeriod();
+    const int root = ((scaleRoot % steps) + steps) % steps;
+
+    for (int note = 0; note < NoteLayout::NoteColours::size; ++note)
+    {
+        const int degree = tuning.degreeOf (note);
+        const int aboveRoot = degree < 0 ? -1 : (degree - root + steps) % steps;
+        const bool inScale = aboveRoot >= 0 && (! tuning.isStandard() || named.contains (aboveRoot));
+        scaleColours.set (note, ! inScale ? 0 : aboveRoot == 0 ? 2 : 1);
+    }
+}
+
+void Settings::refreshLayouts()
+{
+    isoLayout.refresh();
+    freeLayout.refresh();
+}
+
 void Settings::announceLayouts()
 {
     isoLayout.sendChangeMessage();
@@ -124,8 +168,8 @@ int Settings::applyPreset (const juce::XmlElement& root)
 {
     const int valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (root), initialPreset, *this);
     lineCurve.recalcGraphMap();
-    isoLayout.refresh();
-    freeLayout.refresh();
+    colourScale();
+    refreshLayouts();
     activateEditMode (editMode);
     return valuesReset;
 }

@@ -10,6 +10,8 @@
 #include "model/LineCurve.h"
 #include "model/MapperCurve.h"
 #include "model/PresetFile.h"
+#include "model/Scales.h"
+#include "model/Tuning.h"
 #include "base/SharedValue.h"
 
 namespace padloom
@@ -45,10 +47,20 @@ public:
 
     Settings();
 
-    // Shifts every entry of the active note table (the spares too) and refreshes the active layout.
-    // Runs on the message thread (transpose buttons) or the engine thread (device buttons), and
-    // never waits for the other thread.
-    void transpose (int semitones);
+    // Shifts every entry of the active note table (the spares too) by steps of the tuning and
+    // refreshes the active layout; a note that leaves 0..127 wraps by whole periods. Runs on the
+    // message thread (transpose buttons) or the engine thread (device buttons), and never waits
+    // for the other thread.
+    void transpose (int steps);
+    // Up or down one period of the tuning (an octave in 12 steps).
+    void transposePeriods (int periods)         { transpose (periods * tuning.stepsPerPeriod()); }
+
+    // The tuning the notes play in; the scale colours follow it. On the message thread, under the
+    // engine lock while the engine plays (Instrument::changeTuning).
+    void setTuning (const Tuning& newTuning);
+    // The scale that lights the pads by scale (an index of Scales::all) and its root (a pitch class
+    // above C, or with a Scala tuning a degree of it); out-of-range values are taken modulo.
+    void setScale (int scaleIndex, int root);
 
     // The note layout the engine plays and lights: the one whose editor the main panel showed
     // last, the isomorphic one until then. Making a layout active also refreshes it.
@@ -110,10 +122,19 @@ public:
     LineCurve lineCurve;
     SharedValue<const CurveTable*> activeGraphMap { nullptr };
     bool exprOut = false;   // expression on "MantaExpOut" instead of the main output
+    // Written on the message thread with the engine lock held, read by the engine under it.
+    Tuning tuning;
+    int scale = 0;          // by scale: an index of Scales::all, unless a Scala tuning's degrees are the scale
+    int scaleRoot = 0;
+    // By scale, per MIDI note: the root red, the rest of the scale yellow, everything else dark.
+    NoteLayout::NoteColours scaleColours;
 
 private:
     // Tells both layouts' editors that a load replaced their tables.
     void announceLayouts();
+    // Colours the notes by the scale and the tuning, for both layouts to resolve.
+    void colourScale();
+    void refreshLayouts();
 
     SharedValue<NoteLayout*> activeNoteLayout { &isoLayout };
 

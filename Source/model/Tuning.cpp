@@ -10,6 +10,9 @@ namespace padloom
 
 namespace
 {
+    // Far more than any published scale or mapping needs: a bigger file is no Scala file.
+    constexpr juce::int64 maxFileBytes = 1 << 20;
+
     // The lines of a Scala file that carry something, with their numbers: comments go, and blank
     // lines too except where a blank line means something (a scale's description).
     class ScalaLines
@@ -258,7 +261,10 @@ std::optional<Tuning::KeyboardMap> Tuning::parseKeyboardMap (const juce::String&
 Tuning::Tuning()
 {
     for (int note = 0; note < notes; ++note)
+    {
         frequencies[(size_t) note] = 440.0 * std::exp2 ((note - 69) / 12.0);
+        degrees[(size_t) note] = note - 60;
+    }
 }
 
 std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, juce::String& error)
@@ -302,12 +308,102 @@ std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, ju
     for (int note = 0; note < notes; ++note)
     {
         const auto degree = degreeOf (note);
-        const bool inRange = note >= map.firstNote && note <= map.lastNote;
-        tuning.frequencies[(size_t) note] = inRange && degree ? map.referenceFrequency * std::exp2 ((centsOf (*degree) - referenceCents) / 1200.0)
-                                                              : 0.0;
+        const bool mapped = degree && note >= map.firstNote && note <= map.lastNote;
+        tuning.frequencies[(size_t) note] = mapped ? map.referenceFrequency * std::exp2 ((centsOf (*degree) - referenceCents) / 1200.0) : 0.0;
+        tuning.degrees[(size_t) note] = mapped ? *degree : noDegree;
     }
 
+    // Within the period, the degree whose pitch is nearest 3/2.
+    static const double justFifth = 1200.0 * std::log2 (1.5);
+    int nearest = 0;
+
+    for (int step = 1; step <= size; ++step)
+        if (std::abs (centsOf (step) - justFifth) < std::abs (centsOf (nearest) - justFifth))
+            nearest = step;
+
+    tuning.fifth = nearest;
     return tuning;
+}
+
+std::optional<Tuning> Tuning::fromFiles (const Files& files, juce::String& error)
+{
+    const auto scale = parseScale (files.scaleText, files.scaleName, error);
+
+    if (! scale)
+        return {};
+
+    std::optional<KeyboardMap> map (KeyboardMap {});
+
+    if (files.mapText.isNotEmpty())
+        map = parseKeyboardMap (files.mapText, files.mapName, error);
+
+    if (! map)
+        return {};
+
+    auto tuning = of (*scale, *map, error);
+
+    if (! tuning)
+    {
+        error = files.mapName + ": " + error;
+        return {};
+    }
+
+    tuning->source = files;
+    return tuning;
+}
+
+// A file that cannot be read is named like a broken one.
+std::optional<Tuning> Tuning::fromFiles (const juce::File& scaleFile, const juce::File& mapFile, juce::String& error)
+{
+    Files files { scaleFile.getFileName(), {}, mapFile.getFileName(), {} };
+
+    const auto read = [&] (const juce::File& file, juce::String& text)
+    {
+        if (file == juce::File())
+            return true;
+
+        if (! file.existsAsFile() || file.getSize() > maxFileBytes)
+        {
+            error = file.getFileName() + (file.existsAsFile() ? ": larger than a Scala file can be" : ": no such file");
+            return false;
+        }
+
+        text = file.loadFileAsString();
+        return true;
+    };
+
+    if (! read (scaleFile, files.scaleText) || ! read (mapFile, files.mapText))
+        return {};
+
+    return fromFiles (files, error);
+}
+
+juce::String Tuning::name() const
+{
+    return isStandard() ? juce::String ("12-tone equal") : source.scaleName;
+}
+
+int Tuning::degreeOf (int note) const noexcept
+{
+    if (note < 0 || note >= notes || degrees[(size_t) note] == noDegree)
+        return -1;
+
+    const int degree = degrees[(size_t) note];
+    return degree - floorDivision (degree, steps) * steps;
+}
+
+int Tuning::periodOf (int note) const noexcept
+{
+    if (note < 0 || note >= notes || degrees[(size_t) note] == noDegree)
+        return 0;
+
+    return middlePeriod + floorDivision (degrees[(size_t) note], steps);
+}
+
+juce::String Tuning::degreeName (int note) const
+{
+    const int degree = degreeOf (note);
+    return degree < 0 ? juce::String() : juce::String (degree) + " o" + juce::String (periodOf (note));
 }
 
 } // namespace padloom

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace padloom
     degree on note 60 at 261.6256 Hz (12-tone middle C) and maps every key.
 
     The parsers say what is wrong in one line, "<name>: line <n>: <what>", and give nothing then.
+    A tuning made from files keeps their text, so that a preset carries it whole to another machine.
     A plain value: no thread, no GUI.
 */
 class Tuning
@@ -46,6 +48,18 @@ public:
         std::vector<int> degrees;    // the pattern; empty: linear
     };
 
+    // A tuning's files as read: their names (for messages) and their text. No map text: the scale
+    // alone.
+    struct Files
+    {
+        juce::String scaleName, scaleText, mapName, mapText;
+
+        bool operator== (const Files& other) const noexcept
+        {
+            return scaleName == other.scaleName && scaleText == other.scaleText && mapName == other.mapName && mapText == other.mapText;
+        }
+    };
+
     static constexpr int notes = 128;
 
     // The file's text; name is what the error line calls the file.
@@ -57,16 +71,43 @@ public:
     // Fails, with the reason, when the mapping's reference note is not mapped.
     static std::optional<Tuning> of (const Scale& scale, const KeyboardMap& map, juce::String& error);
     static std::optional<Tuning> of (const Scale& scale, juce::String& error)     { return of (scale, KeyboardMap(), error); }
+    // The scale and the mapping read from their text; fails with the first error line.
+    static std::optional<Tuning> fromFiles (const Files& files, juce::String& error);
+    static std::optional<Tuning> fromFiles (const juce::File& scaleFile, const juce::File& mapFile, juce::String& error);
 
-    // 0 for a note that the mapping leaves unmapped or out of its range.
-    double frequency (int note) const noexcept      { return frequencies[(size_t) note]; }
-    bool isMapped (int note) const noexcept         { return frequencies[(size_t) note] > 0.0; }
+    // The built-in tuning, which nothing needs to be told of.
+    bool isStandard() const noexcept                { return source.scaleText.isEmpty(); }
+    const Files& files() const noexcept             { return source; }
+    // The scale's file name, or "12-tone equal".
+    juce::String name() const;
+
+    // 0 for a note that the mapping leaves unmapped, out of its range, or out of 0..127.
+    double frequency (int note) const noexcept      { return note >= 0 && note < notes ? frequencies[(size_t) note] : 0.0; }
+    bool isMapped (int note) const noexcept         { return frequency (note) > 0.0; }
     // The scale's number of degrees to its period: 12 for the built-in tuning.
     int stepsPerPeriod() const noexcept             { return steps; }
+    // The degree nearest a just fifth (3/2): 7 for the built-in tuning.
+    int fifthSteps() const noexcept                 { return fifth; }
+
+    // A note's degree within the period (0 .. stepsPerPeriod - 1), -1 for a note that is not mapped
+    // or out of 0..127; and its period, the middle note's being 4 (middle C's octave).
+    int degreeOf (int note) const noexcept;
+    int periodOf (int note) const noexcept;
+    // "<degree> o<period>", as the pads show a note of a tuning of other than 12 steps; empty for
+    // an unmapped note.
+    juce::String degreeName (int note) const;
+
+    bool sameFrequencies (const Tuning& other) const noexcept   { return frequencies == other.frequencies; }
 
 private:
+    static constexpr int noDegree = std::numeric_limits<int>::min();
+    static constexpr int middlePeriod = 4;
+
     std::array<double, notes> frequencies {};
+    std::array<int, notes> degrees {};   // counted from the middle note's, noDegree where unmapped
     int steps = 12;
+    int fifth = 7;
+    Files source;
 };
 
 } // namespace padloom

@@ -1,6 +1,7 @@
 #include "ui/MainPanel.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/Log.h"
 #include "engine/ConnectionStatus.h"
@@ -542,15 +543,16 @@ void MainPanel::copyLeds (const NoteLayout& from, NoteLayout& to, int choice, co
 void MainPanel::buttonClicked (juce::Button* button)
 {
     auto& model = instrument.settings;
-    const std::pair<juce::Button*, int> transpositions[] = {
-        { &octaveDownButton, -12 }, { &octaveUpButton, 12 }, { &semitoneDownButton, -1 }, { &semitoneUpButton, 1 }
+    // The octave buttons move by the tuning's period, its octave.
+    const std::tuple<juce::Button*, int, int> transpositions[] = {
+        { &octaveDownButton, 0, -1 }, { &octaveUpButton, 0, 1 }, { &semitoneDownButton, -1, 0 }, { &semitoneUpButton, 1, 0 }
     };
 
-    for (const auto& [transposeButton, semitones] : transpositions)
+    for (const auto& [transposeButton, steps, periods] : transpositions)
     {
         if (button == transposeButton)
         {
-            instrument.engine.transposeFromUi (semitones);
+            instrument.engine.transposeFromUi (steps, periods);
             return;
         }
     }

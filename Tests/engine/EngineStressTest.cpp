@@ -109,7 +109,7 @@ namespace
                 }
                 break;
 
-            case 13: engine.transposeFromUi (random.pick (std::array<int, 4> { -12, -1, 1, 12 })); break;
+            case 13: engine.transposeFromUi (random.pick (std::array<int, 2> { -1, 1 }), random.pick (std::array<int, 3> { -1, 0, 1 })); break;
             case 14: engine.panic(); break;
 
             case 15:

@@ -326,6 +326,124 @@ namespace
     }
 
     //==============================================================================================
+    // Tunings
+
+    Tuning nineteenSteps()
+    {
+        juce::String scale = "19 equal\n19\n", error;
+
+        for (int step = 1; step <= 19; ++step)
+            scale << juce::String (1200.0 * step / 19, 6) << "\n";
+
+        return *Tuning::fromFiles ({ "19.scl", scale, {}, {} }, error);
+    }
+
+    bool isTuning (const Bytes& m)    { return m.size() > 5 && m[0] == 0xf0 && m[3] == 0x08 && m[4] == 0x02; }
+
+    // A note's entry in the first message of a single note tuning change: the note, then its
+    // frequency as a 12-tone note and a fraction of a semitone in two bytes.
+    Bytes entryOf (const Bytes& message, int note)
+    {
+        const auto at = message.begin() + 7 + 4 * note;
+        return Bytes (at, at + 4);
+    }
+
+    // Outside the MPE mode the synthesiser is retuned and the layout's notes go out as they are; in
+    // it the synthesiser is returned to 12-tone equal and each note carries its bend.
+    TEST_F (EngineTest, ATuningRetunesTheSynthesiserOrBendsEachMpeNote)
+    {
+        MpeReceiver synth (midiIO);
+        settings.thin = 0.0f;
+        setNote (0, 61);
+
+        engine.changeTuning (nineteenSteps());
+        ASSERT_EQ (sent (isTuning).size(), 2u);
+        EXPECT_EQ (entryOf (sent (isTuning)[0], 61), Bytes ({ 61, 60, 10348 >> 7, 10348 & 127 }));
+
+        capture.clear();
+        setPad (0, 100);
+        setPad (0, 0);
+        EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 61, 61), noteOff (1, 61) }));
+
+        // A preset load, or any other change of expression, with the same tuning tells nothing new.
+        capture.clear();
+        engine.changeExpressionOutput ([this] { settings.hirescc = true; });
+        EXPECT_TRUE (sent (isTuning).empty());
+
+        capture.clear();
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+        ASSERT_EQ (sent (isTuning).size(), 2u);
+        EXPECT_EQ (entryOf (sent (isTuning)[0], 61), Bytes ({ 61, 61, 0, 0 }));
+
+        capture.clear();
+        setPad (0, 100);
+        const auto played = capture.bytes();
+        ASSERT_GE (played.size(), 4u);
+        EXPECT_EQ (std::vector<Bytes> (played.begin(), played.begin() + 4),
+                   std::vector<Bytes> ({ { 0xe1, 8129 & 127, 8129 >> 7 }, controller (2, 74, 64), channelPressure (2, 0), noteOn (2, 61, 61) }));
+        setPad (0, 0);
+        EXPECT_EQ (synth.soundingMemberNotes(), 0);
+        EXPECT_EQ (synth.violations(), std::vector<std::string>());
+
+        // Back to the built-in tuning in the MPE mode: the synthesiser already plays 12-tone equal.
+        capture.clear();
+        engine.changeTuning (Tuning());
+        EXPECT_TRUE (sent (isTuning).empty());
+    }
+
+    // A new run and a new subscriber hear the tuning; with the built-in one nothing extra is sent.
+    TEST_F (EngineTest, ARunAndASubscriberAreToldTheTuningAndOnlyIfThereIsOne)
+    {
+        engine.onRun();
+        engine.greetSubscriber();
+        EXPECT_TRUE (sent (isTuning).empty());
+
+        engine.changeTuning (nineteenSteps());
+        capture.clear();
+        engine.onRun();
+        EXPECT_EQ (sent (isTuning).size(), 2u);
+
+        capture.clear();
+        engine.greetSubscriber();
+        EXPECT_EQ (sent (isTuning).size(), 2u);
+
+        // Back to the built-in tuning: the synthesiser is returned to 12-tone equal once.
+        capture.clear();
+        engine.changeTuning (Tuning());
+        EXPECT_EQ (sent (isTuning).size(), 2u);
+        capture.clear();
+        engine.greetSubscriber();
+        EXPECT_TRUE (sent (isTuning).empty());
+    }
+
+    // A key that the keyboard mapping leaves out plays nothing, in every mode.
+    TEST_F (EngineTest, AnUnmappedKeyPlaysNothing)
+    {
+        juce::String error;
+        juce::String scale = "12\n12\n";
+
+        for (int step = 1; step <= 12; ++step)
+            scale << juce::String (step * 100.0, 1) << "\n";
+
+        engine.changeTuning (*Tuning::fromFiles ({ "12.scl", scale, "white.kbm", "2\n0\n127\n60\n60\n261.6\n1\n0\nx\n" }, error));
+        setNote (0, 61);
+        setNote (1, 62);
+
+        for (const auto mode : { ExpressionMode::polyAftertouch, ExpressionMode::mpe })
+        {
+            engine.changeExpressionOutput ([&] { settings.expressionMode = mode; });
+            capture.clear();
+            setPad (0, 100);
+            setPad (1, 100);
+            setPad (0, 0);
+            setPad (1, 0);
+
+            EXPECT_EQ (notes().size(), 2u);
+            EXPECT_EQ (notes()[0][1], mode == ExpressionMode::mpe ? 61 : 62);   // degree 1 is a 12-tone C#
+        }
+    }
+
+    //==============================================================================================
     // Sliders and buttons
 
     struct SliderCase

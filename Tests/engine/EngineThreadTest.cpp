@@ -441,7 +441,7 @@ namespace
         {
             engine.panic();
             engine.clearHeldPads();
-            engine.transposeFromUi (-1);
+            engine.transposeFromUi (-1, 0);
             engine.shutdown();
         }));
         EXPECT_EQ (data.isoLayout.isoNote[0], before);

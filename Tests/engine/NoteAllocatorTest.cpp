@@ -42,9 +42,10 @@ namespace
             told.push_back ("pad " + std::to_string (pad) + " lost its channel");
         }
 
-        void memberNoteStarting (int pad, int channel) override
+        void memberNoteStarting (int pad, int channel, int bend) override
         {
-            told.push_back ("pad " + std::to_string (pad) + " starts on member " + std::to_string (channel));
+            told.push_back ("pad " + std::to_string (pad) + " starts on member " + std::to_string (channel)
+                            + (bend == 8192 ? "" : " bent to " + std::to_string (bend)));
         }
 
         void memberNoteStopping (int pad, int channel) override

@@ -143,7 +143,7 @@ namespace
             { "fastVel", "1" }, { "channel", "1" }, { "pollInterval", "1" }, { "editMode", "1" }, { "thin", "1.0" },
             { "slider0CC", "2" }, { "slider1CC", "5" }, { "numMultiChannels", "8" }, { "expressionMode", "1" },
             { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "0" }, { "mpeMemberChannels", "15" }, { "mpeBendRange", "48" },
-            { "ledMantaModeIso", "0" }, { "upLeft", "5" },
+            { "scale", "0" }, { "scaleRoot", "0" }, { "ledMantaModeIso", "0" }, { "upLeft", "5" },
             { "upRight", "7" }, { "settingModeIso", "1" }, { "ledMantaModeArb", "0" }, { "settingModeArb", "1" },
         };
 
@@ -392,14 +392,16 @@ namespace
             { nullptr, "mpeMemberChannels", "16", [] (auto& m) { return m.mpeMemberChannels.load(); }, 15 },
             { nullptr, "mpeBendRange", "97", [] (auto& m) { return m.mpeBendRange.load(); }, 48 },
             { nullptr, "mpeBendRange", "-1", [] (auto& m) { return m.mpeBendRange.load(); }, 48 },
+            { nullptr, "scale", "14", [] (auto& m) { return m.scale; }, 0 },
+            { nullptr, "scaleRoot", "128", [] (auto& m) { return m.scaleRoot; }, 0 },
             { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return (int) m.isoLayout.ledMantaMode.load(); }, 0 },
             { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return (int) m.freeLayout.ledMantaMode.load(); }, 0 },
-            { nullptr, "settingModeIso", "4", [] (auto& m) { return (int) m.isoLayout.settingMode.load(); }, 1 },
+            { nullptr, "settingModeIso", "5", [] (auto& m) { return (int) m.isoLayout.settingMode.load(); }, 1 },
             { nullptr, "settingModeArb", "0", [] (auto& m) { return (int) m.freeLayout.settingMode.load(); }, 1 },
-            { nullptr, "upLeft", "13", [] (auto& m) { return m.isoLayout.upLeft; }, 5 },
-            { nullptr, "upRight", "-13", [] (auto& m) { return m.isoLayout.upRight; }, 7 },
+            { nullptr, "upLeft", "73", [] (auto& m) { return m.isoLayout.upLeft; }, 5 },
+            { nullptr, "upRight", "-73", [] (auto& m) { return m.isoLayout.upRight; }, 7 },
             { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoLayout.padLedArray[7]; }, 0 },
             { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.freeLayout.pitchClassLedArray[0]; }, 2 },
             { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoLayout.midiNoteLedArray[60]; }, 0 },
@@ -541,7 +543,7 @@ namespace
         EXPECT_TRUE (PresetLoadResult().describe().isEmpty());
     }
 
-    // Notes outside 0..127 are legal in the isomorphic layout (-150..210), and a note table may
+    // Notes outside 0..127 are legal in the isomorphic layout (-1050..1110), and a note table may
     // be copied to the free layout; anything further out would overflow in the note arithmetic.
     TEST_F (PresetFileTest, NotesAreStoredAsTheFileHasThemWithinTheRangeALayoutCanHold)
     {
@@ -549,15 +551,15 @@ namespace
         const std::vector<Case> cases {
             { "isoNote", 0, "200", 200, 0 },
             { "isoNote", 1, "-40", -40, 0 },
-            { "isoNote", 7, "-150", -150, 0 },
-            { "isoNote", 47, "210", 210, 0 },
+            { "isoNote", 7, "-1050", -1050, 0 },
+            { "isoNote", 47, "1110", 1110, 0 },
             { "arbNote", 5, "131", 131, 0 },
             { "isoNote", 0, "2147483647", 30, 1 },
             { "isoNote", 1, "-2147483647", 32, 1 },
-            { "isoNote", 7, "-151", 44, 1 },
-            { "isoNote", 47, "211", 75, 1 },
+            { "isoNote", 7, "-1051", 44, 1 },
+            { "isoNote", 47, "1111", 75, 1 },
             { "arbNote", 5, "2147483647", 52, 1 },
-            { "arbNote", 49, "-1000", 0, 1 },
+            { "arbNote", 49, "-2000", 0, 1 },
         };
 
         for (const auto& c : cases)
@@ -587,14 +589,36 @@ namespace
 
     TEST_F (PresetFileTest, OlderFormNotesAreBoundedToo)
     {
-        const auto preset = withText ("older.manta", "<dataTree><isoNoteTree a=\"2147483647\" b=\"-151\" c=\"210\"/></dataTree>");
+        const auto preset = withText ("older.manta", "<dataTree><isoNoteTree a=\"2147483647\" b=\"-1051\" c=\"1110\"/></dataTree>");
 
         const auto result = data.readOlderPresetFile (preset);
 
         EXPECT_EQ (result.valuesReset, 2);
         EXPECT_EQ (data.isoLayout.isoNote[0], 30);
         EXPECT_EQ (data.isoLayout.isoNote[1], 32);
-        EXPECT_EQ (data.isoLayout.isoNote[2], 210);
+        EXPECT_EQ (data.isoLayout.isoNote[2], 1110);
+    }
+
+    // A preset carries its tuning's files; one whose text no longer makes a tuning loads in 12-tone
+    // equal, counted and named like a value out of range.
+    TEST_F (PresetFileTest, ATuningThatItsTextNoLongerMakesIsReset)
+    {
+        const auto preset = presetFile ([] (juce::ValueTree& t)
+        {
+            juce::ValueTree tuning ("tuning");
+            tuning.setProperty ("scaleName", "broken.scl", nullptr);
+            tuning.setProperty ("scale", "broken\n2\n100.0\n", nullptr);
+            t.appendChild (tuning, nullptr);
+        });
+        changeEverySavedSetting (data);
+
+        CapturedStdout::start();
+        const auto result = data.readPresetFile (preset);
+        const auto printed = CapturedStdout::take();
+
+        EXPECT_EQ (result.valuesReset, 1);
+        EXPECT_TRUE (data.tuning.isStandard());
+        EXPECT_NE (printed.find ("broken.scl: line 3: 2 pitches announced, 1 given"), std::string::npos) << printed;
     }
 
     TEST_F (PresetFileTest, TextIsReadAsJuceVarConvertsIt)
@@ -647,7 +671,7 @@ namespace
     {
         const auto isoBefore = entries (data.isoLayout.isoNote);
 
-        auto result = data.readOlderPresetFile (withText ("no-notes.manta", "<DataTree upLeft=\"20\"/>"));
+        auto result = data.readOlderPresetFile (withText ("no-notes.manta", "<DataTree upLeft=\"80\"/>"));
         EXPECT_EQ (result.outcome, Outcome::loaded);
         EXPECT_EQ (result.valuesReset, 1);
         EXPECT_EQ (data.isoLayout.upLeft, 5);
@@ -674,16 +698,28 @@ namespace
         { "every-member.manta",  changeEverySavedSetting },
     };
 
-    // Before the MPE settings existed.
+    // Every saved setting changed but those added since a file was written.
+    void changeSettingsBeforeTunings (Settings& m)
+    {
+        changeEverySavedSetting (m);
+        const Settings initial;
+        m.scale = initial.scale;
+        m.scaleRoot = initial.scaleRoot;
+        m.tuning = initial.tuning;
+    }
+
+    // Before the MPE settings existed, and before the tunings and the scales.
     const GoldenCase earlierGoldenCases[] {
         { "before-mpe/new-model.manta",     [] (Settings&) {} },
         { "before-mpe/every-member.manta",  [] (Settings& m)
                                             {
-                                                changeEverySavedSetting (m);
+                                                changeSettingsBeforeTunings (m);
                                                 const Settings initial;
                                                 m.mpeMemberChannels = initial.mpeMemberChannels.load();
                                                 m.mpeBendRange = initial.mpeBendRange.load();
                                             } },
+        { "before-tunings/new-model.manta",     [] (Settings&) {} },
+        { "before-tunings/every-member.manta",  changeSettingsBeforeTunings },
     };
 
     juce::File goldenFile (const char* name)

@@ -114,6 +114,65 @@ namespace
         }
     }
 
+    // In 19 steps a period is 19 notes and the wrap six periods, 114 notes, so the degree stays.
+    TEST_F (SettingsTest, TransposeMovesByStepsOfTheTuningAndWrapsByWholePeriods)
+    {
+        juce::String error;
+        juce::String scale = "19 equal\n19\n";
+
+        for (int step = 1; step <= 19; ++step)
+            scale << juce::String (1200.0 * step / 19, 6) << "\n";
+
+        data.setTuning (*Tuning::fromFiles ({ "19.scl", scale, {}, {} }, error));
+
+        struct Case { int entry, periods, steps, expected; };
+        const std::vector<Case> cases { { 60, 1, 0, 79 }, { 60, -1, 0, 41 }, { 120, 1, 0, 25 }, { 10, -1, 0, 105 }, { 127, 0, 1, 14 } };
+
+        for (const auto& c : cases)
+        {
+            data.isoLayout.isoNote.set (20, c.entry);
+            data.transposePeriods (c.periods);
+            data.transpose (c.steps);
+            EXPECT_EQ (data.isoLayout.isoNote[20], c.expected) << c.entry;
+        }
+    }
+
+    // By scale: the root red, the rest of the scale yellow, the other notes dark; a Scala tuning's
+    // own degrees are its scale, whatever scale is chosen.
+    TEST_F (SettingsTest, ByScaleLightsTheRootRedAndTheScaleYellow)
+    {
+        const auto colours = [this] (std::initializer_list<int> notes)
+        {
+            std::vector<int> codes;
+
+            for (int note : notes)
+                codes.push_back (data.scaleColours[note]);
+
+            return codes;
+        };
+
+        EXPECT_EQ (colours ({ 60, 61, 62, 64, 65, 71, 72, 0, 127 }), std::vector<int> ({ 2, 0, 1, 1, 1, 1, 2, 2, 1 }));   // C major
+
+        data.setScale (10, 9);   // A minor pentatonic: A C D E G
+        EXPECT_EQ (colours ({ 57, 60, 62, 64, 67, 69, 59, 65 }), std::vector<int> ({ 2, 1, 1, 1, 1, 2, 0, 0 }));
+
+        data.isoLayout.isoNote.set (0, 69);
+        data.isoLayout.isoNote.set (1, 70);
+        data.isoLayout.isoNote.set (2, 72);
+        data.isoLayout.isoNote.set (3, -3);
+        data.isoLayout.setSettingMode (LedSettingMode::byScale);
+        EXPECT_EQ (std::vector<int> ({ data.isoLayout.resolvedLedArray[0], data.isoLayout.resolvedLedArray[1],
+                                       data.isoLayout.resolvedLedArray[2], data.isoLayout.resolvedLedArray[3] }),
+                   std::vector<int> ({ 2, 0, 1, 0 }));
+
+        juce::String error;
+        data.setTuning (*Tuning::fromFiles ({ "white.scl", "w\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n",
+                                              "white.kbm", "12\n0\n127\n60\n60\n261.6\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n" }, error));
+        data.setScale (0, 2);    // the root: degree 2, E
+        EXPECT_EQ (colours ({ 60, 61, 62, 64, 76, 71 }), std::vector<int> ({ 1, 0, 1, 2, 2, 1 }));
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[2], 1);   // note 72, C
+    }
+
     TEST_F (SettingsTest, TransposeShiftsTheSpareEntriesToo)
     {
         data.transpose (-1);

@@ -200,6 +200,80 @@ namespace
         EXPECT_FALSE (Tuning::of (*scale, *map, error).has_value());
         EXPECT_EQ (error, "the reference note 61 is not mapped");
     }
+
+    // From the files' text, as the panel, the command line and a preset read them: the error names
+    // the file it is about.
+    TEST (Tuning, FromFilesKeepsTheirTextAndNamesTheFileAtFault)
+    {
+        juce::String error;
+        const Tuning::Files files { "nineteen.scl", equalSteps (19), "a.kbm", "0\n0\n127\n60\n69\n440.0\n0\n" };
+        const auto tuning = Tuning::fromFiles (files, error);
+        ASSERT_TRUE (tuning.has_value()) << error;
+
+        EXPECT_FALSE (tuning->isStandard());
+        EXPECT_TRUE (tuning->files() == files);
+        EXPECT_EQ (tuning->name(), "nineteen.scl");
+        EXPECT_NEAR (tuning->frequency (69), 440.0, 1e-9);
+        EXPECT_TRUE (Tuning().isStandard());
+        EXPECT_EQ (Tuning().name(), "12-tone equal");
+
+        const std::vector<std::pair<Tuning::Files, juce::String>> broken {
+            { { "s.scl", "bad\n2\n100.0\n", {}, {} }, "s.scl: line 3: 2 pitches announced, 1 given" },
+            { { "s.scl", equalSteps (12), "k.kbm", "1\n0\n127\n60\n61\n440.0\n12\nx\n" }, "k.kbm: the reference note 61 is not mapped" },
+            { { "s.scl", equalSteps (12), "k.kbm", "1\n0\n127\n" }, "k.kbm: line 3: the file ends before the middle note" },
+        };
+
+        for (const auto& [broke, expected] : broken)
+        {
+            EXPECT_FALSE (Tuning::fromFiles (broke, error).has_value());
+            EXPECT_EQ (error, expected);
+        }
+    }
+
+    TEST (Tuning, FromFilesOnDiskRefusesAMissingOrEmptyFile)
+    {
+        const juce::TemporaryFile scale (".scl"), empty (".scl");
+        ASSERT_TRUE (scale.getFile().replaceWithText (equalSteps (31)));
+        ASSERT_TRUE (empty.getFile().create().wasOk());
+        juce::String error;
+
+        const auto tuning = Tuning::fromFiles (scale.getFile(), juce::File(), error);
+        ASSERT_TRUE (tuning.has_value()) << error;
+        EXPECT_EQ (tuning->stepsPerPeriod(), 31);
+        EXPECT_EQ (tuning->files().scaleName, scale.getFile().getFileName());
+
+        EXPECT_FALSE (Tuning::fromFiles (scale.getFile().getSiblingFile ("missing.scl"), juce::File(), error).has_value());
+        EXPECT_EQ (error, "missing.scl: no such file");
+        EXPECT_FALSE (Tuning::fromFiles (empty.getFile(), juce::File(), error).has_value());
+        EXPECT_EQ (error, empty.getFile().getFileName() + ": line 1: the file is empty");
+    }
+
+    // Degrees count from the mapping's middle note, in the period it starts; the pads show them.
+    TEST (Tuning, DegreesPeriodsAndTheFifth)
+    {
+        const Tuning twelve;
+        EXPECT_EQ (twelve.degreeOf (60), 0);
+        EXPECT_EQ (twelve.degreeOf (59), 11);
+        EXPECT_EQ (twelve.periodOf (59), 3);
+        EXPECT_EQ (twelve.fifthSteps(), 7);
+
+        const auto nineteen = tuningOf (equalSteps (19));
+        EXPECT_EQ (nineteen.degreeOf (79), 0);
+        EXPECT_EQ (nineteen.periodOf (79), 5);
+        EXPECT_EQ (nineteen.degreeName (60 + 19 + 11), "11 o5");
+        EXPECT_EQ (nineteen.degreeName (41), "0 o3");
+        EXPECT_EQ (nineteen.fifthSteps(), 11);
+        EXPECT_EQ (tuningOf (equalSteps (31)).fifthSteps(), 18);
+
+        const auto whiteKeys = tuningOf ("Just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n",
+                                         "12\n0\n127\n60\n69\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
+        EXPECT_EQ (whiteKeys.fifthSteps(), 4);
+        EXPECT_EQ (whiteKeys.degreeOf (67), 4);
+        EXPECT_EQ (whiteKeys.degreeOf (61), -1);
+        EXPECT_EQ (whiteKeys.degreeName (61), "");
+        EXPECT_EQ (whiteKeys.degreeOf (-1), -1);
+        EXPECT_EQ (whiteKeys.frequency (128), 0.0);
+    }
 }
 
 } // namespace padloom

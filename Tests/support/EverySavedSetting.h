@@ -24,6 +24,17 @@ inline void changeEverySavedSetting (Settings& m)
     m.ccToUse = 7;
     m.hirescc = true;
     m.exprOut = true;
+    m.scale = 11;
+    m.scaleRoot = 9;
+
+    // 19 equal steps with A = 432 Hz on note 69, with a description and a comment line to carry.
+    juce::String scale = "! nineteen.scl\n19 equal steps to the octave\n19\n";
+
+    for (int step = 1; step <= 19; ++step)
+        scale << juce::String (1200.0 * step / 19, 6) << "\n";
+
+    juce::String error;
+    m.tuning = *Tuning::fromFiles ({ "nineteen.scl", scale, "a432.kbm", "0\n0\n127\n60\n69\n432.0\n0\n" }, error);
 
     auto& iso = m.isoLayout;
     auto& arb = m.freeLayout;

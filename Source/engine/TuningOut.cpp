@@ -1,0 +1,100 @@
+#include "engine/TuningOut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace padloom
+{
+
+namespace
+{
+    constexpr int bendCentre = 8192;
+    constexpr int fractionSteps = 16384;
+
+    // A frequency as a fractional 12-tone note number, A = 440 Hz on 69.
+    double noteNumberOf (double frequency)
+    {
+        return 69.0 + 12.0 * std::log2 (frequency / 440.0);
+    }
+
+    // 7F 7F 7F means "no change", so the top of the range stops one step short of it.
+    void appendFrequency (std::vector<juce::uint8>& bytes, double frequency)
+    {
+        const double number = std::clamp (noteNumberOf (frequency), 0.0, 128.0);
+        int semitone = (int) std::floor (number);
+        int fraction = (int) std::lround ((number - semitone) * fractionSteps);
+
+        if (fraction == fractionSteps)
+        {
+            ++semitone;
+            fraction = 0;
+        }
+
+        if (semitone > 127)
+        {
+            semitone = 127;
+            fraction = fractionSteps - 2;
+        }
+
+        bytes.push_back ((juce::uint8) semitone);
+        bytes.push_back ((juce::uint8) (fraction >> 7));
+        bytes.push_back ((juce::uint8) (fraction & 0x7f));
+    }
+
+    void sendMessage (MidiIO& midi, const std::vector<int>& notes, const Tuning& tuning)
+    {
+        // Universal real-time, every device, MIDI tuning, single note change, program 0.
+        std::vector<juce::uint8> bytes { 0x7f, 0x7f, 0x08, 0x02, 0x00, (juce::uint8) notes.size() };
+
+        for (const int note : notes)
+        {
+            bytes.push_back ((juce::uint8) note);
+            appendFrequency (bytes, tuning.frequency (note));
+        }
+
+        midi.sendMainSysEx (bytes.data(), (int) bytes.size());
+    }
+}
+
+void TuningOut::sendSingleNoteTuning (MidiIO& midi, const Tuning& tuning)
+{
+    std::vector<int> notes;
+
+    for (int note = 0; note < Tuning::notes; ++note)
+    {
+        if (! tuning.isMapped (note))
+            continue;
+
+        notes.push_back (note);
+
+        if ((int) notes.size() == notesPerMessage)
+        {
+            sendMessage (midi, notes, tuning);
+            notes.clear();
+        }
+    }
+
+    if (! notes.empty())
+        sendMessage (midi, notes, tuning);
+}
+
+std::optional<TuningOut::BentNote> TuningOut::bendFor (const Tuning& tuning, int note, int bendRangeSemitones)
+{
+    if (tuning.isStandard())
+        return BentNote { note, bendCentre };
+
+    if (! tuning.isMapped (note))
+        return {};
+
+    const double number = noteNumberOf (tuning.frequency (note));
+    const int nearest = std::clamp ((int) std::lround (number), 0, 127);
+
+    if (bendRangeSemitones <= 0)
+        return BentNote { nearest, bendCentre };
+
+    const long bend = bendCentre + std::lround ((number - nearest) / bendRangeSemitones * bendCentre);
+    return BentNote { nearest, (int) std::clamp (bend, 0L, 16383L) };
+}
+
+} // namespace padloom
