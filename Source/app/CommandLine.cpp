@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <map>
 #include <string_view>
 
 namespace padloom
@@ -7,7 +8,7 @@ namespace padloom
 
 const char* CommandLine::usage()
 {
-    return "Usage: Padloom [--verbose] [--headless [--preset FILE]]\n"
+    return "Usage: Padloom [--verbose] [--headless [--preset FILE] [--tuning FILE.scl [--keyboard-map FILE.kbm]]]\n"
            "       Padloom --help | --version\n"
            "\n"
            "Plays a Manta pad controller as a MIDI instrument through the virtual MIDI ports\n"
@@ -16,16 +17,29 @@ const char* CommandLine::usage()
            "  --headless       run without a window or a display: load the preset, connect to the\n"
            "                   controller and play until SIGINT, SIGTERM or SIGHUP\n"
            "  --preset FILE    with --headless: the preset (.manta) to play with\n"
+           "  --tuning FILE    with --headless: a Scala scale (.scl) to play in, instead of the preset's tuning\n"
+           "  --keyboard-map FILE\n"
+           "                   with --tuning: the Scala keyboard mapping (.kbm) that places the scale on the notes\n"
            "  --verbose        also print each step and each setting chosen, for chasing a problem\n"
            "  --help           print this help and exit\n"
            "  --version        print the version and exit";
+}
+
+namespace
+{
+    // The options that name a file, and where each goes.
+    const std::map<std::string_view, std::string CommandLine::*> fileOptions {
+        { "--preset", &CommandLine::presetFile },
+        { "--tuning", &CommandLine::tuningFile },
+        { "--keyboard-map", &CommandLine::keyboardMapFile },
+    };
 }
 
 // --help and --version win over whatever else is given, as a user who asks for them expects.
 CommandLine CommandLine::parse (int argc, const char* const* argv)
 {
     CommandLine parsed;
-    bool headless = false, help = false, version = false, presetGiven = false;
+    bool headless = false, help = false, version = false;
 
     const auto invalid = [] (std::string error)
     {
@@ -47,13 +61,12 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
             headless = true;
         else if (argument == "--verbose")
             parsed.verbose = true;
-        else if (argument == "--preset")
+        else if (const auto file = fileOptions.find (argument); file != fileOptions.end())
         {
-            if (i + 1 == argc)
-                return invalid ("--preset needs a file");
+            if (i + 1 == argc || *argv[i + 1] == '\0')
+                return invalid (std::string (argument) + " needs a file");
 
-            parsed.presetFile = argv[++i];
-            presetGiven = true;
+            parsed.*(file->second) = argv[++i];
         }
         else if (argument.substr (0, 1) == "-")
             return invalid ("unknown option '" + std::string (argument) + "'");
@@ -65,10 +78,12 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
         parsed.mode = Mode::help;
     else if (version)
         parsed.mode = Mode::version;
-    else if (presetGiven && ! headless)
+    else if (! parsed.presetFile.empty() && ! headless)
         return invalid ("--preset is for --headless; the window loads presets from its file box");
-    else if (presetGiven && parsed.presetFile.empty())
-        return invalid ("--preset needs a file");
+    else if (! parsed.tuningFile.empty() && ! headless)
+        return invalid ("--tuning is for --headless; the window loads tunings with its Tuning button");
+    else if (! parsed.keyboardMapFile.empty() && parsed.tuningFile.empty())
+        return invalid ("--keyboard-map places a scale: give the scale with --tuning");
     else if (headless)
         parsed.mode = Mode::headless;
 

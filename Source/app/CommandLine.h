@@ -11,7 +11,7 @@ struct CommandLine
     enum class Mode
     {
         window,     // no options: the window on the X display
-        headless,   // --headless [--preset FILE]
+        headless,   // --headless [--preset FILE] [--tuning FILE [--keyboard-map FILE]]
         help,       // --help
         version,    // --version
         invalid     // anything else; error says what, in one line
@@ -19,6 +19,8 @@ struct CommandLine
 
     Mode mode = Mode::window;
     std::string presetFile;   // headless only; empty: the built-in settings
+    std::string tuningFile;   // headless only: a Scala scale that replaces the preset's tuning
+    std::string keyboardMapFile;   // with tuningFile: its Scala keyboard mapping
     bool verbose = false;     // --verbose: every step and setting on standard output
     std::string error;
 

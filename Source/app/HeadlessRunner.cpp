@@ -12,8 +12,13 @@ namespace padloom
 // The message loop is all of JUCE's start-up that runs here: ScopedJuceInitialiser_GUI makes the
 // message manager and nothing else, so no display is needed. The signal handling is in place
 // before the controller is, so that no signal can end the process with the LEDs lit.
-int HeadlessRunner::run (const juce::String& presetPath)
+int HeadlessRunner::run (const CommandLine& commandLine)
 {
+    const auto fileOf = [] (const std::string& path)
+    {
+        return path.empty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
+    };
+
     const juce::ScopedJuceInitialiser_GUI messageLoop;
     auto& messages = *juce::MessageManager::getInstance();
     const QuitOnSignal quitOnSignal ([&messages] { messages.stopDispatchLoop(); });
@@ -24,7 +29,11 @@ int HeadlessRunner::run (const juce::String& presetPath)
         Instrument instrument;
         HeadlessRunner runner (instrument);
 
-        if (presetPath.isNotEmpty() && ! runner.loadPreset (juce::File::getCurrentWorkingDirectory().getChildFile (presetPath)))
+        if (! commandLine.presetFile.empty() && ! runner.loadPreset (fileOf (commandLine.presetFile)))
+            return 1;
+
+        // After the preset, whose tuning it replaces.
+        if (! commandLine.tuningFile.empty() && ! runner.loadTuning (fileOf (commandLine.tuningFile), fileOf (commandLine.keyboardMapFile)))
             return 1;
 
         // Playing into nothing would look like a dead controller; the preset was checked first,
@@ -64,6 +73,19 @@ bool HeadlessRunner::loadPreset (const juce::File& file)
     if (const auto reset = result.describe(); reset.isNotEmpty())
         padloom::log (reset);
 
+    return true;
+}
+
+bool HeadlessRunner::loadTuning (const juce::File& scale, const juce::File& keyboardMap)
+{
+    if (const auto error = instrument.loadTuning (scale, keyboardMap); error.isNotEmpty())
+    {
+        padloom::error ("Padloom: ", error, "; nothing was loaded");
+        return false;
+    }
+
+    const auto& tuning = instrument.settings.tuning;
+    padloom::log ("tuning ", tuning.name(), ": ", tuning.stepsPerPeriod(), " steps to the period");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "app/CommandLine.h"
 #include "engine/Instrument.h"
 
 namespace padloom
@@ -17,9 +18,10 @@ namespace padloom
 class HeadlessRunner
 {
 public:
-    // The whole headless process, until SIGINT, SIGTERM or SIGHUP; returns its exit status.
-    // presetPath may be empty (the built-in settings) or relative to the working directory.
-    static int run (const juce::String& presetPath);
+    // The whole headless process, until SIGINT, SIGTERM or SIGHUP; returns its exit status. The
+    // command line's files may be relative to the working directory; a file that cannot be loaded
+    // ends it at once.
+    static int run (const CommandLine& commandLine);
 
     // The instrument must outlive the runner.
     explicit HeadlessRunner (Instrument& instrumentToPlay);
@@ -27,6 +29,9 @@ public:
     // Reads a preset into the instrument. False, with the reason on standard error, when nothing
     // was loaded.
     bool loadPreset (const juce::File& file);
+    // Plays in the tuning of a Scala scale and, if not juce::File(), its keyboard mapping. False,
+    // with the file, the line and what is wrong on standard error, when nothing was loaded.
+    bool loadTuning (const juce::File& scale, const juce::File& keyboardMap);
     // Starts the instrument and says how the first connection went.
     ConnectOutcome start();
 

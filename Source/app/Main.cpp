@@ -109,7 +109,7 @@ int main (int argc, char* argv[])
             return 2;
 
         case CommandLine::Mode::headless:
-            return HeadlessRunner::run (commandLine.presetFile);
+            return HeadlessRunner::run (commandLine);
 
         case CommandLine::Mode::window:
             break;

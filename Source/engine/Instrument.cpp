@@ -34,4 +34,19 @@ PresetLoadResult Instrument::loadPreset (const juce::File& file)
     return result;
 }
 
+juce::String Instrument::loadTuning (const juce::File& scale, const juce::File& keyboardMap)
+{
+    juce::String error;
+
+    if (const auto tuning = Tuning::fromFiles (scale, keyboardMap, error))
+        engine.changeTuning (*tuning);
+
+    return error;
+}
+
+void Instrument::useStandardTuning()
+{
+    engine.changeTuning (Tuning());
+}
+
 } // namespace padloom

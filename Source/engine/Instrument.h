@@ -42,6 +42,13 @@ public:
     // file that is refused changes nothing; the result says what happened, in words for the player.
     PresetLoadResult loadPreset (const juce::File& file);
 
+    // Plays in the tuning of a Scala scale and its keyboard mapping (juce::File() for none), from
+    // the next note on; the synthesiser is retuned as the mode needs. Returns why nothing was
+    // loaded, in one line naming the file, or empty.
+    juce::String loadTuning (const juce::File& scale, const juce::File& keyboardMap);
+    // Back to 12-tone equal temperament.
+    void useStandardTuning();
+
     Settings settings;
     MidiIO midiIO;
     Engine engine { settings, midiIO };

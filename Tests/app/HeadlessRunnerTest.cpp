@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,45 @@ namespace
 
         for (const auto& message : capture.bytesOn (MidiIO::Port::main))
             EXPECT_NE (message[0] & 0xF0, 0xB0) << "a controller on the main port";
+    }
+
+    // The command line's tuning replaces the preset's: an MPE preset saved in 12 steps plays 19,
+    // each note bent to its pitch.
+    TEST_F (HeadlessRunnerTest, TheTuningGivenReplacesThePresetsAndBendsItsMpeNotes)
+    {
+        Settings saved;
+        saved.expressionMode = Settings::ExpressionMode::mpe;
+        saved.isoLayout.isoNote.set (0, 61);
+        const auto preset = folder.getChildFile ("mpe.manta");
+        ASSERT_TRUE (saved.writePresetFile (preset));
+
+        juce::String scale = "! 19.scl\n19 equal\n19\n";
+
+        for (int step = 1; step <= 19; ++step)
+            scale << juce::String (1200.0 * step / 19, 5) << "\n";
+
+        const auto scaleFile = folder.getChildFile ("19.scl");
+        ASSERT_TRUE (scaleFile.replaceWithText (scale));
+
+        const auto controller = HidDouble::attach (L"4711");
+        CapturedStdout::start();
+        const bool loaded = runner->loadPreset (preset) && runner->loadTuning (scaleFile, juce::File());
+        const auto printed = CapturedStdout::take();
+        ASSERT_TRUE (loaded) << printed;
+        EXPECT_NE (printed.find ("tuning 19.scl: 19 steps to the period\n"), std::string::npos) << printed;
+        ASSERT_EQ (runner->start().result, Result::connected);
+
+        MidiCapture capture (instrument->midiIO);
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
+        const auto isNoteOn = [] (const std::vector<int>& m) { return (m[0] & 0xf0) == 0x90; };
+        ASSERT_TRUE (dispatchUntil ([&] { const auto b = capture.bytes(); return std::any_of (b.begin(), b.end(), isNoteOn); }));
+
+        // 63.158 cents above middle C: 61 bent down 36.842 cents at 48 semitones, the bend first.
+        const auto played = capture.bytes();
+        const auto noteOn = std::find_if (played.begin(), played.end(), isNoteOn);
+        ASSERT_GE (noteOn - played.begin(), 3);
+        EXPECT_EQ (*noteOn, std::vector<int> ({ 0x91, 61, (*noteOn)[2] }));
+        EXPECT_EQ (*(noteOn - 3), std::vector<int> ({ 0xe1, 8129 & 127, 8129 >> 7 }));
     }
 
     TEST_F (HeadlessRunnerTest, APresetThatCannotBeLoadedSaysWhyOnStandardError)

@@ -30,7 +30,7 @@ run()
     [ "$status" = "$expected" ] || { fail "$what: exit status $status, expected $expected"; return 1; }
 }
 
-usage_first_line="Usage: Padloom [--verbose] [--headless [--preset FILE]]"
+usage_first_line="Usage: Padloom [--verbose] [--headless [--preset FILE] [--tuning FILE.scl [--keyboard-map FILE.kbm]]]"
 
 # Asked for: on stdout, status 0.
 if run 0 "--help" --help; then
@@ -56,6 +56,9 @@ an unknown option beside --headless|--headless --bogus|unknown option '--bogus'
 an argument that is no option|play|unexpected argument 'play'
 --preset without a file|--headless --preset|--preset needs a file
 --preset without --headless|--preset live.manta|--preset is for --headless; the window loads presets from its file box
+--tuning without a file|--headless --tuning|--tuning needs a file
+--tuning without --headless|--tuning 19.scl|--tuning is for --headless; the window loads tunings with its Tuning button
+--keyboard-map without --tuning|--headless --keyboard-map a.kbm|--keyboard-map places a scale: give the scale with --tuning
 CASES
 
 # The window without a display: one clear line, status 1, no crash (a signal gives 128 and up).
@@ -75,6 +78,13 @@ status=$?
 # A preset that cannot be loaded ends the headless start at once: status 1, the reason on stderr.
 if run 1 "a missing preset" --headless --preset "$scratch/missing.manta"; then
     [ "$(cat "$err")" = "Padloom: Could not read missing.manta; nothing was loaded" ] || fail "a missing preset: said '$(cat "$err")'"
+fi
+
+# So does a tuning that cannot be loaded, with the file, the line and what is wrong.
+printf '! broken\n19 steps\n19\n63.2\n' > "$scratch/broken.scl"
+if run 1 "a broken tuning" --headless --tuning "$scratch/broken.scl"; then
+    [ "$(cat "$err")" = "Padloom: broken.scl: line 4: 19 pitches announced, 1 given; nothing was loaded" ] \
+        || fail "a broken tuning: said '$(cat "$err")'"
 fi
 
 # wait_for_line TEXT SECONDS: until the running headless Padloom has printed the line.
