@@ -44,6 +44,24 @@ juce::String Instrument::loadTuning (const juce::File& scale, const juce::File& 
     return error;
 }
 
+juce::String Instrument::loadKeyboardMap (const juce::File& keyboardMap)
+{
+    if (settings.tuning.isStandard())
+        return "a keyboard mapping places a Scala scale: load the scale first";
+
+    auto files = settings.tuning.files();
+    files.mapName = keyboardMap.getFileName();
+    juce::String error;
+
+    if (! Tuning::readFile (keyboardMap, files.mapText, error))
+        return error;
+
+    if (const auto tuning = Tuning::fromFiles (files, error))
+        engine.changeTuning (*tuning);
+
+    return error;
+}
+
 void Instrument::useStandardTuning()
 {
     engine.changeTuning (Tuning());

@@ -46,6 +46,9 @@ public:
     // the next note on; the synthesiser is retuned as the mode needs. Returns why nothing was
     // loaded, in one line naming the file, or empty.
     juce::String loadTuning (const juce::File& scale, const juce::File& keyboardMap);
+    // Places the tuning's scale by another keyboard mapping; the built-in tuning has no scale to
+    // place. Returns why nothing was loaded, or empty.
+    juce::String loadKeyboardMap (const juce::File& keyboardMap);
     // Back to 12-tone equal temperament.
     void useStandardTuning();
 

@@ -32,4 +32,11 @@ void IsoLayout::setUpRight (int interval)
     fillIsoNoteMap();
 }
 
+void IsoLayout::setIntervals (int upLeftInterval, int upRightInterval)
+{
+    upLeft = upLeftInterval;
+    upRight = upRightInterval;
+    fillIsoNoteMap();
+}
+
 } // namespace padloom

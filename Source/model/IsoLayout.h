@@ -13,15 +13,16 @@ public:
     PadTable& noteTable() noexcept override     { return isoNote; }
 
     // Recomputes isoNote from isoBaseNote and the two intervals, then refreshes. Notes are not
-    // clamped: with intervals of -12..12 they span -150..210.
+    // clamped: they span NoteLayout::lowestNote..highestNote.
     void fillIsoNoteMap();
 
-    // Each sets its interval (-12..12), then recomputes the notes.
+    // Each sets its intervals (-maxInterval..maxInterval), then recomputes the notes.
     void setUpLeft (int interval);
     void setUpRight (int interval);
+    void setIntervals (int upLeftInterval, int upRightInterval);
 
-    int upLeft = 5;     // semitones to the upper-left neighbour, -12..12
-    int upRight = 7;    // semitones to the upper-right neighbour, -12..12
+    int upLeft = 5;     // steps of the tuning to the upper-left neighbour
+    int upRight = 7;    // steps of the tuning to the upper-right neighbour
     PadTable isoNote;   // all 0 until fillIsoNoteMap; a loaded table stays as loaded until then
     int isoBaseNote = 30;
 };

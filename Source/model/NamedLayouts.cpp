@@ -10,9 +10,8 @@ int NamedLayouts::fifthOf (int steps)
     return (int) std::lround (steps * std::log2 (1.5));
 }
 
-std::vector<NamedLayouts::Layout> NamedLayouts::forSteps (int steps)
+std::vector<NamedLayouts::Layout> NamedLayouts::forSteps (int steps, int fifth)
 {
-    const int fifth = fifthOf (steps);
     const int fourth = steps - fifth;
     const int majorThird = 4 * fifth - 2 * steps;
     const int minorThird = fifth - majorThird;

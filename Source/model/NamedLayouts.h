@@ -25,8 +25,10 @@ namespace NamedLayouts
     // The division's best fifth, in steps.
     int fifthOf (int steps);
 
-    // Wicki-Hayden, the harmonic table, Janko, Bosanquet-Wilson and fourths, in that order.
-    std::vector<Layout> forSteps (int steps);
+    // Wicki-Hayden, the harmonic table, Janko, Bosanquet-Wilson and fourths, in that order; for a
+    // scale that is no equal division, from the degree that stands for its fifth.
+    std::vector<Layout> forSteps (int steps, int fifth);
+    inline std::vector<Layout> forSteps (int steps)     { return forSteps (steps, fifthOf (steps)); }
 }
 
 } // namespace padloom

@@ -352,27 +352,36 @@ std::optional<Tuning> Tuning::fromFiles (const Files& files, juce::String& error
     return tuning;
 }
 
-// A file that cannot be read is named like a broken one.
+// A file that cannot be read is named like a broken one. At most one byte past the bound is read,
+// whatever size the file claims: a device file may never end.
+bool Tuning::readFile (const juce::File& file, juce::String& text, juce::String& error)
+{
+    juce::FileInputStream stream (file);
+
+    if (! file.existsAsFile() || ! stream.openedOk())
+    {
+        error = file.getFileName() + ": no such file, or it cannot be read";
+        return false;
+    }
+
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
+
+    if ((juce::int64) bytes.getSize() > maxFileBytes)
+    {
+        error = file.getFileName() + ": larger than a Scala file can be";
+        return false;
+    }
+
+    text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return true;
+}
+
 std::optional<Tuning> Tuning::fromFiles (const juce::File& scaleFile, const juce::File& mapFile, juce::String& error)
 {
     Files files { scaleFile.getFileName(), {}, mapFile.getFileName(), {} };
 
-    const auto read = [&] (const juce::File& file, juce::String& text)
-    {
-        if (file == juce::File())
-            return true;
-
-        if (! file.existsAsFile() || file.getSize() > maxFileBytes)
-        {
-            error = file.getFileName() + (file.existsAsFile() ? ": larger than a Scala file can be" : ": no such file");
-            return false;
-        }
-
-        text = file.loadFileAsString();
-        return true;
-    };
-
-    if (! read (scaleFile, files.scaleText) || ! read (mapFile, files.mapText))
+    if (! readFile (scaleFile, files.scaleText, error) || (mapFile != juce::File() && ! readFile (mapFile, files.mapText, error)))
         return {};
 
     return fromFiles (files, error);

@@ -5,8 +5,8 @@
 namespace padloom
 {
 
-FreeLayoutEditor::FreeLayoutEditor (FreeLayout& layoutShown)
-    : LayoutEditor (layoutShown, { juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
+FreeLayoutEditor::FreeLayoutEditor (FreeLayout& layoutShown, const Tuning& tuningShown)
+    : LayoutEditor (layoutShown, tuningShown, { juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
                     "LEDs by Midi Note"),
       freeLayout (layoutShown)
 {

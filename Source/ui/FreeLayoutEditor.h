@@ -12,7 +12,7 @@ namespace padloom
 class FreeLayoutEditor : public LayoutEditor
 {
 public:
-    explicit FreeLayoutEditor (FreeLayout& layoutShown);
+    FreeLayoutEditor (FreeLayout& layoutShown, const Tuning& tuningShown);
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDownNotes (const juce::MouseEvent& event);

@@ -18,8 +18,8 @@ namespace
     LedMantaMode ledModeOfItem (int itemId) noexcept        { return (LedMantaMode) (itemId - 1); }
 }
 
-LayoutEditor::LayoutEditor (NoteLayout& layoutShown, Palette colours, const juce::String& midiNoteItemText)
-    : layout (layoutShown), palette (colours)
+LayoutEditor::LayoutEditor (NoteLayout& layoutShown, const Tuning& tuningShown, Palette colours, const juce::String& midiNoteItemText)
+    : layout (layoutShown), tuning (tuningShown), palette (colours)
 {
     clearButton.setTooltip ("turn all LEDs off in current layout mode (no undo)");
     clearButton.addListener (this);
@@ -29,6 +29,7 @@ LayoutEditor::LayoutEditor (NoteLayout& layoutShown, Palette colours, const juce
     settingModeBox.addItem ("LEDs by Pitch Class", itemIdOf (LedSettingMode::byPitchClass));
     settingModeBox.addItem ("LEDs by Pad", itemIdOf (LedSettingMode::byPad));
     settingModeBox.addItem (midiNoteItemText, itemIdOf (LedSettingMode::byMidiNote));
+    settingModeBox.addItem ("LEDs by Scale", itemIdOf (LedSettingMode::byScale));
     settingModeBox.addListener (this);
     addAndMakeVisible (settingModeBox);
 
@@ -74,9 +75,16 @@ void LayoutEditor::paint (juce::Graphics& g)
     for (int pad = 0; pad < numPads; ++pad)
     {
         const int note = notes[pad];
-        const auto text = NoteLayout::getNoteNameFromNumber (note) + juce::String (NoteLayout::getOctaveFromNumber (note));
-        pads.drawPad (g, pad, padColour (layout.resolvedLedArray[pad]), text, palette.noteText);
+        pads.drawPad (g, pad, padColour (layout.resolvedLedArray[pad]), nameOf (note), palette.noteText);
     }
+}
+
+juce::String LayoutEditor::nameOf (int note) const
+{
+    if (tuning.stepsPerPeriod() != 12)
+        return tuning.degreeName (note);
+
+    return NoteLayout::getNoteNameFromNumber (note) + juce::String (NoteLayout::getOctaveFromNumber (note));
 }
 
 void LayoutEditor::comboBoxChanged (juce::ComboBox* box)

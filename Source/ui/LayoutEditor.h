@@ -3,13 +3,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/NoteLayout.h"
+#include "model/Tuning.h"
 #include "ui/PadGrid.h"
 
 namespace padloom
 {
 
-// What the isomorphic and the free layout editor share, on screen: the pads with their notes in
-// the colours of their resolved LED codes, the LED click, and the LED setting-mode box, the
+// What the isomorphic and the free layout editor share, on screen: the pads with their notes (as
+// 12-tone names, or in a tuning of other than 12 steps as its degrees) in the colours of their
+// resolved LED codes, the LED click, and the LED setting-mode box, the
 // device LED-mode box and "Clear". The tables and what the controls do to them belong to the
 // layout (NoteLayout); the editor follows the layout's change messages, also when the engine
 // thread changed it.
@@ -67,14 +69,17 @@ protected:
         int xR;       // the left edge of its right half
     };
 
-    LayoutEditor (NoteLayout& layoutShown, Palette colours, const juce::String& midiNoteItemText);
+    // The tuning must outlive the editor; it names the pads' notes.
+    LayoutEditor (NoteLayout& layoutShown, const Tuning& tuningShown, Palette colours, const juce::String& midiNoteItemText);
 
     // Sizes and places the pads for the component's current size; the controls go in the column.
     ControlColumn layOutPads();
 
     NoteLayout& layout;
+    const Tuning& tuning;
 
 private:
+    juce::String nameOf (int note) const;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     juce::Colour padColour (int code) const;
 

@@ -120,6 +120,7 @@ MainPanel::MainPanel (Instrument& instrumentToPlay)
 
     setUpControls();
     showSettings();
+    tuningControls.onFailure = [this] (const juce::String& why) { showStatusIfAny (why); };
     padloom::trace ("main component constructed");
 
     auto& connection = instrument.connection;
@@ -286,7 +287,7 @@ void MainPanel::setUpControls()
         &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton, &fastVelButton,
         &semitoneDownButton, &semitoneUpButton, &octaveDownButton, &octaveUpButton, &allNotesOffButton,
         &connectButton, &copyNotesButton, &copyLedsIsoToFreeBox, &copyLedsFreeToIsoBox,
-        &mpeMembersBox, &mpeBendRangeBox, &mpeConfigButton,
+        &mpeMembersBox, &mpeBendRangeBox, &mpeConfigButton, &tuningControls,
         &statusLabel, &expressionSettingsLabel, &layoutSettingsLabel
     };
 
@@ -364,6 +365,10 @@ void MainPanel::resized()
     expressionPanel = truncated (half, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.55f, 7.0f * (float) h + half);
     layoutPanel = truncated ((float) (m / 4) + 0.55f * (float) width, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.45f, 7.0f * (float) h + half);
     editorArea = truncated (half, (float) height * 0.54f, width - m, (float) height * 0.4f);
+
+    // The tuning's two rows fill the layout panel right of the transposition buttons.
+    const float tuningX = 2.0f * c + xR;
+    tuningControls.setBounds (truncated (tuningX, row (3), (float) layoutPanel.getRight() - half - tuningX, (float) h + rowH));
 
     // The layout title reaches to its panel's right edge, so it reads whole at every size.
     place (layoutSettingsLabel, xR, 2.0f * (float) h + 1.5f * (float) m, (float) layoutPanel.getRight() - xR);
@@ -661,6 +666,7 @@ void MainPanel::loadGuiFromModel()
     padloom::trace ("refreshing gui from model");
 
     showSettings();
+    tuningControls.showSettings();
     isoLayoutEditor.loadBoxesFromModel();
     freeLayoutEditor.loadBoxesFromModel();
     showEditor();

@@ -10,7 +10,8 @@
 #include "ui/IsoLayoutEditor.h"
 #include "ui/LineCurveEditor.h"
 #include "ui/MapperCurveEditor.h"
-#include "ui/PresetFileAsker.h"
+#include "ui/FileAsker.h"
+#include "ui/TuningControls.h"
 
 namespace padloom
 {
@@ -104,12 +105,13 @@ public:
     juce::TextButton copyNotesButton;
     juce::TextButton mpeConfigButton;
     // Where the file box asks for a file: the native dialog, unless a test puts another here.
-    std::unique_ptr<PresetFileAsker> fileAsker = std::make_unique<NativePresetFileAsker>();
+    std::unique_ptr<FileAsker> fileAsker = std::make_unique<NativeFileAsker>();
     Instrument& instrument;
     LineCurveEditor lineCurveEditor { instrument.settings.lineCurve };
     MapperCurveEditor mapperCurveEditor { instrument.settings.mapperCurve };
-    IsoLayoutEditor isoLayoutEditor { instrument.settings.isoLayout };
-    FreeLayoutEditor freeLayoutEditor { instrument.settings.freeLayout };
+    IsoLayoutEditor isoLayoutEditor { instrument.settings.isoLayout, instrument.settings.tuning };
+    FreeLayoutEditor freeLayoutEditor { instrument.settings.freeLayout, instrument.settings.tuning };
+    TuningControls tuningControls { instrument, fileAsker };
 
 private:
     void showMissingMidiPorts();

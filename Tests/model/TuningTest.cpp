@@ -230,7 +230,7 @@ namespace
         }
     }
 
-    TEST (Tuning, FromFilesOnDiskRefusesAMissingOrEmptyFile)
+    TEST (Tuning, FromFilesOnDiskRefusesAMissingEmptyOrEndlessFile)
     {
         const juce::TemporaryFile scale (".scl"), empty (".scl");
         ASSERT_TRUE (scale.getFile().replaceWithText (equalSteps (31)));
@@ -243,9 +243,13 @@ namespace
         EXPECT_EQ (tuning->files().scaleName, scale.getFile().getFileName());
 
         EXPECT_FALSE (Tuning::fromFiles (scale.getFile().getSiblingFile ("missing.scl"), juce::File(), error).has_value());
-        EXPECT_EQ (error, "missing.scl: no such file");
+        EXPECT_EQ (error, "missing.scl: no such file, or it cannot be read");
         EXPECT_FALSE (Tuning::fromFiles (empty.getFile(), juce::File(), error).has_value());
         EXPECT_EQ (error, empty.getFile().getFileName() + ": line 1: the file is empty");
+
+        // A device file that never ends is refused at the bound.
+        EXPECT_FALSE (Tuning::fromFiles (juce::File ("/dev/zero"), juce::File(), error).has_value());
+        EXPECT_EQ (error, "zero: larger than a Scala file can be");
     }
 
     // Degrees count from the mapping's middle note, in the period it starts; the pads show them.

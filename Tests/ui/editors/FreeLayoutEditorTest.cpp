@@ -37,7 +37,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         Settings data;
         FreeLayout& layout = data.freeLayout;
-        FreeLayoutEditor arb { layout };
+        FreeLayoutEditor arb { layout, data.tuning };
     };
 
     // ---- layout

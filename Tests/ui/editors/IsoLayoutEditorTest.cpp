@@ -55,7 +55,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         Settings data;
         IsoLayout& layout = data.isoLayout;
-        IsoLayoutEditor iso { layout };
+        IsoLayoutEditor iso { layout, data.tuning };
     };
 
     // ---- layout
@@ -161,7 +161,7 @@ namespace
 
     TEST_F (IsoLayoutEditorTest, AnEditorNeverSizedHitsNoPad)
     {
-        IsoLayoutEditor unsized { layout };
+        IsoLayoutEditor unsized { layout, data.tuning };
         layout.settingMode = LedSettingMode::byPad;
         unsized.mouseDown (mouseEvent (unsized, { 23, 217 }));
 

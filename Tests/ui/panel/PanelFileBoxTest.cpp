@@ -14,34 +14,6 @@ namespace
     constexpr int saveItem = 2;
     constexpr int loadItem = 3;
 
-    // Stands in for the dialog: remembers what it was asked and answers when the test says so.
-    class FakeFileAsker : public PresetFileAsker
-    {
-    public:
-        enum class Question { none, save, load };
-
-        void askForFileToSave (Answer answer) override  { ask (Question::save, std::move (answer)); }
-        void askForFileToLoad (Answer answer) override  { ask (Question::load, std::move (answer)); }
-
-        void answer (const juce::File& file)
-        {
-            ASSERT_TRUE (pending != nullptr);
-            std::exchange (pending, nullptr) (file);
-        }
-
-        Question question = Question::none;
-        int questionsAsked = 0;
-        Answer pending;
-
-    private:
-        void ask (Question asked, Answer answerWith)
-        {
-            question = asked;
-            ++questionsAsked;
-            pending = std::move (answerWith);
-        }
-    };
-
     // What the user sees of every control (the shown editor's too) and where expression goes.
     using Snapshot = std::map<juce::String, juce::String>;
 
@@ -384,14 +356,14 @@ namespace
         if (juce::FileChooser::isPlatformDialogAvailable())
             GTEST_SKIP() << "a native dialog process cannot be dismissed from here";
 
-        const std::pair<void (PresetFileAsker::*) (PresetFileAsker::Answer), const char*> questions[] = {
-            { &PresetFileAsker::askForFileToSave, "Please select manta file or enter filename" },
-            { &PresetFileAsker::askForFileToLoad, "Please select a .manta file to load" },
+        const std::pair<void (FileAsker::*) (FileAsker::Answer), const char*> questions[] = {
+            { &FileAsker::askForFileToSave, "Please select manta file or enter filename" },
+            { &FileAsker::askForFileToLoad, "Please select a .manta file to load" },
         };
 
         for (const auto& [ask, title] : questions)
         {
-            NativePresetFileAsker native;
+            NativeFileAsker native;
             bool answered = false;
             juce::File answer { "/not/answered" };
 

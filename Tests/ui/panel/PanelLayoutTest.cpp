@@ -312,7 +312,7 @@ namespace
             &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton, &panel->fastVelButton,
             &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
             &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
-            &panel->copyLedsFreeToIsoBox, &panel->mpeMembersBox, &panel->mpeBendRangeBox, &panel->mpeConfigButton, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
+            &panel->copyLedsFreeToIsoBox, &panel->mpeMembersBox, &panel->mpeBendRangeBox, &panel->mpeConfigButton, &panel->tuningControls, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
             &panel->lineCurveEditor
         };
 

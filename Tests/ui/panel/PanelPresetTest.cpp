@@ -77,8 +77,14 @@ namespace
         EXPECT_EQ (panel->freeLayoutEditor.ledModeBox.getSelectedId(), 2);
         EXPECT_EQ (panel->isoLayoutEditor.settingModeBox.getSelectedId(), 3);
         EXPECT_EQ (panel->isoLayoutEditor.ledModeBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->isoLayoutEditor.upLeftBox.getSelectedId(), 16);
-        EXPECT_EQ (panel->isoLayoutEditor.upRightBox.getSelectedId(), 1);
+        // In the preset's 19 steps the interval lists run from 19 down to -19.
+        EXPECT_EQ (panel->isoLayoutEditor.maxInterval(), 19);
+        EXPECT_EQ (panel->isoLayoutEditor.upLeftBox.getText(), "-3");
+        EXPECT_EQ (panel->isoLayoutEditor.upRightBox.getText(), "12");
+        EXPECT_EQ (panel->tuningControls.tuningBox.getText(), "nineteen.scl");
+        EXPECT_EQ (panel->tuningControls.scaleBox.getSelectedId(), 12);
+        EXPECT_FALSE (panel->tuningControls.scaleBox.isEnabled());
+        EXPECT_EQ (panel->tuningControls.rootBox.getText(), "degree 9");
 
         // The loaded edit mode is shown, and its layout is the active one.
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());

@@ -31,6 +31,41 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
     return true;
 }
 
+// Stands in for the file dialog: remembers what it was asked and answers when the test says so.
+class FakeFileAsker : public FileAsker
+{
+public:
+    enum class Question { none, save, load, open };
+
+    void askForFileToSave (Answer answer) override  { ask (Question::save, std::move (answer)); }
+    void askForFileToLoad (Answer answer) override  { ask (Question::load, std::move (answer)); }
+
+    void askForFileToOpen (const juce::String&, const juce::String& filePatterns, Answer answer) override
+    {
+        patterns = filePatterns;
+        ask (Question::open, std::move (answer));
+    }
+
+    void answer (const juce::File& file)
+    {
+        ASSERT_TRUE (pending != nullptr);
+        std::exchange (pending, nullptr) (file);
+    }
+
+    Question question = Question::none;
+    juce::String patterns;   // of the last file to open
+    int questionsAsked = 0;
+    Answer pending;
+
+private:
+    void ask (Question asked, Answer answerWith)
+    {
+        question = asked;
+        ++questionsAsked;
+        pending = std::move (answerWith);
+    }
+};
+
 // The instrument and its main panel built as the application builds them, on a virtual bus that is empty or holds one
 // controller with the serial number 12345, so that its constructor finds what the test wants.
 // The instrument hears of controllers coming and going from controllerEvents, which tells only

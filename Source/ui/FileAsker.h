@@ -9,20 +9,23 @@ namespace padloom
 {
 
 /*
-    Where the main panel asks the user which preset file to save to or load from. The answer
+    Where the main panel asks the user which file to save a preset to, or which preset or tuning
+    file to load. The answer
     arrives later, on the message thread; an empty juce::File means the user cancelled. One
     question is open at a time. Destroying the asker closes an open dialog, whose answer then
     never comes.
 */
-class PresetFileAsker
+class FileAsker
 {
 public:
     using Answer = std::function<void (const juce::File&)>;
 
-    virtual ~PresetFileAsker() = default;
+    virtual ~FileAsker() = default;
 
     virtual void askForFileToSave (Answer answer) = 0;
     virtual void askForFileToLoad (Answer answer) = 0;
+    // A file to read that matches patterns ("*.scl", say).
+    virtual void askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer) = 0;
 };
 
 /*
@@ -31,14 +34,15 @@ public:
     the application quits they wait for the dialog to be dismissed; launched asynchronously, the
     dialog belongs to this object and goes when it goes (the dialog process is killed).
 */
-class NativePresetFileAsker final : public PresetFileAsker
+class NativeFileAsker final : public FileAsker
 {
 public:
     void askForFileToSave (Answer answer) override;
     void askForFileToLoad (Answer answer) override;
+    void askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer) override;
 
 private:
-    void launch (const juce::String& title, int flags, Answer answer);
+    void launch (const juce::String& title, int flags, const juce::String& patterns, Answer answer);
 
     std::unique_ptr<juce::FileChooser> chooser;
 };

@@ -1,0 +1,36 @@
+#include "ui/FileAsker.h"
+
+namespace padloom
+{
+
+void NativeFileAsker::askForFileToSave (Answer answer)
+{
+    // The file is written at exactly the chosen path: no extension is added.
+    launch ("Please select manta file or enter filename",
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::warnAboutOverwriting,
+            "*.manta", std::move (answer));
+}
+
+void NativeFileAsker::askForFileToLoad (Answer answer)
+{
+    askForFileToOpen ("Please select a .manta file to load", "*.manta", std::move (answer));
+}
+
+void NativeFileAsker::askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer)
+{
+    launch (title, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, patterns, std::move (answer));
+}
+
+void NativeFileAsker::launch (const juce::String& title, int flags, const juce::String& patterns, Answer answer)
+{
+    chooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                                   patterns, true);
+
+    chooser->launchAsync (flags, [answer = std::move (answer)] (const juce::FileChooser& finished)
+    {
+        answer (finished.getResult());   // empty when cancelled
+    });
+}
+
+} // namespace padloom

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/Instrument.h"
+#include "ui/FileAsker.h"
+
+namespace padloom
+{
+
+/*
+    The tuning and the scale, in the main panel: a box that loads a Scala scale or keyboard
+    mapping, or returns to 12-tone equal, and shows the tuning's name; and the scale and root that
+    light the pads by scale. With a Scala tuning its degrees are the scale, so the scale box rests
+    and the roots are its degrees.
+
+    A file that cannot be loaded changes nothing; the reason, naming the file and the line, goes
+    to the panel's status line. While a file dialog is open the panel is disabled, as for presets.
+*/
+class TuningControls : public juce::Component,
+                       private juce::ComboBox::Listener
+{
+public:
+    enum TuningChoice { standardChoice = 1, scaleChoice, keyboardMapChoice };
+
+    // asker: the panel's, as it is at each question (a test may replace it).
+    TuningControls (Instrument& instrumentToTune, std::unique_ptr<FileAsker>& asker);
+    ~TuningControls() override;
+
+    // Brings the boxes in line with the settings, without notifications.
+    void showSettings();
+    void resized() override;
+
+    // Told on the message thread why a tuning was not loaded, for the status line. The editors
+    // follow a new tuning through their layouts' change messages.
+    std::function<void (const juce::String& status)> onFailure;
+
+    juce::ComboBox tuningBox;   // shows the tuning's name; item ids are TuningChoice
+    juce::ComboBox scaleBox;    // item id = index of Scales::all + 1
+    juce::ComboBox rootBox;     // item id = root + 1
+
+private:
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void tuningChosen (int choice);
+    void loaded (const juce::String& error);
+
+    Instrument& instrument;
+    std::unique_ptr<FileAsker>& fileAsker;
+
+    JUCE_DECLARE_NON_COPYABLE (TuningControls)
+};
+
+} // namespace padloom
