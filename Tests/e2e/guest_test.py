@@ -12,6 +12,7 @@ HIDAPI_WRAPPER is the library, preloaded into headless Padloom in front of the r
 records two threads inside hidapi at once for one handle.
 """
 import collections
+import math
 import os
 import re
 import signal
@@ -485,18 +486,34 @@ def mpe_zone_told(dump, members, bend_range, since=0):
                   max(since, configuration))
 
 
+def nineteen_steps_bent(note, bend_range):
+    """The 12-tone note and the pitch bend (as aseqdump shows it, from -8192) that play a note of
+    19 equal steps to the octave from middle C, as an MPE member note."""
+    number = 60 + (note - 60) * 12 / 19
+    nearest = int(math.floor(number + 0.5))
+    offset = (number - nearest) / bend_range * 8192
+    return nearest, int(math.copysign(math.floor(abs(offset) + 0.5), offset))
+
+
 def check_headless_mpe(padloom_path, controller, environment, processes, passed):
-    """Headless Padloom with a preset that plays MPE: a synthesiser that connects to MantaMainOut
-    after Padloom started is told the zone at once, without a click; a touch plays a note on a
-    member channel with its pressure as channel pressure; one that connects later still is told
-    the zone again."""
+    """Headless Padloom with a preset that plays MPE, in 19 equal steps to the octave from the
+    command line: a synthesiser that connects to MantaMainOut after Padloom started is told the
+    zone at once, without a click; a touch plays the nearest 12-tone note on a member channel, bent
+    to its pitch before the note on, with its pressure as channel pressure; one that connects later
+    still is told the zone again."""
     environment = {key: value for key, value in environment.items() if key not in ("LD_PRELOAD", "PADLOOM_HIDAPI_REPORT")}
-    preset = os.path.join(tempfile.mkdtemp(), "mpe.manta")
+    folder = tempfile.mkdtemp()
+    preset = os.path.join(folder, "mpe.manta")
     with open(preset, "w", encoding="utf-8") as file:
         file.write(live_preset_xml(expressionMode=5, mpeMemberChannels=4, mpeBendRange=24))
+    scale = os.path.join(folder, "19-edo.scl")
+    with open(scale, "w", encoding="utf-8") as file:
+        file.write("! 19-edo.scl\n19 equal steps to the octave\n19\n" + "".join(f"{1200 * step / 19:.5f}\n" for step in range(1, 20)))
 
     since_controller = controller.mark()
-    headless = Watched("Padloom --headless (MPE)", [padloom_path, "--verbose", "--headless", "--preset", preset], env=environment)
+    headless = Watched("Padloom --headless (MPE)", [padloom_path, "--verbose", "--headless", "--preset", preset, "--tuning", scale],
+                       env=environment)
+    headless.wait_for("the tuning", lambda line: line == "tuning 19-edo.scl: 19 steps to the period")
     processes.append(headless)
     headless.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {SERIAL}")
     controller.wait_for("the LED refresh of the MPE preset's layout", frame_where(lambda f: f == layout_frame(live_note, LIVE_COLOURS)),
@@ -509,14 +526,22 @@ def check_headless_mpe(padloom_path, controller, environment, processes, passed)
     passed("a synthesiser that connected to headless Padloom's MantaMainOut after its start was told the MPE zone "
            "(4 member channels, 24 semitones) without a click")
 
-    note = live_note(LIVE_PAD)
+    note, bend = nineteen_steps_bent(live_note(LIVE_PAD), 24)
     since = synthesiser.mark()
     controller.write(f"pad {LIVE_PAD} 0\npad {LIVE_PAD} 60 120 180\n")
+    bent = synthesiser.wait_for_index(f"the pitch bend of pad {LIVE_PAD}'s note on the first member channel ({bend})",
+                                      lambda line: re.search(rf"Pitch bend\s+1, value {bend}$", line) is not None, since, STEP_TIMEOUT)
     synthesiser.wait_for(f"the note on of pad {LIVE_PAD} on the first member channel (note {note})",
-                         lambda line: re.search(rf"Note on\s+1, note {note}, velocity [1-9]", line) is not None, since)
+                         lambda line: re.search(rf"Note on\s+1, note {note}, velocity [1-9]", line) is not None, bent)
     synthesiser.wait_for("its pressure as channel pressure on the member channel",
                          lambda line: re.search(r"Channel aftertouch\s+1, value [1-9]", line) is not None, since)
-    passed(f"a touch on pad {LIVE_PAD} played note {note} on member channel 2, its pressure as channel pressure there")
+    for line in list(synthesiser.lines)[bent:]:
+        if re.search(r"Pitch bend|Note on|Channel aftertouch\s+1, value [1-9]", line):
+            print(f"    aseqdump: {line.strip()}", flush=True)
+            if "Note on" in line:
+                break
+    passed(f"a touch on pad {LIVE_PAD}, degree {live_note(LIVE_PAD) - 60} of 19 steps above middle C, played 12-tone note {note} "
+           f"on member channel 2 bent by {bend} before its note on, its pressure as channel pressure there")
 
     later = Watched("aseqdump (a later synthesiser)", ["stdbuf", "-oL", "aseqdump", "-p", sequencer_ports()["MantaMainOut"]])
     processes.append(later)
