@@ -81,8 +81,9 @@ void LayoutEditor::paint (juce::Graphics& g)
 
 juce::String LayoutEditor::nameOf (int note) const
 {
+    // A pad is too narrow for a degree and its octave side by side.
     if (tuning.stepsPerPeriod() != 12)
-        return tuning.degreeName (note);
+        return tuning.degreeName (note).replaceCharacter (' ', '\n');
 
     return NoteLayout::getNoteNameFromNumber (note) + juce::String (NoteLayout::getOctaveFromNumber (note));
 }

@@ -64,7 +64,9 @@ void PadGrid::drawPad (juce::Graphics& g, int pad, juce::Colour fill, const juce
 
     g.setColour (textColour);
     g.setFont ((float) size * 0.45f);
-    g.drawText (text, (int) c.x - size / 2, (int) c.y - size / 2, size, size, juce::Justification::centred, true);
+
+    // A degree over its octave takes two lines.
+    g.drawFittedText (text, (int) c.x - size / 2, (int) c.y - size / 2, size, size, juce::Justification::centred, 2, 0.8f);
 }
 
 } // namespace padloom

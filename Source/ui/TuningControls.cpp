@@ -60,7 +60,7 @@ void TuningControls::showSettings()
     rootBox.clear (quietly);
 
     for (int root = 0; root < roots; ++root)
-        rootBox.addItem (tuning.isStandard() ? juce::String (pitchClassNames[root]) : "degree " + juce::String (root), root + 1);
+        rootBox.addItem (tuning.isStandard() ? juce::String (pitchClassNames[root]) : juce::String (root), root + 1);
 
     rootBox.setSelectedId (settings.scaleRoot % roots + 1, quietly);
 }

@@ -40,7 +40,7 @@ public:
 
     juce::ComboBox tuningBox;   // shows the tuning's name; item ids are TuningChoice
     juce::ComboBox scaleBox;    // item id = index of Scales::all + 1
-    juce::ComboBox rootBox;     // item id = root + 1
+    juce::ComboBox rootBox;     // item id = root + 1: a pitch class by name, or a degree by number
 
 private:
     void comboBoxChanged (juce::ComboBox* box) override;

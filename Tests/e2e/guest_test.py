@@ -52,13 +52,15 @@ def iso_note(base, up_left, up_right, pad):
     return base + (row + 1) // 2 * up_right + row // 2 * up_left + column * (up_right - up_left)
 
 
-def layout_frame(note_of_pad, colour_of_pitch_class):
-    """The LED frame of a layout whose pads are lit by pitch class (0 is A). Bytes 0-5 are the
-    yellow rows, 10-15 the red rows (bit n is column n), byte 9 the control bits."""
+def layout_frame(note_of_pad, colour_of_pitch_class, colour_of_note=None):
+    """The LED frame of a layout whose pads are lit by pitch class (0 is A), or by a colour for
+    each note. Bytes 0-5 are the yellow rows, 10-15 the red rows (bit n is column n), byte 9 the
+    control bits."""
+    colour_of_note = colour_of_note or (lambda note: colour_of_pitch_class.get((note - 9) % 12))
     frame = [0] * 16
     for pad in range(48):
         row, column = divmod(pad, 8)
-        colour = colour_of_pitch_class.get((note_of_pad(pad) - 9) % 12)
+        colour = colour_of_note(note_of_pad(pad))
         if colour == "yellow":
             frame[row] |= 1 << column
         elif colour == "red":
@@ -505,7 +507,7 @@ def check_headless_mpe(padloom_path, controller, environment, processes, passed)
     folder = tempfile.mkdtemp()
     preset = os.path.join(folder, "mpe.manta")
     with open(preset, "w", encoding="utf-8") as file:
-        file.write(live_preset_xml(expressionMode=5, mpeMemberChannels=4, mpeBendRange=24))
+        file.write(live_preset_xml(expressionMode=5, mpeMemberChannels=4, mpeBendRange=24, settingModeIso=4))
     scale = os.path.join(folder, "19-edo.scl")
     with open(scale, "w", encoding="utf-8") as file:
         file.write("! 19-edo.scl\n19 equal steps to the octave\n19\n" + "".join(f"{1200 * step / 19:.5f}\n" for step in range(1, 20)))
@@ -516,8 +518,11 @@ def check_headless_mpe(padloom_path, controller, environment, processes, passed)
     headless.wait_for("the tuning", lambda line: line == "tuning 19-edo.scl: 19 steps to the period")
     processes.append(headless)
     headless.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {SERIAL}")
-    controller.wait_for("the LED refresh of the MPE preset's layout", frame_where(lambda f: f == layout_frame(live_note, LIVE_COLOURS)),
+    # Lit by the scale, whose degrees are the tuning's: degree 0 (middle C's) red, every other yellow.
+    by_scale = layout_frame(live_note, None, lambda note: "red" if (note - 60) % 19 == 0 else "yellow")
+    controller.wait_for("the LED frame of the MPE preset's layout lit by the 19-step scale", frame_where(lambda f: f == by_scale),
                         since_controller)
+    passed("headless Padloom lit the preset's layout by the scale of its 19-step tuning: degree 0 red, the other degrees yellow")
 
     wait_until("headless Padloom's sequencer ports", lambda: "MantaMainOut" in sequencer_ports())
     synthesiser = Watched("aseqdump (MPE synthesiser)", ["stdbuf", "-oL", "aseqdump", "-p", sequencer_ports()["MantaMainOut"]])

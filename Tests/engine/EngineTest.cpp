@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -29,7 +30,7 @@ namespace
 
     // The output report of a frame with the given pads lit; bytes 1-6 yellow rows, 10 the
     // configuration bits (pad LEDs under host control: bit 0), 11-16 red rows.
-    HidDouble::Report ledReport (std::initializer_list<int> yellowPads, std::initializer_list<int> redPads, bool hostControl)
+    HidDouble::Report ledReport (const std::vector<int>& yellowPads, const std::vector<int>& redPads, bool hostControl)
     {
         HidDouble::Report report (17, 0);
 
@@ -569,6 +570,32 @@ namespace
 
     //==============================================================================================
     // LED refresh
+
+    // By scale the controller gets the scale's root red and its other notes yellow: the isomorphic
+    // default from note 30 in D dorian, whose root D (38 on pad 4) is red and F# (30 on pad 0) dark.
+    TEST_F (EngineTest, ByScaleTheControllerGetsTheRootRedAndTheScaleYellow)
+    {
+        settings.setScale (4, 2);
+        settings.isoLayout.setSettingMode (LedSettingMode::byScale);
+        engine.serviceLedRequest();
+
+        std::vector<int> yellow, red;
+
+        for (int pad = 0; pad < 48; ++pad)
+        {
+            const int aboveD = (settings.isoLayout.isoNote[pad] - 2 + 120) % 12;
+            if (aboveD == 0)
+                red.push_back (pad);
+            else if (Scales::all[4].contains (aboveD))
+                yellow.push_back (pad);
+        }
+
+        const auto written = drainLeds();
+        ASSERT_FALSE (written.empty());
+        EXPECT_EQ (written.back(), ledReport (yellow, red, true));
+        EXPECT_EQ (std::count (red.begin(), red.end(), 4), 1);      // pad 4, note 38
+        EXPECT_EQ (std::count (yellow.begin(), yellow.end(), 0), 0);
+    }
 
     // A request is taken once, and painted from the active layout.
     TEST_F (EngineTest, RefreshSendsTheActiveLayoutsLedsOnce)

@@ -84,7 +84,7 @@ namespace
         EXPECT_EQ (panel->tuningControls.tuningBox.getText(), "nineteen.scl");
         EXPECT_EQ (panel->tuningControls.scaleBox.getSelectedId(), 12);
         EXPECT_FALSE (panel->tuningControls.scaleBox.isEnabled());
-        EXPECT_EQ (panel->tuningControls.rootBox.getText(), "degree 9");
+        EXPECT_EQ (panel->tuningControls.rootBox.getText(), "9");
 
         // The loaded edit mode is shown, and its layout is the active one.
         EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
