@@ -121,6 +121,39 @@ namespace
 
     BENCHMARK (engineReportWithEveryPadChanging)->DenseRange (1, (int) Settings::expressionModes.size())->ArgName ("expressionMode");
 
+    // Every pad pressed, then every pad released, report by report, in the MPE mode: 48 member
+    // notes start or stop in each pass, each bent to its pitch (argument 1: 19 equal steps from a
+    // Scala scale) or centred (0: 12-tone equal).
+    void engineMpeNotesStartingInATuning (benchmark::State& state)
+    {
+        ConnectedEngine connected;
+        connected.settings.expressionMode = Settings::ExpressionMode::mpe;
+
+        if (state.range (0) == 1)
+        {
+            juce::String scale = "19\n19\n", error;
+
+            for (int step = 1; step <= 19; ++step)
+                scale << juce::String (1200.0 * step / 19, 5) << "\n";
+
+            connected.settings.tuning = *Tuning::fromFiles ({ "19.scl", scale, {}, {} }, error);
+        }
+
+        const HidDouble::MantaReport reports[] = { everyPadAt (40), everyPadAt (-128) };
+        size_t next = 0;
+
+        for (auto _ : state)
+        {
+            HidDouble::queueInput (connected.controller, reports[next]);
+            connected.engine.servicePass();
+            next ^= 1;
+        }
+
+        state.SetItemsProcessed (state.iterations());
+    }
+
+    BENCHMARK (engineMpeNotesStartingInATuning)->DenseRange (0, 1)->ArgName ("scalaTuning");
+
     // The same reports through a device without handlers: the transport double and the decoder,
     // which the figures above include.
     void bareDecoderReportWithEveryPadChanging (benchmark::State& state)

@@ -12,16 +12,10 @@ namespace
     constexpr int bendCentre = 8192;
     constexpr int fractionSteps = 16384;
 
-    // A frequency as a fractional 12-tone note number, A = 440 Hz on 69.
-    double noteNumberOf (double frequency)
-    {
-        return 69.0 + 12.0 * std::log2 (frequency / 440.0);
-    }
-
     // 7F 7F 7F means "no change", so the top of the range stops one step short of it.
-    void appendFrequency (std::vector<juce::uint8>& bytes, double frequency)
+    void appendPitch (std::vector<juce::uint8>& bytes, double twelveToneNumber)
     {
-        const double number = std::clamp (noteNumberOf (frequency), 0.0, 128.0);
+        const double number = std::clamp (twelveToneNumber, 0.0, 128.0);
         int semitone = (int) std::floor (number);
         int fraction = (int) std::lround ((number - semitone) * fractionSteps);
 
@@ -50,7 +44,7 @@ namespace
         for (const int note : notes)
         {
             bytes.push_back ((juce::uint8) note);
-            appendFrequency (bytes, tuning.frequency (note));
+            appendPitch (bytes, tuning.twelveToneNumber (note));
         }
 
         midi.sendMainSysEx (bytes.data(), (int) bytes.size());
@@ -87,7 +81,7 @@ std::optional<TuningOut::BentNote> TuningOut::bendFor (const Tuning& tuning, int
     if (! tuning.isMapped (note))
         return {};
 
-    const double number = noteNumberOf (tuning.frequency (note));
+    const double number = tuning.twelveToneNumber (note);
     const int nearest = std::clamp ((int) std::lround (number), 0, 127);
 
     if (bendRangeSemitones <= 0)

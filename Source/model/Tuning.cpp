@@ -265,6 +265,17 @@ Tuning::Tuning()
         frequencies[(size_t) note] = 440.0 * std::exp2 ((note - 69) / 12.0);
         degrees[(size_t) note] = note - 60;
     }
+
+    numberTheNotes();
+}
+
+void Tuning::numberTheNotes()
+{
+    for (int note = 0; note < notes; ++note)
+    {
+        const double f = frequencies[(size_t) note];
+        twelveToneNumbers[(size_t) note] = f > 0.0 ? 69.0 + 12.0 * std::log2 (f / 440.0) : 0.0;
+    }
 }
 
 std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, juce::String& error)
@@ -322,6 +333,7 @@ std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, ju
             nearest = step;
 
     tuning.fifth = nearest;
+    tuning.numberTheNotes();
     return tuning;
 }
 

@@ -86,6 +86,9 @@ public:
     // 0 for a note that the mapping leaves unmapped, out of its range, or out of 0..127.
     double frequency (int note) const noexcept      { return note >= 0 && note < notes ? frequencies[(size_t) note] : 0.0; }
     bool isMapped (int note) const noexcept         { return frequency (note) > 0.0; }
+    // A mapped note's pitch as a fractional 12-tone note number (A = 440 Hz on 69), worked out
+    // once so that a note start pays for no logarithm.
+    double twelveToneNumber (int note) const noexcept   { return twelveToneNumbers[(size_t) note]; }
     // The scale's number of degrees to its period: 12 for the built-in tuning.
     int stepsPerPeriod() const noexcept             { return steps; }
     // The degree nearest a just fifth (3/2): 7 for the built-in tuning.
@@ -105,7 +108,10 @@ private:
     static constexpr int noDegree = std::numeric_limits<int>::min();
     static constexpr int middlePeriod = 4;
 
+    void numberTheNotes();
+
     std::array<double, notes> frequencies {};
+    std::array<double, notes> twelveToneNumbers {};
     std::array<int, notes> degrees {};   // counted from the middle note's, noDegree where unmapped
     int steps = 12;
     int fifth = 7;
