@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "support/EqualSteps.h"
 #include "support/HidDouble.h"
 
 #include <benchmark/benchmark.h>
@@ -131,12 +132,8 @@ namespace
 
         if (state.range (0) == 1)
         {
-            juce::String scale = "19\n19\n", error;
-
-            for (int step = 1; step <= 19; ++step)
-                scale << juce::String (1200.0 * step / 19, 5) << "\n";
-
-            connected.settings.tuning = *Tuning::fromFiles ({ "19.scl", scale, {}, {} }, error);
+            juce::String error;
+            connected.settings.tuning = *Tuning::fromFiles ({ "19.scl", equalStepsScale (19), {}, {} }, error);
         }
 
         const HidDouble::MantaReport reports[] = { everyPadAt (40), everyPadAt (-128) };

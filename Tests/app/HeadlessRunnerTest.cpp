@@ -12,6 +12,7 @@
 
 #include "support/CapturedStdout.h"
 #include "app/HeadlessRunner.h"
+#include "support/EqualSteps.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"
@@ -207,13 +208,8 @@ namespace
         const auto preset = folder.getChildFile ("mpe.manta");
         ASSERT_TRUE (saved.writePresetFile (preset));
 
-        juce::String scale = "! 19.scl\n19 equal\n19\n";
-
-        for (int step = 1; step <= 19; ++step)
-            scale << juce::String (1200.0 * step / 19, 5) << "\n";
-
         const auto scaleFile = folder.getChildFile ("19.scl");
-        ASSERT_TRUE (scaleFile.replaceWithText (scale));
+        ASSERT_TRUE (scaleFile.replaceWithText (equalStepsScale (19)));
 
         const auto controller = HidDouble::attach (L"4711");
         CapturedStdout::start();

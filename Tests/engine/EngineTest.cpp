@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
+#include "support/EqualSteps.h"
 #include "engine/Engine.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
@@ -331,12 +332,8 @@ namespace
 
     Tuning nineteenSteps()
     {
-        juce::String scale = "19 equal\n19\n", error;
-
-        for (int step = 1; step <= 19; ++step)
-            scale << juce::String (1200.0 * step / 19, 6) << "\n";
-
-        return *Tuning::fromFiles ({ "19.scl", scale, {}, {} }, error);
+        juce::String error;
+        return *Tuning::fromFiles ({ "19.scl", equalStepsScale (19), {}, {} }, error);
     }
 
     bool isTuning (const Bytes& m)    { return m.size() > 5 && m[0] == 0xf0 && m[3] == 0x08 && m[4] == 0x02; }
@@ -421,12 +418,7 @@ namespace
     TEST_F (EngineTest, AnUnmappedKeyPlaysNothing)
     {
         juce::String error;
-        juce::String scale = "12\n12\n";
-
-        for (int step = 1; step <= 12; ++step)
-            scale << juce::String (step * 100.0, 1) << "\n";
-
-        engine.changeTuning (*Tuning::fromFiles ({ "12.scl", scale, "white.kbm", "2\n0\n127\n60\n60\n261.6\n1\n0\nx\n" }, error));
+        engine.changeTuning (*Tuning::fromFiles ({ "12.scl", equalStepsScale (12), "white.kbm", "2\n0\n127\n60\n60\n261.6\n1\n0\nx\n" }, error));
         setNote (0, 61);
         setNote (1, 62);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TuningOut.h"
+#include "support/EqualSteps.h"
 #include "support/MidiCapture.h"
 
 namespace padloom
@@ -12,16 +13,6 @@ namespace padloom
 namespace
 {
     using Bytes = MidiCapture::Bytes;
-
-    juce::String equalSteps (int steps)
-    {
-        juce::String text = juce::String (steps) + " equal\n" + juce::String (steps) + "\n";
-
-        for (int step = 1; step <= steps; ++step)
-            text << juce::String (1200.0 * step / steps, 6) << "\n";
-
-        return text;
-    }
 
     Tuning tuningOf (const juce::String& scale, const juce::String& map = {})
     {
@@ -49,7 +40,7 @@ namespace
         MidiCapture capture (midi);
 
         // 19 steps from middle C: note 61 is 63.158 cents above it, 10348/16384 of a semitone.
-        TuningOut::sendSingleNoteTuning (midi, tuningOf (equalSteps (19)));
+        TuningOut::sendSingleNoteTuning (midi, tuningOf (equalStepsScale (19)));
         const auto messages = capture.bytesOn (MidiIO::Port::main);
 
         ASSERT_EQ (messages.size(), 2u);
@@ -74,7 +65,7 @@ namespace
         MidiIO midi;
         MidiCapture capture (midi);
 
-        TuningOut::sendSingleNoteTuning (midi, tuningOf (equalSteps (12), "0\n60\n71\n60\n69\n440.0\n0\n"));
+        TuningOut::sendSingleNoteTuning (midi, tuningOf (equalStepsScale (12), "0\n60\n71\n60\n69\n440.0\n0\n"));
         const auto messages = capture.bytes();
 
         ASSERT_EQ (messages.size(), 1u);
@@ -85,7 +76,7 @@ namespace
 
     TEST (TuningOut, BendsToTheNearestTwelveToneNoteWithinTheRange)
     {
-        const auto nineteen = tuningOf (equalSteps (19));
+        const auto nineteen = tuningOf (equalStepsScale (19));
         const auto twelve = Tuning();
 
         struct Case { const Tuning& tuning; int note, range, wantNote, wantBend; };
@@ -109,7 +100,7 @@ namespace
 
         // Nothing plays a note the mapping leaves out, nor one beyond MIDI's notes.
         EXPECT_FALSE (TuningOut::bendFor (nineteen, 128, 48).has_value());
-        EXPECT_FALSE (TuningOut::bendFor (tuningOf (equalSteps (12), "0\n60\n71\n60\n69\n440.0\n0\n"), 59, 48).has_value());
+        EXPECT_FALSE (TuningOut::bendFor (tuningOf (equalStepsScale (12), "0\n60\n71\n60\n69\n440.0\n0\n"), 59, 48).has_value());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Settings.h"
+#include "support/EqualSteps.h"
 
 namespace padloom
 {
@@ -118,12 +119,7 @@ namespace
     TEST_F (SettingsTest, TransposeMovesByStepsOfTheTuningAndWrapsByWholePeriods)
     {
         juce::String error;
-        juce::String scale = "19 equal\n19\n";
-
-        for (int step = 1; step <= 19; ++step)
-            scale << juce::String (1200.0 * step / 19, 6) << "\n";
-
-        data.setTuning (*Tuning::fromFiles ({ "19.scl", scale, {}, {} }, error));
+        data.setTuning (*Tuning::fromFiles ({ "19.scl", equalStepsScale (19), {}, {} }, error));
 
         struct Case { int entry, periods, steps, expected; };
         const std::vector<Case> cases { { 60, 1, 0, 79 }, { 60, -1, 0, 41 }, { 120, 1, 0, 25 }, { 10, -1, 0, 105 }, { 127, 0, 1, 14 } };

@@ -5,6 +5,7 @@
 
 #include "support/CaseName.h"
 #include "model/Tuning.h"
+#include "support/EqualSteps.h"
 
 namespace padloom
 {
@@ -121,12 +122,7 @@ namespace
 
     std::string equalSteps (int steps)
     {
-        std::string text = std::to_string (steps) + "-step equal temperament\n" + std::to_string (steps) + "\n";
-
-        for (int step = 1; step <= steps; ++step)
-            text += std::to_string (1200.0 * step / steps) + "\n";
-
-        return text;
+        return equalStepsScale (steps).toStdString();
     }
 
     TEST (Tuning, WithoutAScaleItIsTwelveToneEqualAtA440)

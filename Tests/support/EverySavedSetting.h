@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Settings.h"
+#include "support/EqualSteps.h"
 
 namespace padloom
 {
@@ -28,13 +29,8 @@ inline void changeEverySavedSetting (Settings& m)
     m.scaleRoot = 9;
 
     // 19 equal steps with A = 432 Hz on note 69, with a description and a comment line to carry.
-    juce::String scale = "! nineteen.scl\n19 equal steps to the octave\n19\n";
-
-    for (int step = 1; step <= 19; ++step)
-        scale << juce::String (1200.0 * step / 19, 6) << "\n";
-
     juce::String error;
-    m.tuning = *Tuning::fromFiles ({ "nineteen.scl", scale, "a432.kbm", "0\n0\n127\n60\n69\n432.0\n0\n" }, error);
+    m.tuning = *Tuning::fromFiles ({ "nineteen.scl", equalStepsScale (19), "a432.kbm", "0\n0\n127\n60\n69\n432.0\n0\n" }, error);
 
     auto& iso = m.isoLayout;
     auto& arb = m.freeLayout;

@@ -1,4 +1,5 @@
 #include "PanelTestSupport.h"
+#include "support/EqualSteps.h"
 
 namespace padloom
 {
@@ -42,16 +43,6 @@ namespace
             EXPECT_TRUE (panel->isEnabled());
         }
 
-        static juce::String equalSteps (int steps)
-        {
-            juce::String text = juce::String (steps) + " equal\n" + juce::String (steps) + "\n";
-
-            for (int step = 1; step <= steps; ++step)
-                text << juce::String (1200.0 * step / steps, 6) << "\n";
-
-            return text;
-        }
-
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("padloom-tunings-" + juce::Uuid().toString());
         FakeFileAsker* asker = nullptr;
@@ -65,7 +56,7 @@ namespace
         EXPECT_FALSE (tuningBox.isItemEnabled (TuningControls::keyboardMapChoice));
         EXPECT_EQ (iso.maxInterval(), 12);
 
-        load (TuningControls::scaleChoice, write ("31-edo.scl", equalSteps (31)));
+        load (TuningControls::scaleChoice, write ("31-edo.scl", equalStepsScale (31)));
         EXPECT_EQ (asker->patterns, "*.scl");
         EXPECT_EQ (model().tuning.stepsPerPeriod(), 31);
         EXPECT_EQ (tuningBox.getText(), "31-edo.scl");
@@ -101,7 +92,7 @@ namespace
 
     TEST_F (PanelTuningTest, AFileThatCannotBeLoadedChangesNothingAndSaysWhy)
     {
-        load (TuningControls::scaleChoice, write ("19.scl", equalSteps (19)));
+        load (TuningControls::scaleChoice, write ("19.scl", equalStepsScale (19)));
         load (TuningControls::scaleChoice, write ("broken.scl", "! broken\n2 steps\n2\n100.0\n"));
 
         EXPECT_EQ (panel->statusLabel.getText(), "broken.scl: line 4: 2 pitches announced, 1 given; the tuning stays as it was");
