@@ -29,7 +29,12 @@ int HeadlessRunner::run (const CommandLine& commandLine)
         Instrument instrument;
         HeadlessRunner runner (instrument);
 
+        instrument.settings.controlChannel = commandLine.controlChannel;
+
         if (! commandLine.presetFile.empty() && ! runner.loadPreset (fileOf (commandLine.presetFile)))
+            return 1;
+
+        if (! commandLine.presetFolder.empty() && ! runner.usePresets (fileOf (commandLine.presetFolder), ! commandLine.presetFile.empty()))
             return 1;
 
         // After the preset, whose tuning it replaces.
@@ -43,6 +48,9 @@ int HeadlessRunner::run (const CommandLine& commandLine)
             padloom::error ("Padloom: cannot create the MIDI ports: ", why);
             return 1;
         }
+
+        if (commandLine.monitor)
+            runner.printMonitor();
 
         runner.start();
         messages.runDispatchLoop();
@@ -87,6 +95,56 @@ bool HeadlessRunner::loadTuning (const juce::File& scale, const juce::File& keyb
     const auto& tuning = instrument.settings.tuning;
     padloom::log ("tuning ", tuning.name(), ": ", tuning.stepsPerPeriod(), " steps to the period");
     return true;
+}
+
+bool HeadlessRunner::usePresets (const juce::File& folder, bool presetLoaded)
+{
+    instrument.usePresetFolder (folder);
+    instrument.onSlotSwitched = [] (const SlotSwitch& result) { padloom::log (result.describe()); };
+    padloom::log ("presets by program change from ", folder.getFullPathName(), ": ", (int) instrument.presetSlots().all().size(), " slots");
+
+    if (presetLoaded)
+        return true;
+
+    const auto first = instrument.switchToSlot (1);
+
+    if (first.file != juce::File() && ! first.switched())
+    {
+        padloom::error ("Padloom: ", first.describe());
+        return false;
+    }
+
+    padloom::log (first.describe());
+    return true;
+}
+
+void HeadlessRunner::printMonitor()
+{
+    monitorPrinter = std::make_unique<MonitorPrinter> (instrument.monitor);
+}
+
+HeadlessRunner::MonitorPrinter::MonitorPrinter (MidiMonitor& monitorToPrint)
+    : monitor (monitorToPrint)
+{
+    monitor.setWatching (true);
+    startTimer (50);
+}
+
+HeadlessRunner::MonitorPrinter::~MonitorPrinter()
+{
+    monitor.setWatching (false);
+}
+
+void HeadlessRunner::MonitorPrinter::timerCallback()
+{
+    entries.clear();
+    const auto dropped = monitor.take (entries);
+
+    for (const auto& entry : entries)
+        padloom::log (MidiMonitor::describe (entry));
+
+    if (dropped > 0)
+        padloom::log ("monitor: ", (juce::int64) dropped, " messages dropped");
 }
 
 ConnectOutcome HeadlessRunner::start()

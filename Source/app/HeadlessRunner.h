@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include "app/CommandLine.h"
 #include "engine/Instrument.h"
@@ -35,8 +39,25 @@ public:
     // Starts the instrument and says how the first connection went.
     ConnectOutcome start();
 
+    // Takes program changes from this folder's presets and says each switch; switches to slot 1
+    // unless a preset was loaded. False when that first switch found a file it could not load.
+    bool usePresets (const juce::File& folder, bool presetLoaded);
+    // Prints every MIDI message that goes out or comes in, a line each, from the message loop.
+    void printMonitor();
+
 private:
+    struct MonitorPrinter : private juce::Timer
+    {
+        explicit MonitorPrinter (MidiMonitor& monitorToPrint);
+        ~MonitorPrinter() override;
+        void timerCallback() override;
+
+        MidiMonitor& monitor;
+        std::vector<MidiMonitor::Entry> entries;
+    };
+
     Instrument& instrument;
+    std::unique_ptr<MonitorPrinter> monitorPrinter;
 
     JUCE_DECLARE_NON_COPYABLE (HeadlessRunner)
 };

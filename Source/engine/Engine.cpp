@@ -413,6 +413,18 @@ void Engine::resetExpression()
 void Engine::changeExpressionOutput (const std::function<void()>& change)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
+    changeOutputLocked (change);
+}
+
+void Engine::switchSettings (const std::function<void()>& change)
+{
+    const std::lock_guard<std::mutex> lock (engineLock);
+    notes.stopAll();
+    changeOutputLocked (change);
+}
+
+void Engine::changeOutputLocked (const std::function<void()>& change)
+{
     const bool wasMpe = settings.expressionMode.load() == ExpressionMode::mpe;
     expression.returnControllersToRest();
     change();

@@ -139,6 +139,9 @@ public:
     // plays on the main port alone. In the MPE mode the zone is configured anew after the change;
     // leaving it ends the zone.
     void changeExpressionOutput (const std::function<void()>& change);
+    // The same, for a switch of preset while the player may hold pads: every note stops first,
+    // and a pad still held sounds again only when it is touched again.
+    void switchSettings (const std::function<void()>& change);
     // Moves expression to the other port (sets exprOut), the controllers returned to rest first.
     void routeExpression (bool toExpressionPort);
     // Tells the synthesiser the MPE zone again (the panel's button); nothing outside the MPE mode.
@@ -189,6 +192,8 @@ private:
     bool ledWorkPending();
     void takeRealtimePriority();
 
+    // Under the engine lock: changeExpressionOutput's work.
+    void changeOutputLocked (const std::function<void()>& change);
     // Under the engine lock: the MPE zone of the settings, or the end of the zone.
     void sendMpeZone (bool inMpe);
     // Under the engine lock: retunes the synthesiser (MIDI Tuning Standard) to the settings' tuning

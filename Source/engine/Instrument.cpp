@@ -8,6 +8,13 @@ namespace padloom
 Instrument::Instrument (std::unique_ptr<ControllerEvents> controllerEvents)
     : connection (engine, std::move (controllerEvents))
 {
+    controlInput.onSlotChosen = [this] (int slot)
+    {
+        const auto result = switchToSlot (slot);
+
+        if (onSlotSwitched != nullptr)
+            onSlotSwitched (result);
+    };
 }
 
 Instrument::~Instrument()
@@ -21,17 +28,60 @@ ConnectOutcome Instrument::start()
     return connection.start();
 }
 
-// Outside the engine lock: reading may wait for the disk.
 PresetLoadResult Instrument::loadPreset (const juce::File& file)
+{
+    return load (file, false);
+}
+
+// Outside the engine lock: reading may wait for the disk.
+PresetLoadResult Instrument::load (const juce::File& file, bool stopNotesFirst)
 {
     PresetLoadResult result;
 
     if (const auto root = PresetFile::readRoot (file, result))
     {
-        engine.changeExpressionOutput ([&] { result.valuesReset = settings.applyPreset (*root); });
+        const auto apply = [&] { result.valuesReset = settings.applyPreset (*root); };
+
+        if (stopNotesFirst)
+            engine.switchSettings (apply);
+        else
+            engine.changeExpressionOutput (apply);
     }
 
     return result;
+}
+
+juce::File Instrument::defaultPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("padloom/presets");
+}
+
+SlotSwitch Instrument::switchToSlot (int slot)
+{
+    SlotSwitch result { slot, presetSlots().fileOf (slot), {} };
+    result.load.outcome = PresetLoadResult::Outcome::cancelled;
+
+    if (result.file == juce::File())
+        return result;
+
+    result.load = load (result.file, true);
+
+    if (result.switched())
+        lastSlot = slot;
+
+    return result;
+}
+
+juce::String SlotSwitch::describe() const
+{
+    if (file == juce::File())
+        return "No preset in slot " + juce::String (slot) + "; nothing changed";
+
+    if (! switched())
+        return load.describe();
+
+    const auto reset = load.describe();
+    return "Preset slot " + juce::String (slot) + ": " + file.getFileName() + (reset.isEmpty() ? juce::String() : "; " + reset);
 }
 
 juce::String Instrument::loadTuning (const juce::File& scale, const juce::File& keyboardMap)

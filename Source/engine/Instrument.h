@@ -4,18 +4,34 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/ControlInput.h"
 #include "engine/ControllerConnection.h"
 #include "engine/Engine.h"
 #include "engine/MidiIO.h"
+#include "engine/MidiMonitor.h"
 #include "engine/PortSubscriptions.h"
+#include "model/PresetSlots.h"
 #include "model/Settings.h"
 
 namespace padloom
 {
 
+// What became of a switch to a preset slot, and what the player is told about it.
+struct SlotSwitch
+{
+    int slot = 0;
+    juce::File file;          // juce::File() for an empty slot
+    PresetLoadResult load;
+
+    bool switched() const noexcept  { return load.outcome == PresetLoadResult::Outcome::loaded; }
+    // "Preset slot 3: lead.manta", or why nothing changed.
+    juce::String describe() const;
+};
+
 /*
-    The instrument as a player has it: the settings, the two MIDI ports, the engine that plays the
-    one on the other from the controller, and the connection to the controller. The application
+    The instrument as a player has it: the settings, the two MIDI ports and the control input, the
+    engine that plays the one on the other from the controller, the connection to the controller,
+    and the monitor of the MIDI messages. The application
     builds one and lends it to whatever shows it, the window's main panel or the headless runner;
     what both must do alike (start, load a preset) is done here, once.
 
@@ -52,8 +68,26 @@ public:
     // Back to 12-tone equal temperament.
     void useStandardTuning();
 
+    // The folder whose presets a program change picks (see PresetSlots); the user's
+    // ~/.config/padloom/presets until another is chosen. Read again at each switch.
+    static juce::File defaultPresetFolder();
+    void usePresetFolder (const juce::File& folder)     { presetFolder = folder; }
+    const juce::File& presetsFrom() const noexcept      { return presetFolder; }
+    PresetSlots presetSlots() const                     { return PresetSlots::scan (presetFolder); }
+
+    // Loads the slot's preset as loadPreset does, but every note stops first and a pad still held
+    // sounds again only when touched again. An empty slot, or a file that is refused, changes
+    // nothing.
+    SlotSwitch switchToSlot (int slot);
+    // The slot last switched to, 0 for none.
+    int currentSlot() const noexcept                    { return lastSlot; }
+    // Told on the message thread of each switch that a program change asked for.
+    std::function<void (const SlotSwitch&)> onSlotSwitched;
+
     Settings settings;
     MidiIO midiIO;
+    MidiMonitor monitor { midiIO };
+    ControlInput controlInput { settings, monitor };
     Engine engine { settings, midiIO };
     ControllerConnection connection;
     // A synthesiser that connects to the main port later is told the MPE zone or the tuning at once.
@@ -61,6 +95,11 @@ public:
                                               [this] { engine.greetSubscriber(); } };
 
 private:
+    PresetLoadResult load (const juce::File& file, bool stopNotesFirst);
+
+    juce::File presetFolder = defaultPresetFolder();
+    int lastSlot = 0;
+
     JUCE_DECLARE_NON_COPYABLE (Instrument)
 };
 

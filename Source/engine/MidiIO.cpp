@@ -37,16 +37,9 @@ namespace
     // said in words a player can act on.
     std::unique_ptr<juce::MidiOutput> createVirtualPort (const juce::String& name, juce::String& whyNot)
     {
-        if (::access (sequencerDevice, F_OK) != 0)
+        if (const auto problem = MidiIO::sequencerProblem(); problem.isNotEmpty())
         {
-            whyNot = "the ALSA sequencer is not loaded (no /dev/snd/seq); load it with 'sudo modprobe snd-seq'";
-            return {};
-        }
-
-        if (::access (sequencerDevice, R_OK | W_OK) != 0)
-        {
-            whyNot = "no permission to use the ALSA sequencer (/dev/snd/seq); add yourself to the audio group "
-                     "('sudo adduser $USER audio') and log in again";
+            whyNot = problem;
             return {};
         }
 
@@ -153,6 +146,18 @@ void MidiIO::panicButton()
 {
     for (int channel = 1; channel <= lastChannel; ++channel)
         send (Port::main, controlChange (channel, 123, 0));
+}
+
+juce::String MidiIO::sequencerProblem()
+{
+    if (::access (sequencerDevice, F_OK) != 0)
+        return "the ALSA sequencer is not loaded (no /dev/snd/seq); load it with 'sudo modprobe snd-seq'";
+
+    if (::access (sequencerDevice, R_OK | W_OK) != 0)
+        return "no permission to use the ALSA sequencer (/dev/snd/seq); add yourself to the audio group "
+               "('sudo adduser $USER audio') and log in again";
+
+    return {};
 }
 
 juce::String MidiIO::unavailableReason() const

@@ -69,6 +69,8 @@ public:
 
     // Empty when both ports exist; otherwise why one could not be made and what to do about it.
     juce::String unavailableReason() const;
+    // Empty when the ALSA sequencer can be used; otherwise why not, in words a player can act on.
+    static juce::String sequencerProblem();
 
     // Not from within a listener callback.
     void addListener (Listener* listener);

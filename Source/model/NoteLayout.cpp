@@ -44,7 +44,8 @@ void NoteLayout::clearLEDs()
         case LedSettingMode::byPitchClass:  pitchClassLedArray.fill (0); break;
         case LedSettingMode::byPad:         padLedArray.fill (0); break;
         case LedSettingMode::byMidiNote:    midiNoteLedArray.fill (0); break;
-        case LedSettingMode::byScale:       break;
+        case LedSettingMode::byScale:
+        case LedSettingMode::fromMidiIn:    break;
     }
 
     refresh();
@@ -74,6 +75,7 @@ void NoteLayout::advanceLedOfPad (int pad)
             break;
 
         case LedSettingMode::byScale:
+        case LedSettingMode::fromMidiIn:
             break;
     }
 }
@@ -127,7 +129,8 @@ void NoteLayout::resolve()
         case LedSettingMode::byPitchClass:  setByPitchClass(); break;
         case LedSettingMode::byPad:         resolvedLedArray.copyFrom (padLedArray); break;
         case LedSettingMode::byMidiNote:    setByMidiNote(); break;
-        case LedSettingMode::byScale:       setByScale(); break;
+        case LedSettingMode::byScale:       setByNoteColours (scaleColours); break;
+        case LedSettingMode::fromMidiIn:    setByNoteColours (midiInColours); break;
     }
 }
 
@@ -156,15 +159,15 @@ void NoteLayout::setByMidiNote()
     }
 }
 
-void NoteLayout::setByScale()
+void NoteLayout::setByNoteColours (const NoteColours* colours)
 {
     auto& notes = noteTable();
 
     for (int pad = 0; pad < numPads; ++pad)
     {
         const int note = notes[pad];
-        const bool lit = scaleColours != nullptr && note >= 0 && note < NoteColours::size;
-        resolvedLedArray.set (pad, lit ? (*scaleColours)[note] : 0);
+        const bool lit = colours != nullptr && note >= 0 && note < NoteColours::size;
+        resolvedLedArray.set (pad, lit ? (*colours)[note] : 0);
     }
 }
 

@@ -10,9 +10,9 @@
 namespace padloom
 {
 
-// Which of a layout's LED tables drives its resolved LEDs; by scale, the settings' scale colours
-// each note. The numbers are the preset file's.
-enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3, byScale = 4 };
+// Which of a layout's LED tables drives its resolved LEDs; by scale the settings' scale colours
+// each note, from MIDI in the notes the control input lit. The numbers are the preset file's.
+enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3, byScale = 4, fromMidiIn = 5 };
 
 // How the engine presents a layout's resolved LEDs on the controller. The numbers are the preset
 // file's.
@@ -68,13 +68,13 @@ public:
     void setSettingMode (LedSettingMode mode);
     void setLedMantaMode (LedMantaMode mode);
 
-    // Turns off every entry of the setting mode's table (no undo), then refreshes. The scale has
-    // no table of the layout's: by scale nothing is cleared.
+    // Turns off every entry of the setting mode's table (no undo), then refreshes. The scale and
+    // the MIDI input have no table of the layout's: nothing is cleared in their modes.
     void clearLEDs();
 
     // Advances, 0 -> 1 -> 2 -> 0, the LED code of what the setting mode tracks: the pad itself,
     // its note or its pitch class. By pad the engine rewrites only that pad's LED. A note outside
-    // the lookup has no code to advance, nor has the scale: nothing changes then.
+    // the lookup has no code to advance, nor have the scale and the MIDI input: nothing changes then.
     void advanceLedOfPad (int pad);
 
     // Copies whole tables, spares included, from the other layout, then refreshes; this layout
@@ -102,8 +102,10 @@ public:
     // Where the layout's LED requests go: the owning model's mailbox to the engine. Set once by
     // the owner before any thread uses the layout; a layout of its own posts nowhere.
     std::function<void (int request)> postToEngine;
-    // What lights a note by scale: the owner's table, set once like postToEngine; none lights nothing.
+    // What lights a note by scale and from MIDI in: the owner's tables, set once like
+    // postToEngine; none lights nothing.
     const NoteColours* scaleColours = nullptr;
+    const NoteColours* midiInColours = nullptr;
 
 protected:
     // Resolves, then posts the request (a pad or Settings::refreshAllPads) and announces the
@@ -114,7 +116,7 @@ private:
     void resolve();
     void setByPitchClass();
     void setByMidiNote();
-    void setByScale();
+    void setByNoteColours (const NoteColours* colours);
 
     SerialJob resolving;
     SharedValue<int> pendingLedRequest { -1 };   // combined requests not yet taken by a resolution

@@ -118,7 +118,7 @@ namespace
 
     constexpr Accepts ledCode = within<0, 2>;
     constexpr Accepts ledMantaMode = within<0, 2>;
-    constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::byScale>;
+    constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::fromMidiIn>;
     constexpr Accepts interval = within<-NoteLayout::maxInterval, NoteLayout::maxInterval>;
     constexpr Accepts scaleIndex = within<0, (int) Scales::all.size() - 1>;
     constexpr Accepts dragMapperValue = within<0, 128>;

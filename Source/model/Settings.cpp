@@ -9,6 +9,7 @@ Settings::Settings()
     {
         layout->postToEngine = [this] (int request) { postLedRefresh (request); };
         layout->scaleColours = &scaleColours;
+        layout->midiInColours = &midiInColours;
     }
 
     colourScale();

@@ -128,6 +128,12 @@ public:
     int scaleRoot = 0;
     // By scale, per MIDI note: the root red, the rest of the scale yellow, everything else dark.
     NoteLayout::NoteColours scaleColours;
+    // From MIDI in, per MIDI note: what the control input's note messages lit. Written by
+    // whoever handles the input, on the message thread.
+    NoteLayout::NoteColours midiInColours;
+    // The channel on which the MIDI input's program changes and LED notes count; not saved in
+    // presets, which it switches between.
+    SharedValue<int> controlChannel { 16 };
 
 private:
     // Tells both layouts' editors that a load replaced their tables.

@@ -30,6 +30,7 @@ LayoutEditor::LayoutEditor (NoteLayout& layoutShown, const Tuning& tuningShown, 
     settingModeBox.addItem ("LEDs by Pad", itemIdOf (LedSettingMode::byPad));
     settingModeBox.addItem (midiNoteItemText, itemIdOf (LedSettingMode::byMidiNote));
     settingModeBox.addItem ("LEDs by Scale", itemIdOf (LedSettingMode::byScale));
+    settingModeBox.addItem ("LEDs from MIDI in", itemIdOf (LedSettingMode::fromMidiIn));
     settingModeBox.addListener (this);
     addAndMakeVisible (settingModeBox);
 

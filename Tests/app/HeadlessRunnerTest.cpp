@@ -232,6 +232,61 @@ namespace
         EXPECT_EQ (*(noteOn - 3), std::vector<int> ({ 0xe1, 8129 & 127, 8129 >> 7 }));
     }
 
+    // Program changes on MantaIn switch presets while a pad is held: its note stops, nothing
+    // sounds until a pad is touched again, and the new preset's layout is lit at once; an empty
+    // slot and a file that cannot be loaded change nothing.
+    TEST_F (HeadlessRunnerTest, ProgramChangesSwitchPresetsWithEveryNoteStopped)
+    {
+        const auto slots = folder.getChildFile ("slots");
+        slots.createDirectory();
+        presetWith ((int) Settings::EditMode::isoLayoutEditor, 50, 70).copyFileTo (slots.getChildFile ("a first.manta"));
+        presetWith ((int) Settings::EditMode::isoLayoutEditor, 64, 70).copyFileTo (slots.getChildFile ("b second.manta"));
+        slots.getChildFile ("3 broken.manta").replaceWithText ("no preset here");
+
+        const auto controller = HidDouble::attach (L"4711");
+        CapturedStdout::start();
+        ASSERT_TRUE (runner->usePresets (slots, false));
+        ASSERT_EQ (runner->start().result, Result::connected);
+        EXPECT_EQ (instrument->currentSlot(), 1);
+
+        MidiCapture capture (instrument->midiIO);
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
+        ASSERT_TRUE (dispatchUntil ([&] { return ! capture.bytes().empty(); }));
+        EXPECT_EQ (capture.bytes().front(), std::vector<int> ({ 0x90, 50, capture.bytes().front()[2] }));
+
+        const auto ledsBefore = HidDouble::writtenReports (controller).size();
+        capture.clear();
+        instrument->controlInput.receive (juce::MidiMessage::programChange (16, 1));
+        ASSERT_TRUE (dispatchUntil ([&] { return instrument->currentSlot() == 2; }));
+        EXPECT_EQ (capture.bytes(), std::vector<std::vector<int>> ({ { 0x80, 50, 0 } }));
+        EXPECT_EQ (instrument->settings.isoLayout.isoNote[0], 64);
+        ASSERT_TRUE (dispatchUntil ([&] { return HidDouble::writtenReports (controller).size() > ledsBefore; }));
+
+        // Still held, and pressed harder: no note until it is touched again.
+        capture.clear();
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 120));
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, -128));
+        HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
+        ASSERT_TRUE (dispatchUntil ([&] { return ! capture.bytes().empty(); }));
+        EXPECT_EQ (capture.bytes().front()[0], 0x90);
+        EXPECT_EQ (capture.bytes().front()[1], 64);
+
+        for (const int program : { 2, 9 })
+        {
+            instrument->controlInput.receive (juce::MidiMessage::programChange (16, program));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        }
+
+        EXPECT_EQ (instrument->currentSlot(), 2);
+        EXPECT_EQ (instrument->settings.isoLayout.isoNote[0], 64);
+
+        const auto printed = CapturedStdout::take();
+
+        for (const char* line : { "Preset slot 1: a first.manta\n", "Preset slot 2: b second.manta\n",
+                                  "3 broken.manta is not an XML file; nothing was loaded\n", "No preset in slot 10; nothing changed\n" })
+            EXPECT_NE (printed.find (line), std::string::npos) << line << " in\n" << printed;
+    }
+
     TEST_F (HeadlessRunnerTest, APresetThatCannotBeLoadedSaysWhyOnStandardError)
     {
         folder.getChildFile ("text.manta").replaceWithText ("no preset here");

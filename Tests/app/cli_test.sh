@@ -30,7 +30,7 @@ run()
     [ "$status" = "$expected" ] || { fail "$what: exit status $status, expected $expected"; return 1; }
 }
 
-usage_first_line="Usage: Padloom [--verbose] [--headless [--preset FILE] [--tuning FILE.scl [--keyboard-map FILE.kbm]]]"
+usage_first_line="Usage: Padloom [--verbose] [--headless [--preset FILE] [--presets DIR] [--tuning FILE.scl [--keyboard-map FILE.kbm]]"
 
 # Asked for: on stdout, status 0.
 if run 0 "--help" --help; then
@@ -59,6 +59,10 @@ an argument that is no option|play|unexpected argument 'play'
 --tuning without a file|--headless --tuning|--tuning needs a file
 --tuning without --headless|--tuning 19.scl|--tuning is for --headless; the window loads tunings with its Tuning button
 --keyboard-map without --tuning|--headless --keyboard-map a.kbm|--keyboard-map places a scale: give the scale with --tuning
+--presets without --headless|--presets live|--presets is for --headless; the window has its own
+--monitor without --headless|--monitor|--monitor is for --headless; the window has its own
+a control channel out of range|--headless --control-channel 17|--control-channel needs a channel from 1 to 16
+a control channel that is no number|--headless --control-channel x|--control-channel needs a channel from 1 to 16
 CASES
 
 # The window without a display: one clear line, status 1, no crash (a signal gives 128 and up).

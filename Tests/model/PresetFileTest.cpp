@@ -398,7 +398,7 @@ namespace
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return (int) m.isoLayout.ledMantaMode.load(); }, 0 },
             { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return (int) m.freeLayout.ledMantaMode.load(); }, 0 },
-            { nullptr, "settingModeIso", "5", [] (auto& m) { return (int) m.isoLayout.settingMode.load(); }, 1 },
+            { nullptr, "settingModeIso", "6", [] (auto& m) { return (int) m.isoLayout.settingMode.load(); }, 1 },
             { nullptr, "settingModeArb", "0", [] (auto& m) { return (int) m.freeLayout.settingMode.load(); }, 1 },
             { nullptr, "upLeft", "73", [] (auto& m) { return m.isoLayout.upLeft; }, 5 },
             { nullptr, "upRight", "-73", [] (auto& m) { return m.isoLayout.upRight; }, 7 },

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+
+#include "base/BoundedQueue.h"
+#include "engine/MidiMonitor.h"
+#include "model/Settings.h"
+
+namespace padloom
+{
+
+/*
+    The virtual MIDI input "MantaIn", through which a foot controller or a DAW plays the
+    instrument's controls. On the control channel (Settings::controlChannel):
+
+    - a program change picks a preset slot: program p (0..127) of bank b (controller 0, the high
+      7 bits, and 32, the low 7 bits) is slot b * 128 + p + 1;
+    - a note on lights every pad that plays its note, velocity 1..63 yellow and 64..127 red, in
+      the LED mode "from MIDI in"; a note off or velocity 0 darkens it, controller 123 darkens all.
+
+    Messages on other channels, and other messages, change nothing. Every message that comes in is
+    shown by the monitor.
+
+    Threads. The port's thread hands each message to the message thread through a BoundedQueue,
+    never waiting (a flood beyond its capacity is dropped), and the message thread applies them in
+    order: nothing a sender does reaches the engine other than as a preset switch or an LED change.
+*/
+class ControlInput : private juce::MidiInputCallback,
+                     private juce::AsyncUpdater
+{
+public:
+    static constexpr int bankSelect = 0, bankSelectLow = 32, allNotesOff = 123;
+
+    // Opens "MantaIn" unless the sequencer cannot be used (see whyUnavailable).
+    ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTell);
+    ~ControlInput() override;
+
+    bool isOpen() const noexcept                    { return port != nullptr; }
+    const juce::String& whyUnavailable() const      { return whyNot; }
+
+    // As the port's thread delivers a message: from any thread, never waits.
+    void receive (const juce::MidiMessage& message);
+
+    // Told on the message thread: a program change picked this slot.
+    std::function<void (int slot)> onSlotChosen;
+
+private:
+    struct Received
+    {
+        std::uint8_t bytes[3] {};
+        int size = 0;
+    };
+
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override;
+    void handleAsyncUpdate() override;
+    // True when an LED colour changed.
+    bool apply (const juce::MidiMessage& message);
+
+    Settings& settings;
+    MidiMonitor& monitor;
+    BoundedQueue<Received, 1024> queue;
+    int bankHigh = 0, bankLow = 0;   // message thread
+    juce::String whyNot;
+    std::unique_ptr<juce::MidiInput> port;
+
+    JUCE_DECLARE_NON_COPYABLE (ControlInput)
+};
+
+} // namespace padloom
