@@ -22,6 +22,11 @@ void NativeFileAsker::askForFileToOpen (const juce::String& title, const juce::S
     launch (title, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, patterns, std::move (answer));
 }
 
+void NativeFileAsker::askForFolder (const juce::String& title, Answer answer)
+{
+    launch (title, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories, {}, std::move (answer));
+}
+
 void NativeFileAsker::launch (const juce::String& title, int flags, const juce::String& patterns, Answer answer)
 {
     chooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory),

@@ -26,6 +26,7 @@ public:
     virtual void askForFileToLoad (Answer answer) = 0;
     // A file to read that matches patterns ("*.scl", say).
     virtual void askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer) = 0;
+    virtual void askForFolder (const juce::String& title, Answer answer) = 0;
 };
 
 /*
@@ -40,6 +41,7 @@ public:
     void askForFileToSave (Answer answer) override;
     void askForFileToLoad (Answer answer) override;
     void askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer) override;
+    void askForFolder (const juce::String& title, Answer answer) override;
 
 private:
     void launch (const juce::String& title, int flags, const juce::String& patterns, Answer answer);

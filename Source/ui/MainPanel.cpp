@@ -121,6 +121,15 @@ MainPanel::MainPanel (Instrument& instrumentToPlay)
     setUpControls();
     showSettings();
     tuningControls.onFailure = [this] (const juce::String& why) { showStatusIfAny (why); };
+    presetSlotControls.onSwitched = [this] (const SlotSwitch& result) { presetSwitched (result); };
+    instrument.onSlotSwitched = [this] (const SlotSwitch& result) { presetSwitched (result); };
+    presetSlotControls.onMonitorClicked = [this]
+    {
+        if (monitorWindow == nullptr)
+            monitorWindow = std::make_unique<MidiMonitorWindow> (instrument.monitor);
+
+        monitorWindow->open();
+    };
     padloom::trace ("main component constructed");
 
     auto& connection = instrument.connection;
@@ -146,6 +155,8 @@ void MainPanel::showMissingMidiPorts()
 MainPanel::~MainPanel()
 {
     fileAsker = nullptr;   // an open file dialog closes with the window
+    monitorWindow = nullptr;
+    instrument.onSlotSwitched = nullptr;
 
     auto& connection = instrument.connection;
     connection.onConnected = nullptr;
@@ -287,7 +298,7 @@ void MainPanel::setUpControls()
         &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton, &fastVelButton,
         &semitoneDownButton, &semitoneUpButton, &octaveDownButton, &octaveUpButton, &allNotesOffButton,
         &connectButton, &copyNotesButton, &copyLedsIsoToFreeBox, &copyLedsFreeToIsoBox,
-        &mpeMembersBox, &mpeBendRangeBox, &mpeConfigButton, &tuningControls,
+        &mpeMembersBox, &mpeBendRangeBox, &mpeConfigButton, &tuningControls, &presetSlotControls,
         &statusLabel, &expressionSettingsLabel, &layoutSettingsLabel
     };
 
@@ -340,6 +351,7 @@ void MainPanel::resized()
     place (allNotesOffButton, 5.0f * c + (float) m, m, narrow);
     place (connectButton, 6.0f * c + (float) m, m, two);
     place (polyMonoBox, m, h + m, two);
+    place (presetSlotControls, 3.0f * c + (float) m, h + m, (float) width - 3.0f * c - 2.0f * (float) m);
     place (expressionSettingsLabel, m, 2.0f * (float) h + 1.5f * (float) m, 3.0f * c);
     place (slider0Box, m, row (3), wide);
     place (slider1Box, m, row (4), wide);
@@ -742,6 +754,15 @@ void MainPanel::presetSaved (const PresetSaveResult& result)
 void MainPanel::presetLoaded (const PresetLoadResult& result)
 {
     loadGuiFromModel();
+    showStatusIfAny (result.describe());
+}
+
+void MainPanel::presetSwitched (const SlotSwitch& result)
+{
+    if (result.switched())
+        loadGuiFromModel();
+
+    presetSlotControls.showSlots();
     showStatusIfAny (result.describe());
 }
 

@@ -11,6 +11,8 @@
 #include "ui/LineCurveEditor.h"
 #include "ui/MapperCurveEditor.h"
 #include "ui/FileAsker.h"
+#include "ui/MidiMonitorView.h"
+#include "ui/PresetSlotControls.h"
 #include "ui/TuningControls.h"
 
 namespace padloom
@@ -64,6 +66,8 @@ public:
     // What the file box does with the result of a save or a load.
     void presetSaved (const PresetSaveResult& result);
     void presetLoaded (const PresetLoadResult& result);
+    // What a switch to a preset slot shows: the loaded settings, and the switch in the status line.
+    void presetSwitched (const SlotSwitch& result);
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     int connectedSerial = 0;
@@ -112,6 +116,8 @@ public:
     IsoLayoutEditor isoLayoutEditor { instrument.settings.isoLayout, instrument.settings.tuning };
     FreeLayoutEditor freeLayoutEditor { instrument.settings.freeLayout, instrument.settings.tuning };
     TuningControls tuningControls { instrument, fileAsker };
+    PresetSlotControls presetSlotControls { instrument, fileAsker };
+    std::unique_ptr<MidiMonitorWindow> monitorWindow;   // made when first opened
 
 private:
     void showMissingMidiPorts();

@@ -312,7 +312,7 @@ namespace
             &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton, &panel->fastVelButton,
             &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
             &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
-            &panel->copyLedsFreeToIsoBox, &panel->mpeMembersBox, &panel->mpeBendRangeBox, &panel->mpeConfigButton, &panel->tuningControls, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
+            &panel->copyLedsFreeToIsoBox, &panel->mpeMembersBox, &panel->mpeBendRangeBox, &panel->mpeConfigButton, &panel->tuningControls, &panel->presetSlotControls, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
             &panel->lineCurveEditor
         };
 
@@ -330,7 +330,7 @@ namespace
         const Sample samples[] = {
             { { 2, 2 }, juce::Colours::palegoldenrod },
             { { 596, 298 }, juce::Colours::palegoldenrod },
-            { { 300, 55 }, juce::Colours::lightgrey },        // top band, beside the poly/mono box
+            { { 190, 55 }, juce::Colours::lightgrey },        // top band, between the poly/mono box and the preset slots
             { { 300, 100 }, juce::Colours::lightsteelblue },  // expression panel, beside its title
             { { 560, 100 }, juce::Colours::lightblue },       // layout panel, beside its title
         };

@@ -35,7 +35,7 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
 class FakeFileAsker : public FileAsker
 {
 public:
-    enum class Question { none, save, load, open };
+    enum class Question { none, save, load, open, folder };
 
     void askForFileToSave (Answer answer) override  { ask (Question::save, std::move (answer)); }
     void askForFileToLoad (Answer answer) override  { ask (Question::load, std::move (answer)); }
@@ -45,6 +45,8 @@ public:
         patterns = filePatterns;
         ask (Question::open, std::move (answer));
     }
+
+    void askForFolder (const juce::String&, Answer answer) override     { ask (Question::folder, std::move (answer)); }
 
     void answer (const juce::File& file)
     {
