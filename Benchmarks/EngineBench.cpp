@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/MidiMonitor.h"
 #include "support/EqualSteps.h"
 #include "support/HidDouble.h"
 
@@ -94,12 +95,55 @@ namespace
         return HidDouble::MantaReport (readings);
     }
 
+    // The MIDI monitor read as the window reads it, from another thread, while a benchmark runs.
+    class MonitorReader
+    {
+    public:
+        MonitorReader (MidiMonitor& monitorToRead, bool watch) : monitor (monitorToRead)
+        {
+            if (! watch)
+                return;
+
+            monitor.setWatching (true);
+            reader = std::thread ([this]
+            {
+                std::vector<MidiMonitor::Entry> entries;
+
+                while (! done.load())
+                {
+                    entries.clear();
+                    dropped += monitor.take (entries);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+            });
+        }
+
+        ~MonitorReader()
+        {
+            done = true;
+
+            if (reader.joinable())
+                reader.join();
+
+            monitor.setWatching (false);
+        }
+
+        std::uint64_t dropped = 0;
+
+    private:
+        MidiMonitor& monitor;
+        std::atomic<bool> done { false };
+        std::thread reader;
+    };
+
     // One report through the engine's pass with all 48 pads held and changing, in the expression
-    // mode given by the argument (as presets number them); the reports alternate, so every pad
-    // raises an event each time.
+    // mode given by the first argument (as presets number them), with the MIDI monitor off (0) or
+    // watched (1); the reports alternate, so every pad raises an event each time.
     void engineReportWithEveryPadChanging (benchmark::State& state)
     {
         ConnectedEngine connected;
+        MidiMonitor monitor { connected.midiIO };
+        MonitorReader reader { monitor, state.range (1) == 1 };
         connected.settings.expressionMode = Settings::expressionModes[(size_t) state.range (0) - 1];
         const HidDouble::MantaReport reports[] = { everyPadAt (0), everyPadAt (40) };
         size_t next = 0;
@@ -120,7 +164,8 @@ namespace
         state.counters["messages_per_report"] = benchmark::Counter ((double) (connected.listener.count - before) / (double) state.iterations());
     }
 
-    BENCHMARK (engineReportWithEveryPadChanging)->DenseRange (1, (int) Settings::expressionModes.size())->ArgName ("expressionMode");
+    BENCHMARK (engineReportWithEveryPadChanging)->ArgNames ({ "expressionMode", "monitor" })
+        ->ArgsProduct ({ benchmark::CreateDenseRange (1, (int) Settings::expressionModes.size(), 1), { 0, 1 } });
 
     // Every pad pressed, then every pad released, report by report, in the MPE mode: 48 member
     // notes start or stop in each pass, each bent to its pitch (argument 1: 19 equal steps from a
