@@ -220,9 +220,10 @@ def wait_until(what, condition, timeout=STEP_TIMEOUT):
         time.sleep(0.1)
 
 
-def sequencer_ports():
-    """Maps the port names of every ALSA sequencer client to their "client:port" address."""
-    listing = run(["aseqdump", "-l"]).stdout
+def sequencer_ports(lister="aseqdump"):
+    """Maps the port names of every ALSA sequencer client to their "client:port" address: the
+    ports one can read from (aseqdump's list), or write to (aplaymidi's)."""
+    listing = run([lister, "-l"]).stdout
     return {m.group(2).strip(): m.group(1)
             for m in re.finditer(r"^\s*(\d+:\d+)\s+.*?\s{2,}(\S.*)$", listing, re.MULTILINE)}
 
@@ -475,6 +476,71 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     expect_one_thread_in_hidapi(report, "in headless Padloom's run")
     check_wrapper_records_overlap(wrapper_path, passed)
     check_headless_mpe(padloom_path, controller, environment, processes, passed)
+    check_headless_program_change(padloom_path, controller, environment, processes, passed)
+
+
+def standard_midi_file(events):
+    """A format 0 Standard MIDI File of one track: each event is (delta ticks, bytes)."""
+    def variable(number):
+        out = [number & 0x7F]
+        while number > 0x7F:
+            number >>= 7
+            out.insert(0, (number & 0x7F) | 0x80)
+        return bytes(out)
+
+    track = b"".join(variable(delta) + bytes(data) for delta, data in events) + b"\x00\xff\x2f\x00"
+    return (b"MThd" + (6).to_bytes(4, "big") + (0).to_bytes(2, "big") + (1).to_bytes(2, "big") + (96).to_bytes(2, "big")
+            + b"MTrk" + len(track).to_bytes(4, "big") + track)
+
+
+def check_headless_program_change(padloom_path, controller, environment, processes, passed):
+    """Headless Padloom with a folder of presets: it starts on slot 1; a program change that
+    aplaymidi plays into MantaIn on the control channel switches to slot 2, whose layout is lit
+    from MIDI in by the note the same file sends, and whose channel a touch then plays on."""
+    environment = {key: value for key, value in environment.items() if key not in ("LD_PRELOAD", "PADLOOM_HIDAPI_REPORT")}
+    folder = tempfile.mkdtemp()
+    with open(os.path.join(folder, "1 first.manta"), "w", encoding="utf-8") as file:
+        file.write(live_preset_xml())
+    with open(os.path.join(folder, "2 second.manta"), "w", encoding="utf-8") as file:
+        file.write(live_preset_xml(channel=5, settingModeIso=5))
+
+    lit = live_note(LIVE_PAD)
+    song = os.path.join(folder, "switch.mid")
+    with open(song, "wb") as file:
+        # Program 2 on channel 16 (program byte 1), then the note to light at velocity 100 (red).
+        file.write(standard_midi_file([(0, [0xCF, 0x01]), (24, [0x9F, lit, 100]), (96, [0x8F, 60, 0])]))
+
+    since_controller = controller.mark()
+    headless = Watched("Padloom --headless (presets)", [padloom_path, "--headless", "--presets", folder], env=environment)
+    processes.append(headless)
+    headless.wait_for("slot 1 at the start", lambda line: line == "Preset slot 1: 1 first.manta")
+    controller.wait_for("the LED frame of slot 1", frame_where(lambda f: f == layout_frame(live_note, LIVE_COLOURS)), since_controller)
+
+    wait_until("headless Padloom's sequencer input", lambda: "MantaIn" in sequencer_ports("aplaymidi"))
+    dump = Watched("aseqdump (presets)", ["stdbuf", "-oL", "aseqdump", "-p", sequencer_ports()["MantaMainOut"]])
+    processes.append(dump)
+    time.sleep(0.5)
+
+    since_controller = controller.mark()
+    run(["aplaymidi", "-p", sequencer_ports("aplaymidi")["MantaIn"], song])
+    switched = headless.wait_for("the switch to slot 2", lambda line: line == "Preset slot 2: 2 second.manta")
+    print(f"    headless: {switched}", flush=True)
+    from_midi = layout_frame(live_note, None, lambda note: "red" if note == lit else None)
+    frame = controller.wait_for(f"the LED frame of slot 2 lit from MIDI in by note {lit}", frame_where(lambda f: f == from_midi),
+                                since_controller)
+    print(f"    controller: {frame.strip()}", flush=True)
+    passed(f"a program change played by aplaymidi into MantaIn switched headless Padloom to slot 2, whose layout "
+           f"lit the pads of note {lit} red from the note that followed it")
+
+    since = dump.mark()
+    controller.write(f"pad {LIVE_PAD} 0\npad {LIVE_PAD} 60 120\n")
+    played = dump.wait_for(f"the note on of pad {LIVE_PAD} on slot 2's channel 5",
+                           lambda line: re.search(rf"Note on\s+4, note {lit}, velocity [1-9]", line) is not None, since)
+    print(f"    aseqdump: {played.strip()}", flush=True)
+    passed(f"a touch on pad {LIVE_PAD} then played note {lit} on slot 2's channel 5")
+
+    headless.process.send_signal(signal.SIGTERM)
+    expect_clean_end(headless, "SIGTERM")
 
 
 def mpe_zone_told(dump, members, bend_range, since=0):
