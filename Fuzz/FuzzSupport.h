@@ -33,7 +33,8 @@ namespace FuzzSupport
         (void) dropped;
     }
 
-    // Every message the engine sends is whole MIDI: a status byte, then data bytes of 0..127.
+    // Every message the engine sends is whole MIDI: a status byte, then data bytes of 0..127; a
+    // system exclusive message (a tuning) ends with F7.
     class MidiChecker : public MidiIO::Listener
     {
     public:
@@ -41,11 +42,14 @@ namespace FuzzSupport
         {
             const auto* raw = message.getRawData();
             const int size = message.getRawDataSize();
-            require (size >= 1 && size <= 3, "MIDI message size", size);
+            const bool sysEx = size >= 2 && raw[0] == 0xf0;
+            require (sysEx || (size >= 1 && size <= 3), "MIDI message size", size);
             require (raw[0] >= 0x80, "MIDI status byte", raw[0]);
 
-            for (int i = 1; i < size; ++i)
+            for (int i = 1; i < (sysEx ? size - 1 : size); ++i)
                 require (raw[i] <= 127, "MIDI data byte", raw[i]);
+
+            require (! sysEx || raw[size - 1] == 0xf7, "system exclusive end", raw[size - 1]);
 
             ++messages;
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -43,8 +44,12 @@ namespace
         require (isOneOf (Settings::sliderControllers, m.slider1CC.load()), "slider1CC", m.slider1CC);
         require (isOneOf (Settings::padControllers, m.ccToUse.load()), "ccToUse", m.ccToUse);
         require (isOneOf (Settings::thinSteps, m.thin.load()), "thin", (int) (m.thin * 10));
-        require (m.isoLayout.upLeft >= -12 && m.isoLayout.upLeft <= 12, "upLeft", m.isoLayout.upLeft);
-        require (m.isoLayout.upRight >= -12 && m.isoLayout.upRight <= 12, "upRight", m.isoLayout.upRight);
+        require (std::abs (m.isoLayout.upLeft) <= NoteLayout::maxInterval, "upLeft", m.isoLayout.upLeft);
+        require (std::abs (m.isoLayout.upRight) <= NoteLayout::maxInterval, "upRight", m.isoLayout.upRight);
+        require (m.scale >= 0 && m.scale < (int) Scales::all.size(), "scale", m.scale);
+        require (m.scaleRoot >= 0 && m.scaleRoot <= 127, "scaleRoot", m.scaleRoot);
+        require (m.tuning.stepsPerPeriod() >= 1, "tuning steps", m.tuning.stepsPerPeriod());
+        requireCodes (m.scaleColours, "scaleColours");
 
         for (const NoteLayout* layout : { static_cast<const NoteLayout*> (&m.isoLayout),
                                           static_cast<const NoteLayout*> (&m.freeLayout) })
@@ -52,7 +57,7 @@ namespace
             // A mode is read as its number, which must be one the type names.
             const int settingMode = (int) layout->settingMode.load();
             const int ledMantaMode = (int) layout->ledMantaMode.load();
-            require (settingMode >= 1 && settingMode <= 3, "settingMode", settingMode);
+            require (settingMode >= 1 && settingMode <= (int) LedSettingMode::fromMidiIn, "settingMode", settingMode);
             require (ledMantaMode >= 0 && ledMantaMode <= 2, "ledMantaMode", ledMantaMode);
             requireCodes (layout->padLedArray, "padLedArray");
             requireCodes (layout->pitchClassLedArray, "pitchClassLedArray");

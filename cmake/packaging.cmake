@@ -3,6 +3,12 @@ include(GNUInstallDirs)
 set(PADLOOM_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "Where the controller access rule is installed, relative to the prefix")
 set(PADLOOM_APP_ID org.padloom.Padloom)
 install(TARGETS Padloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command is lower case, as Debian's are; "Padloom", as it was first installed, stays a link to
+# it, with its man page.
+file(CREATE_LINK padloom ${CMAKE_CURRENT_BINARY_DIR}/Padloom-command SYMBOLIC)
+file(CREATE_LINK padloom.1.gz ${CMAKE_CURRENT_BINARY_DIR}/Padloom-manpage SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Padloom-command DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME Padloom)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Padloom-manpage DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME Padloom.1.gz)
 install(FILES packaging/linux/70-padloom.rules DESTINATION ${PADLOOM_UDEV_RULES_DIR})
 install(FILES packaging/linux/${PADLOOM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The version in the man page, the metainfo and the changelog is the project's, like the binary's
@@ -10,13 +16,13 @@ install(FILES packaging/linux/${PADLOOM_APP_ID}.desktop DESTINATION ${CMAKE_INST
 configure_file(packaging/linux/${PADLOOM_APP_ID}.metainfo.xml.in ${PADLOOM_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PADLOOM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Debian wants the man page and the changelog compressed, without a timestamp in the archive.
-foreach(source packaging/linux/Padloom.1 packaging/debian/changelog)
+foreach(source packaging/linux/padloom.1 packaging/debian/changelog)
     get_filename_component(name ${source} NAME)
     configure_file(${source}.in ${name} @ONLY)
     execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/${name}
                     OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Padloom.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/padloom.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/padloom)
 # An example, not a service of the package: the user copies and enables it (see the README).
 install(FILES packaging/linux/padloom-headless.service DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/padloom/examples)

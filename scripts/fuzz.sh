@@ -13,7 +13,7 @@ build=${PADLOOM_BUILD_DIR:-$root/build}-asan
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_preset fuzz_device_input)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_preset fuzz_device_input fuzz_scala fuzz_midi_input fuzz_command_line)
 
 source "$root/scripts/xvfb.sh"
 start_xvfb_unless_display

@@ -8,9 +8,9 @@ namespace padloom
 
 const char* CommandLine::usage()
 {
-    return "Usage: Padloom [--verbose] [--headless [--preset FILE] [--presets DIR] [--tuning FILE.scl [--keyboard-map FILE.kbm]]\n"
+    return "Usage: padloom [--verbose] [--headless [--preset FILE] [--presets DIR] [--tuning FILE.scl [--keyboard-map FILE.kbm]]\n"
            "               [--control-channel N] [--monitor]]\n"
-           "       Padloom --help | --version\n"
+           "       padloom --help | --version\n"
            "\n"
            "Plays a Manta pad controller as a MIDI instrument through the virtual MIDI ports\n"
            "MantaMainOut and MantaExpOut. Without options Padloom opens its window on the X display.\n"

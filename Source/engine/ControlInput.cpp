@@ -56,7 +56,7 @@ void ControlInput::receive (const juce::MidiMessage& message)
         triggerAsyncUpdate();
 }
 
-void ControlInput::handleAsyncUpdate()
+void ControlInput::applyReceived()
 {
     Received received;
     bool coloursChanged = false;

@@ -45,6 +45,9 @@ public:
 
     // As the port's thread delivers a message: from any thread, never waits.
     void receive (const juce::MidiMessage& message);
+    // On the message thread: applies what was received, in order. The message loop calls it after
+    // each receive; a test or a fuzzer without one may call it itself.
+    void applyReceived();
 
     // Told on the message thread: a program change picked this slot.
     std::function<void (int slot)> onSlotChosen;
@@ -57,7 +60,7 @@ private:
     };
 
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override;
-    void handleAsyncUpdate() override;
+    void handleAsyncUpdate() override      { applyReceived(); }
     // True when an LED colour changed.
     bool apply (const juce::MidiMessage& message);
 

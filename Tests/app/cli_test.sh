@@ -30,7 +30,7 @@ run()
     [ "$status" = "$expected" ] || { fail "$what: exit status $status, expected $expected"; return 1; }
 }
 
-usage_first_line="Usage: Padloom [--verbose] [--headless [--preset FILE] [--presets DIR] [--tuning FILE.scl [--keyboard-map FILE.kbm]]"
+usage_first_line="Usage: padloom [--verbose] [--headless [--preset FILE] [--presets DIR] [--tuning FILE.scl [--keyboard-map FILE.kbm]]"
 
 # Asked for: on stdout, status 0.
 if run 0 "--help" --help; then

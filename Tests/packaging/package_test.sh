@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 id=org.padloom.Padloom
 expected=(
-    bin/Padloom
+    bin/padloom
     lib/udev/rules.d/70-padloom.rules
     share/applications/$id.desktop
     share/metainfo/$id.metainfo.xml
@@ -29,7 +29,9 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in "${expected[@]}"; do
     [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not place $file"
 done
-[ -x "$scratch/prefix/bin/Padloom" ] || fail "the installed binary is not executable"
+[ -x "$scratch/prefix/bin/padloom" ] || fail "the installed binary is not executable"
+[ "$(readlink "$scratch/prefix/bin/Padloom")" = padloom ] || fail "Padloom is not a link to padloom"
+[ "$(readlink "$scratch/prefix/share/man/man1/Padloom.1.gz")" = padloom.1.gz ] || fail "Padloom(1) is not a link to padloom(1)"
 for size in 64 128 256 512; do
     geometry=$(identify -format '%wx%h' "$scratch/prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
     [ "$geometry" = "${size}x${size}" ] || fail "the ${size} pixel icon is $geometry"
@@ -60,7 +62,8 @@ done
 # One version everywhere: the package's, the man page's, the metainfo's newest release and the
 # changelog's, all configured from the project's.
 version=$(dpkg-deb -f "$deb" Version)
-man_version=$(zcat "$scratch/root/usr/share/man/man1/Padloom.1.gz" | sed -n '1s/.*"Padloom \([^"]*\)".*/\1/p')
+[ "$(readlink "$scratch/root/usr/bin/Padloom")" = padloom ] || fail "the package's Padloom is not a link to padloom"
+man_version=$(zcat "$scratch/root/usr/share/man/man1/padloom.1.gz" | sed -n '1s/.*"Padloom \([^"]*\)".*/\1/p')
 meta_version=$(grep -o '<release version="[^"]*"' "$scratch/root/usr/share/metainfo/$id.metainfo.xml" | head -n 1 | cut -d'"' -f2)
 log_version=$(zcat "$scratch/root/usr/share/doc/padloom/changelog.gz" | sed -n '1s/^padloom (\([^)]*\)).*/\1/p')
 for found in "man page:$man_version" "metainfo:$meta_version" "changelog:$log_version"; do
