@@ -13,16 +13,7 @@ namespace
         PanelSlotsTest()
         {
             build (Bus::empty);
-            auto fake = std::make_unique<FakeFileAsker>();
-            asker = fake.get();
-            panel->fileAsker = std::move (fake);
-            folder.createDirectory();
-        }
-
-        ~PanelSlotsTest() override
-        {
-            close();
-            folder.deleteRecursively();
+            asker = fakeFileAsker();
         }
 
         void writePreset (const char* name, int channel)
@@ -32,8 +23,7 @@ namespace
             ASSERT_TRUE (saved.writePresetFile (folder.getChildFile (name)));
         }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-panel-slots-" + juce::Uuid().toString());
+        const juce::File folder = scratchFolder ("padloom-panel-slots");
         FakeFileAsker* asker = nullptr;
     };
 

@@ -107,6 +107,31 @@ protected:
     }
 
     Settings& model()       { return instrument->settings; }
+
+    // The panel's file dialog replaced by a stand-in that the test answers.
+    FakeFileAsker* fakeFileAsker()
+    {
+        auto fake = std::make_unique<FakeFileAsker>();
+        auto* asker = fake.get();
+        panel->fileAsker = std::move (fake);
+        return asker;
+    }
+
+    // A folder of the test's own (ctest runs tests in parallel processes), gone with the fixture.
+    juce::File scratchFolder (const juce::String& name)
+    {
+        scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + "-" + juce::Uuid().toString());
+        scratch.createDirectory();
+        return scratch;
+    }
+
+    ~PanelFixture() override
+    {
+        close();
+
+        if (scratch != juce::File())
+            scratch.deleteRecursively();
+    }
     Engine& engine()        { return instrument->engine; }
 
     // What the status line of a panel that has just started says: the shown editor's help or,
@@ -141,6 +166,7 @@ protected:
     std::unique_ptr<Instrument> instrument;
     std::unique_ptr<MainPanel> panel;
     StubControllerEvents* controllerEvents = nullptr;   // the instrument's
+    juce::File scratch;
 };
 
 } // namespace padloom

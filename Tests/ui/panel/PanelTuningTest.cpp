@@ -15,15 +15,7 @@ namespace
         PanelTuningTest()
         {
             build (Bus::empty);
-            auto fake = std::make_unique<FakeFileAsker>();
-            asker = fake.get();
-            panel->fileAsker = std::move (fake);
-            folder.createDirectory();
-        }
-
-        ~PanelTuningTest() override
-        {
-            folder.deleteRecursively();
+            asker = fakeFileAsker();
         }
 
         juce::File write (const juce::String& name, const juce::String& text)
@@ -43,8 +35,7 @@ namespace
             EXPECT_TRUE (panel->isEnabled());
         }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-tunings-" + juce::Uuid().toString());
+        const juce::File folder = scratchFolder ("padloom-tunings");
         FakeFileAsker* asker = nullptr;
     };
 
