@@ -61,9 +61,16 @@ int HeadlessRunner::run (const CommandLine& commandLine)
     return 0;
 }
 
+// Every switch a program change asks for is said, from the default folder too.
 HeadlessRunner::HeadlessRunner (Instrument& instrumentToPlay)
     : instrument (instrumentToPlay)
 {
+    instrument.onSlotSwitched = [] (const SlotSwitch& result) { padloom::log (result.describe()); };
+}
+
+HeadlessRunner::~HeadlessRunner()
+{
+    instrument.onSlotSwitched = nullptr;
 }
 
 bool HeadlessRunner::loadPreset (const juce::File& file)
@@ -100,7 +107,6 @@ bool HeadlessRunner::loadTuning (const juce::File& scale, const juce::File& keyb
 bool HeadlessRunner::usePresets (const juce::File& folder, bool presetLoaded)
 {
     instrument.usePresetFolder (folder);
-    instrument.onSlotSwitched = [] (const SlotSwitch& result) { padloom::log (result.describe()); };
     padloom::log ("presets by program change from ", folder.getFullPathName(), ": ", (int) instrument.presetSlots().all().size(), " slots");
 
     if (presetLoaded)

@@ -29,6 +29,7 @@ public:
 
     // The instrument must outlive the runner.
     explicit HeadlessRunner (Instrument& instrumentToPlay);
+    ~HeadlessRunner();
 
     // Reads a preset into the instrument. False, with the reason on standard error, when nothing
     // was loaded.
