@@ -318,9 +318,12 @@ std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, ju
 
     for (int note = 0; note < notes; ++note)
     {
+        // A scale with a vast period (a ratio of 120060, say) carries the far keys beyond what a
+        // double holds; they are left unmapped like a key the mapping leaves out.
         const auto degree = degreeOf (note);
-        const bool mapped = degree && note >= map.firstNote && note <= map.lastNote;
-        tuning.frequencies[(size_t) note] = mapped ? map.referenceFrequency * std::exp2 ((centsOf (*degree) - referenceCents) / 1200.0) : 0.0;
+        const double frequency = degree ? map.referenceFrequency * std::exp2 ((centsOf (*degree) - referenceCents) / 1200.0) : 0.0;
+        const bool mapped = degree && note >= map.firstNote && note <= map.lastNote && std::isnormal (frequency);
+        tuning.frequencies[(size_t) note] = mapped ? frequency : 0.0;
         tuning.degrees[(size_t) note] = mapped ? *degree : noDegree;
     }
 

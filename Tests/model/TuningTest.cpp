@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,20 @@ namespace
         EXPECT_FALSE (tuning.isMapped (61));
         EXPECT_FALSE (tuning.isMapped (62));
         EXPECT_TRUE (tuning.isMapped (63));
+    }
+
+    // One degree of a ratio of 120060 (20 260 cents) a key: 61 keys above middle C the frequency is
+    // beyond a double, and such keys are left unmapped rather than infinite.
+    TEST (Tuning, KeysWhosePitchIsBeyondANumberAreUnmapped)
+    {
+        const auto tuning = tuningOf ("!\n\n1\n120060\n60\n261.6\n0\n");
+
+        EXPECT_TRUE (tuning.isMapped (60));
+        EXPECT_TRUE (tuning.isMapped (61));
+        EXPECT_FALSE (tuning.isMapped (121));
+
+        for (int note = 0; note < Tuning::notes; ++note)
+            EXPECT_TRUE (std::isfinite (tuning.frequency (note)) && std::isfinite (tuning.twelveToneNumber (note))) << note;
     }
 
     TEST (Tuning, AReferenceNoteThatIsNotMappedIsRefused)
