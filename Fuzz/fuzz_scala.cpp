@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto scale = bytes.substr (0, split);
     const auto map = split == std::string::npos ? std::string() : bytes.substr (split + 1);
 
+    // The text as Tuning::readFile makes it from a file's bytes (UTF-8, else Windows-1252).
+    const auto textOf = [] (const std::string& part) { return juce::String::createStringFromData (part.data(), (int) part.size()); };
+
     juce::String error;
-    const auto tuning = Tuning::fromFiles ({ "f.scl", juce::String::fromUTF8 (scale.data(), (int) scale.size()),
-                                             "f.kbm", juce::String::fromUTF8 (map.data(), (int) map.size()) }, error);
+    const auto tuning = Tuning::fromFiles ({ "f.scl", textOf (scale), "f.kbm", textOf (map) }, error);
 
     if (! tuning)
     {
