@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "base/Log.h"
 #include "engine/MidiIO.h"
 
 namespace padloom
@@ -31,6 +32,14 @@ namespace FuzzSupport
     {
         static const bool dropped = std::freopen ("/dev/null", "w", stdout) != nullptr;
         (void) dropped;
+    }
+
+    // Lines an input logged are freed by the log's writer thread. Waiting for it keeps an input's
+    // allocations and frees within its run; otherwise libFuzzer takes each input that logged for a
+    // possible leak and scans the whole heap, which made such inputs several times slower.
+    inline void endInput()
+    {
+        padloom::flushLog();
     }
 
     // Every message the engine sends is whole MIDI: a status byte, then data bytes of 0..127; a

@@ -100,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         midiIO.removeListener (&midi);
     }
 
+    FuzzSupport::endInput();
     require (HidDouble::openHandleCount() == 0, "handle left open", HidDouble::openHandleCount());
     require (HidDouble::closedHandleUseCount() == 0, "closed handle used", HidDouble::closedHandleUseCount());
     return 0;

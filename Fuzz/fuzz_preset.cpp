@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -92,8 +94,6 @@ namespace
             HidDouble::reset();
             controller = HidDouble::attach (L"1");
             engine.device().connect (0);   // driven pass by pass, no thread
-            Settings fresh;
-            fresh.writePresetFile (defaults);
         }
 
         // A run ended by a finding keeps its folder, with the input that did it.
@@ -105,9 +105,11 @@ namespace
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("padloom-fuzz-preset-" + juce::String ((int) ::getpid()));
         const bool folderMade = folder.createDirectory().wasOk();
-        const juce::File defaults = folder.getChildFile ("defaults.manta");
         const juce::File input = folder.getChildFile ("input.manta");
         Settings settings;
+        // What each load starts from, applied as a parsed preset: reading it from a file for every
+        // input took longer than the input itself.
+        const std::unique_ptr<juce::XmlElement> defaults = settings.buildDataTree().createXml();
         MidiIO midiIO;
         Engine engine { settings, midiIO };
         HidDouble::Controller controller = -1;
@@ -116,9 +118,6 @@ namespace
     void loadAndRefresh (Bench& bench, PresetLoadResult (Settings::*read) (const juce::File&))
     {
         auto& model = bench.settings;
-        model.readPresetFile (bench.defaults);
-        model.activateEditMode (model.editMode);
-
         (model.*read) (bench.input);
         model.activateEditMode (model.editMode);
         requireInRange (model);
@@ -138,8 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FuzzSupport::dropStandardOutput();
     static Bench bench;
 
-    require (bench.input.replaceWithData (data, size), "could not write the input file");
+    // Written in place: the temporary file and rename of a safe save cost more than a load.
+    {
+        std::ofstream file (bench.input.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        file.write (reinterpret_cast<const char*> (data), (std::streamsize) size);
+        require (file.good(), "could not write the input file");
+    }
+
+    // One start from the defaults per input, so that a finding replays alone; the older form is
+    // then read over what the current form's load left, as a player may load one after the other.
+    bench.settings.applyPreset (*bench.defaults);
     loadAndRefresh (bench, &Settings::readPresetFile);
     loadAndRefresh (bench, &Settings::readOlderPresetFile);
+    FuzzSupport::endInput();
     return 0;
 }

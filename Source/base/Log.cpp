@@ -64,11 +64,15 @@ namespace
         {
             pthread_setname_np (pthread_self(), "PadloomLog");
             std::unique_lock<std::mutex> lock (mutex);
+            // Swapped with the queue and emptied after each write, so both keep their storage and a
+            // steady trickle of lines allocates nothing here; a line's text is freed before a flush
+            // that waited for it returns.
+            std::deque<std::string> batch;
 
             for (;;)
             {
                 arrived.wait (lock, [this] { return ! lines.empty() || droppedSinceWritten > 0; });
-                auto batch = std::exchange (lines, {});
+                batch.swap (lines);
                 const auto droppedNow = std::exchange (droppedSinceWritten, 0);
                 lock.unlock();
 
@@ -79,8 +83,10 @@ namespace
                     std::cout << "(" << droppedNow << " diagnostic lines dropped: standard output was not being read)\n";
 
                 std::cout << std::flush;
+                const auto writtenNow = batch.size();
+                batch.clear();
                 lock.lock();
-                writtenCount += batch.size();
+                writtenCount += writtenNow;
                 written.notify_all();
             }
         }

@@ -44,9 +44,22 @@ namespace
     constexpr int savedMidiNotes = 128;
     constexpr int savedMapperEntries = MapperCurve::lastEntry + 1;
 
-    juce::Identifier entryKey (int index)
+    // Every entry of every table is looked up by its key on each load and save; made once, the
+    // keys spare a search of JUCE's string pool per entry, which was most of a preset load.
+    const juce::Identifier& entryKey (int index)
     {
-        return "i" + juce::String (index);
+        static const auto keys = []
+        {
+            std::array<juce::Identifier, (size_t) savedMapperEntries> made;
+
+            for (size_t i = 0; i < made.size(); ++i)
+                made[i] = "i" + juce::String ((int) i);
+
+            return made;
+        }();
+
+        jassert (index >= 0 && index < (int) keys.size());
+        return keys[(size_t) index];
     }
 
     juce::Identifier nodeKey (const char* axis, int slot)
@@ -228,9 +241,11 @@ namespace
         void table (const char* child, Table& table, int count, Accepts accepts)
         {
             using Entry = decltype (table[0]);
+            // Found once, not once per entry: a missing child reads as zeros all the same.
+            const auto entries = preset.getChildWithName (child);
 
             for (int i = 0; i < count; ++i)
-                table.set (i, value<Entry> (child, entryKey (i), accepts));
+                table.set (i, screened ((Entry) entries[entryKey (i)], child, entryKey (i), accepts));
         }
 
         // Screened as a whole: a single bad node or count that cannot be repaired would leave a
