@@ -4,16 +4,17 @@
 #   run    builds and starts Padloom
 #   test   also builds and runs the tests
 #   deb    builds a Debian package
-#   armhf  cross-builds for 32-bit ARM boards and runs the result under qemu-user; adds the armhf
-#          architecture to dpkg first. Installing the :armhf libraries upgrades their amd64 twins
-#          to the same version, as Multi-Arch requires.
+#   armhf  cross-builds for 32-bit ARM boards and runs the result under qemu-user, and under
+#          qemu-system-arm for the kernel test; adds the armhf architecture to dpkg first.
+#          Installing the :armhf libraries upgrades their amd64 twins to the same version, as
+#          Multi-Arch requires.
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev libasound2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio lintian)
 # JUCE itself is not among them: juce-modules-source:armhf would remove the amd64 one, whose CMake
 # config and juceaide serve the cross build (cmake/arm-linux-gnueabihf.cmake).
-armhf_packages=(crossbuild-essential-armhf qemu-user
+armhf_packages=(crossbuild-essential-armhf qemu-user qemu-system-arm
     libhidapi-dev:armhf libudev-dev:armhf libgtest-dev:armhf libgmock-dev:armhf libbenchmark-dev:armhf
     libx11-dev:armhf libxext-dev:armhf libxinerama-dev:armhf libxrandr-dev:armhf libxcursor-dev:armhf
     libxcomposite-dev:armhf libxrender-dev:armhf libfreetype-dev:armhf libasound2-dev:armhf

@@ -3,7 +3,7 @@
 # (unit, component, application, packaging and kernel end-to-end tests), then the unit and component
 # suite again under ThreadSanitizer, and under AddressSanitizer with UndefinedBehaviorSanitizer and
 # LeakSanitizer together with short runs of the fuzz targets, and last the build for 32-bit ARM
-# boards under qemu-arm with its Debian package. Exits non-zero on any failure. Starts a private X
+# boards under qemu-arm and Debian's armhf kernel, with its Debian package. Exits non-zero on any failure. Starts a private X
 # server when there is no DISPLAY.
 #
 #   scripts/test.sh           everything, as CI runs it
@@ -58,9 +58,9 @@ export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stackt
 CC=clang CXX=clang++ build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --label-regex "unit|fuzz"
 
 # The boards' build (armhf): the unit, component and application tests run under qemu-arm, which
-# ctest and the application scripts start explicitly (nothing is registered with binfmt), then the
-# package that scripts/build-deb.sh makes for the boards is checked as the plain build's is. The
-# kernel end-to-end test boots the build machine's kernel and stays with the plain build.
+# ctest and the application scripts start explicitly (nothing is registered with binfmt), and the
+# kernel end-to-end test boots Debian's armhf kernel under qemu-system-arm; then the package that
+# scripts/build-deb.sh makes for the boards is checked as the plain build's is.
 armhf_stage()
 {
     build_and_test "$build-armhf" "" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -- --label-exclude package

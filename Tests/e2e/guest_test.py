@@ -6,10 +6,12 @@ no X server at all. Padloom hears of the controller coming and going from the ke
 clicks "Connect". Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X display of
 its own; exits 0 when every check passes.
 
-    guest_test.py PADLOOM VIRTUAL_CONTROLLER HIDAPI_WRAPPER
+    guest_test.py [--without-window] PADLOOM VIRTUAL_CONTROLLER HIDAPI_WRAPPER
 
 HIDAPI_WRAPPER is the library, preloaded into headless Padloom in front of the real hidapi, that
-records two threads inside hidapi at once for one handle.
+records two threads inside hidapi at once for one handle. --without-window leaves out the steps
+with the window, for a board whose guest has no X server: headless Padloom then goes through
+the same plug, play, unplug and replug steps on its own.
 """
 import collections
 import math
@@ -403,9 +405,6 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     controller that appears a few seconds later, plays the preset's layout, and SIGTERM ends it as
     the window's close does. The hidapi wrapper is preloaded here, where the controller alone
     drives Padloom, as it does on a board that runs for hours with no one at a screen."""
-    xvfb = processes[0]
-    xvfb.stop()
-    processes.remove(xvfb)
     environment = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
 
     preset = os.path.join(tempfile.mkdtemp(), "live.manta")
@@ -447,15 +446,23 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     controller.write(f"pad {LIVE_PAD} 60 120 180\n")
     dump.wait_for(f"the note on of pad {LIVE_PAD} in the preset's layout (note {note})",
                   lambda line: re.search(rf"Note on\s+0, note {note}, velocity [1-9]", line) is not None, since)
-    passed(f"a touch on pad {LIVE_PAD}, held, played the preset's note {note}")
+    dump.wait_for(f"polyphonic aftertouch of note {note} from the pad's pressure",
+                  lambda line: re.search(rf"Polyphonic aftertouch\s+0, note {note}, value [1-9]", line) is not None, since)
+    passed(f"a touch on pad {LIVE_PAD}, held, played the preset's note {note} and its pressure as aftertouch")
 
     unplug_while_leds_stream(headless, controller, dump, note, report, passed)
 
     since_padloom, since_controller = headless.mark(), controller.mark()
     controller.write("plug\n")
     delay = connected_by_itself(headless, controller, "connecting again by itself", since_padloom, since_controller)
-    controller.wait_for("the LED refresh of the preset's layout after the unplug", frame_where(lambda f: f == expected),
-                        since_controller)
+    # The unplug may come before Padloom has read the last button press, which then goes with the
+    # controller (on a loaded or emulated machine it often does): the layout comes back as it was
+    # before that press or after it, a semitone up. Frames queued before the unplug are written
+    # first (a device's transfers wait for its reconnection), so the last layout frame is the one
+    # the pads keep, and the next touch must play that layout's note.
+    shifts = {tuple(expected): 0, tuple(layout_frame(transposed_live_note(1), LIVE_COLOURS)): 1}
+    controller.wait_for("the LED refresh of the preset's layout, or of it a semitone up, after the unplug",
+                        frame_where(lambda f: tuple(f) in shifts), since_controller)
     passed(f"plugged in again, the controller was connected without a hand ({delay:.2f} s after it appeared) "
            "and lit the preset's layout")
 
@@ -463,8 +470,16 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     # next touch a new one whatever Padloom kept of it.
     since = dump.mark()
     controller.write(f"pad {LIVE_PAD} 0\npad {LIVE_PAD} 60 120 180\n")
-    dump.wait_for(f"the note on of pad {LIVE_PAD} after the controller came back (note {note})",
-                  lambda line: re.search(rf"Note on\s+0, note {note}, velocity [1-9]", line) is not None, since)
+    played = dump.wait_for(f"the note on of pad {LIVE_PAD} after the controller came back (note {note}, or {note + 1} "
+                           "if the last press went with the unplug)",
+                           lambda line: re.search(rf"Note on\s+0, note ({note}|{note + 1}), velocity [1-9]", line) is not None,
+                           since)
+    shown = [tuple(frame) for frame in map(output_frame, controller.lines[since_controller:]) if frame][-1]
+    note = int(re.search(r"note (\d+)", played).group(1))
+    if shifts.get(shown) != note - live_note(LIVE_PAD):
+        raise Failure(f"after the controller came back pad {LIVE_PAD} played note {note}, but the pads show "
+                      + " ".join(f"{b:02x}" for b in shown))
+    passed(f"a touch on pad {LIVE_PAD} then played note {note}, the note of the layout the pads show")
 
     since, since_controller = dump.mark(), controller.mark()
     headless.process.send_signal(signal.SIGTERM)
@@ -628,13 +643,12 @@ def check_headless_mpe(padloom_path, controller, environment, processes, passed)
     passed("SIGTERM stopped the MPE note on its member channel and ended headless Padloom with status 0")
 
 
-def check(controller_path, padloom_path, wrapper_path, started):
-    def passed(what):
-        print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
-
+def check_window(controller_path, padloom_path, processes, passed):
+    """Padloom with its window on an Xvfb of its own: the controller plugged in before the start,
+    played, its layout edited with a click, unplugged with a pad held and plugged in again."""
     display = free_display()
     xvfb = Watched("Xvfb", ["Xvfb", display, "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"])
-    processes = [xvfb]
+    processes.append(xvfb)
     os.environ["DISPLAY"] = display
     wait_until("the X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"))
 
@@ -644,108 +658,120 @@ def check(controller_path, padloom_path, wrapper_path, started):
     padloom = Watched("Padloom", [padloom_path, "--verbose"])
     processes.append(padloom)
 
-    try:
-        padloom.wait_for("connecting at start", lambda line: line == f"serial is {SERIAL}")
-        controller.wait_for("the open of the hidraw node", lambda line: line == "opened")
-        expected = default_layout_frame()
-        controller.wait_for("the full LED refresh of the default layout "
-                            + " ".join(f"{b:02x}" for b in expected), frame_where(lambda f: f == expected))
-        passed("Padloom connected at start and the controller received the default layout's LEDs")
+    padloom.wait_for("connecting at start", lambda line: line == f"serial is {SERIAL}")
+    controller.wait_for("the open of the hidraw node", lambda line: line == "opened")
+    expected = default_layout_frame()
+    controller.wait_for("the full LED refresh of the default layout "
+                        + " ".join(f"{b:02x}" for b in expected), frame_where(lambda f: f == expected))
+    passed("Padloom connected at start and the controller received the default layout's LEDs")
 
-        wait_until("Padloom's sequencer ports", lambda: {"MantaMainOut", "MantaExpOut"} <= sequencer_ports().keys())
-        ports = sequencer_ports()
-        addresses = {ports["MantaMainOut"]: "main", ports["MantaExpOut"]: "exp"}
-        dump = Watched("aseqdump", ["stdbuf", "-oL", "aseqdump", "-p", ",".join(addresses)])
-        processes.append(dump)
-        dump.wait_for("subscribing", lambda line: "Waiting for data" in line)
+    wait_until("Padloom's sequencer ports", lambda: {"MantaMainOut", "MantaExpOut"} <= sequencer_ports().keys())
+    ports = sequencer_ports()
+    addresses = {ports["MantaMainOut"]: "main", ports["MantaExpOut"]: "exp"}
+    dump = Watched("aseqdump", ["stdbuf", "-oL", "aseqdump", "-p", ",".join(addresses)])
+    processes.append(dump)
+    dump.wait_for("subscribing", lambda line: "Waiting for data" in line)
 
-        def midi(what, pattern, since):
-            return dump.wait_for(what, lambda line: re.search(pattern, line) is not None, since)
+    def midi(what, pattern, since):
+        return dump.wait_for(what, lambda line: re.search(pattern, line) is not None, since)
 
-        since = dump.mark()
-        controller.write("interval 40\npad 0 60 120 180 230 160 0\n")
-        midi("the note on of pad 0 (note 30)", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
-        midi("polyphonic aftertouch of note 30", r"Polyphonic aftertouch\s+0, note 30, value \d+", since)
-        midi("the note off of note 30", NOTE_OFF_30, since)
-        passed("a touch on pad 0 gave note on, polyphonic aftertouch and note off of note 30")
+    since = dump.mark()
+    controller.write("interval 40\npad 0 60 120 180 230 160 0\n")
+    midi("the note on of pad 0 (note 30)", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
+    midi("polyphonic aftertouch of note 30", r"Polyphonic aftertouch\s+0, note 30, value \d+", since)
+    midi("the note off of note 30", NOTE_OFF_30, since)
+    passed("a touch on pad 0 gave note on, polyphonic aftertouch and note off of note 30")
 
-        # Slider 1 defaults to the portamento controller (5), which halves both sliders' resolution.
-        since = dump.mark()
-        controller.write("slider 0 2048 off\n")
-        midi("controller 2 at 32 from slider 0", r"Control change\s+0, controller 2, value 32\b", since)
-        passed("slider 0 at its middle gave controller 2 at 32")
+    # Slider 1 defaults to the portamento controller (5), which halves both sliders' resolution.
+    since = dump.mark()
+    controller.write("slider 0 2048 off\n")
+    midi("controller 2 at 32 from slider 0", r"Control change\s+0, controller 2, value 32\b", since)
+    passed("slider 0 at its middle gave controller 2 at 32")
 
-        window = padloom_window(padloom.process.pid)
-        since = controller.mark()
-        # Choosing an editor twice does no more than once, so the first click may be repeated
-        # while a slow machine is still readying the window.
-        for attempt in range(1, 6):
-            click(window, ISOMORPHIC_LAYOUT_BUTTON)
-            try:
-                padloom.wait_for("showing the isomorphic layout", lambda line: "editMode = 3" in line,
-                                 timeout=STEP_TIMEOUT if attempt == 5 else 3)
-                break
-            except Failure:
-                if attempt == 5:
-                    raise
-                print("the window did not take the click yet; clicking again", flush=True)
-        # On a loaded machine the editor may still be settling when the first click lands, so a
-        # click that brought no frame is made once more: two clicks advance pad 0's colour from
-        # off to yellow and then red, lit either way.
-        click(window, PAD_0)
+    window = padloom_window(padloom.process.pid)
+    since = controller.mark()
+    # Choosing an editor twice does no more than once, so the first click may be repeated
+    # while a slow machine is still readying the window.
+    for attempt in range(1, 6):
+        click(window, ISOMORPHIC_LAYOUT_BUTTON)
         try:
-            controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since,
-                                timeout=10)
+            padloom.wait_for("showing the isomorphic layout", lambda line: "editMode = 3" in line,
+                             timeout=STEP_TIMEOUT if attempt == 5 else 3)
+            break
         except Failure:
-            print("the click on pad 0 brought no LED frame yet; clicking again", flush=True)
-            click(window, PAD_0)
-            controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
-        passed("a click on pad 0 in the isomorphic layout reached the controller as a new LED frame")
+            if attempt == 5:
+                raise
+            print("the window did not take the click yet; clicking again", flush=True)
+    # On a loaded machine the editor may still be settling when the first click lands, so a
+    # click that brought no frame is made once more: two clicks advance pad 0's colour from
+    # off to yellow and then red, lit either way.
+    click(window, PAD_0)
+    try:
+        controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since,
+                            timeout=10)
+    except Failure:
+        print("the click on pad 0 brought no LED frame yet; clicking again", flush=True)
+        click(window, PAD_0)
+        controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
+    passed("a click on pad 0 in the isomorphic layout reached the controller as a new LED frame")
 
-        since = dump.mark()
-        controller.write("pad 0 60 120\n")
-        midi("the note on of pad 0, held", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
-        layout_shown = [frame for frame in map(output_frame, controller.lines[:controller.mark()]) if frame][-1]
-        since_padloom = padloom.mark()
-        controller.write("unplug\n")
-        controller.wait_for("unplugging", lambda line: line == "unplugged")
-        lost = padloom.arrival_of("the diagnostic of the lost controller",
-                                  lambda line: "MantaCommunicationException" in line, since_padloom)
-        # The two programs' lines reach this test through two pipes, so a line written first may
-        # be read a little later than one written after it.
-        stopped = dump.arrival_of("the note off of the held note 30 on losing the controller",
-                                  lambda line: re.search(NOTE_OFF_30, line) is not None, since)
-        if stopped > lost + PIPE_SLACK:
-            raise Failure(f"the note off of note 30 came {stopped - lost:.2f} s after the lost controller was reported")
-        passed("losing the controller with pad 0 held sent the note off of note 30")
-        time.sleep(1)
-        if padloom.process.poll() is not None:
-            raise Failure(f"Padloom ended ({padloom.process.returncode}) when the controller was unplugged")
-        passed("unplugging the controller left Padloom running")
+    since = dump.mark()
+    controller.write("pad 0 60 120\n")
+    midi("the note on of pad 0, held", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
+    layout_shown = [frame for frame in map(output_frame, controller.lines[:controller.mark()]) if frame][-1]
+    since_padloom = padloom.mark()
+    controller.write("unplug\n")
+    controller.wait_for("unplugging", lambda line: line == "unplugged")
+    lost = padloom.arrival_of("the diagnostic of the lost controller",
+                              lambda line: "MantaCommunicationException" in line, since_padloom)
+    # The two programs' lines reach this test through two pipes, so a line written first may
+    # be read a little later than one written after it.
+    stopped = dump.arrival_of("the note off of the held note 30 on losing the controller",
+                              lambda line: re.search(NOTE_OFF_30, line) is not None, since)
+    if stopped > lost + PIPE_SLACK:
+        raise Failure(f"the note off of note 30 came {stopped - lost:.2f} s after the lost controller was reported")
+    passed("losing the controller with pad 0 held sent the note off of note 30")
+    time.sleep(1)
+    if padloom.process.poll() is not None:
+        raise Failure(f"Padloom ended ({padloom.process.returncode}) when the controller was unplugged")
+    passed("unplugging the controller left Padloom running")
 
-        padloom.wait_for("the loss on the status line",
-                         lambda line: line == "The Manta was unexpectedly disconnected; waiting for it to come back", since_padloom)
-        since_padloom, since_controller = padloom.mark(), controller.mark()
-        controller.write("plug\n")
-        delay = connected_by_itself(padloom, controller, "connecting again by itself", since_padloom, since_controller)
-        controller.wait_for("the LED frame of the layout shown before the unplug " + " ".join(f"{b:02x}" for b in layout_shown),
-                            frame_where(lambda f: f == layout_shown), since_controller)
-        passed(f"plugged in again, the controller was connected without a click ({delay:.2f} s after it appeared) "
-               "and the layout's LEDs came back")
+    padloom.wait_for("the loss on the status line",
+                     lambda line: line == "The Manta was unexpectedly disconnected; waiting for it to come back", since_padloom)
+    since_padloom, since_controller = padloom.mark(), controller.mark()
+    controller.write("plug\n")
+    delay = connected_by_itself(padloom, controller, "connecting again by itself", since_padloom, since_controller)
+    controller.wait_for("the LED frame of the layout shown before the unplug " + " ".join(f"{b:02x}" for b in layout_shown),
+                        frame_where(lambda f: f == layout_shown), since_controller)
+    passed(f"plugged in again, the controller was connected without a click ({delay:.2f} s after it appeared) "
+           "and the layout's LEDs came back")
 
-        since = controller.mark()
-        padloom.process.send_signal(signal.SIGINT)
-        controller.wait_for("the LED clear frame on closing", frame_where(pads_and_buttons_dark), since)
-        expect_clean_end(padloom, "SIGINT")
-        passed("SIGINT cleared the LEDs and ended Padloom")
+    since = controller.mark()
+    padloom.process.send_signal(signal.SIGINT)
+    controller.wait_for("the LED clear frame on closing", frame_where(pads_and_buttons_dark), since)
+    expect_clean_end(padloom, "SIGINT")
+    passed("SIGINT cleared the LEDs and ended Padloom")
 
-        controller.write("quit\n")
-        expect_clean_end(controller, "quit")
-        processes.remove(controller)
+    controller.write("quit\n")
+    expect_clean_end(controller, "quit")
+    processes.remove(controller)
+    xvfb.stop()
+    processes.remove(xvfb)
+
+
+def check(controller_path, padloom_path, wrapper_path, started, with_window):
+    def passed(what):
+        print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
+
+    processes = []
+    try:
+        if with_window:
+            check_window(controller_path, padloom_path, processes, passed)
         check_headless(controller_path, padloom_path, wrapper_path, processes, passed)
     except Failure:
-        for process in processes[1:]:
-            print(process.dump(), file=sys.stderr)
+        for process in processes:
+            if process.name != "Xvfb":
+                print(process.dump(), file=sys.stderr)
         raise
     finally:
         for process in reversed(processes):
@@ -753,11 +779,14 @@ def check(controller_path, padloom_path, wrapper_path, started):
 
 
 def main():
-    if len(sys.argv) != 4:
+    arguments = sys.argv[1:]
+    with_window = "--without-window" not in arguments
+    arguments = [argument for argument in arguments if argument != "--without-window"]
+    if len(arguments) != 3:
         sys.exit(__doc__)
     started = time.monotonic()
     try:
-        check(sys.argv[2], sys.argv[1], sys.argv[3], started)
+        check(arguments[1], arguments[0], arguments[2], started, with_window)
     except (Failure, subprocess.SubprocessError, OSError) as error:
         print(f"FAIL: {error}", file=sys.stderr)
         sys.exit(1)

@@ -3,12 +3,15 @@
 # returns its exit status, so end-to-end tests get a real kernel (uhid,
 # hidraw, ALSA sequencer) without touching the host's devices.
 #
-# Usage: run-in-vm.sh WORKDIR COMMAND [ARGS...]
+# Usage: run-in-vm.sh [--armhf LAYER] WORKDIR COMMAND [ARGS...]
 #
 # The guest boots Debian's installed kernel (linux-image-amd64) with a small
 # busybox initramfs built here, and sees the host's / read-only through 9p
 # with a RAM overlay on top, so it can write anywhere without changing the
-# host. WORKDIR is created if needed and shared read-write at the same path:
+# host. With --armhf the guest is a 32-bit ARM board (qemu-system-arm, the
+# "virt" machine) booting the armhf kernel of LAYER, which armhf-guest-layer.sh
+# makes: LAYER/root lies between the host's / and the overlay, so the guest
+# runs its armhf programs and the host's armhf libraries. WORKDIR is created if needed and shared read-write at the same path:
 # it is the one place where the guest's writes reach the host. The command
 # runs in the directory this script was started from, with stdin from
 # /dev/null and its output on this script's stdout (the guest's serial
@@ -16,7 +19,8 @@
 # among them, so a guest X server picks a display number that is free
 # there), but /run starts empty.
 #
-# Environment: RUN_IN_VM_TIMEOUT (seconds, default 240) bounds the whole run.
+# Environment: RUN_IN_VM_TIMEOUT (seconds, default 240, or 480 for an armhf
+# guest, whose every instruction is translated) bounds the whole run.
 # Only PATH, LANG, LC_ALL and CI are passed on from the host; pass anything
 # else explicitly, e.g. run-in-vm.sh DIR env FOO=bar COMMAND.
 # One run at a time per WORKDIR.
@@ -24,33 +28,53 @@ set -euo pipefail
 
 die() { echo "run-in-vm: $*" >&2; exit 1; }
 
-[ $# -ge 2 ] || { echo "usage: $0 WORKDIR COMMAND [ARGS...]" >&2; exit 2; }
+usage() { echo "usage: $0 [--armhf LAYER] WORKDIR COMMAND [ARGS...]" >&2; exit 2; }
+layer=
+if [ "${1:-}" = --armhf ]; then
+    [ $# -ge 2 ] || usage
+    layer=$(cd -- "$2" && pwd -P)/root
+    [ -d "$layer" ] || die "$layer is missing: make it with armhf-guest-layer.sh"
+    shift 2
+fi
+[ $# -ge 2 ] || usage
+timeout_seconds=240
+[ -z "$layer" ] || timeout_seconds=480
+timeout_seconds=${RUN_IN_VM_TIMEOUT:-$timeout_seconds}
 mkdir -p -- "$1"
 workdir=$(cd -- "$1" && pwd -P)
 shift
-timeout_seconds=${RUN_IN_VM_TIMEOUT:-240}
 state="$workdir/run-in-vm"
 mkdir -p "$state"
 
-for tool in qemu-system-x86_64 cpio gzip timeout sha256sum; do
-    command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh test"
-done
-busybox=/bin/busybox
-if [ ! -x "$busybox" ] || ldd "$busybox" >/dev/null 2>&1; then
-    die "$busybox is not the static busybox: install busybox-static"
+if [ -n "$layer" ]; then
+    qemu=qemu-system-arm
+    # The layer's kernel, busybox and modprobe are the guest's own.
+    installed=$layer
+    busybox=$layer/usr/bin/busybox
+    [ -x "$busybox" ] || die "$busybox is missing from the layer"
+else
+    qemu=qemu-system-x86_64
+    # The guest loads further modules with the host's modprobe from the shared
+    # root, so the kernel must be one whose modules are installed here.
+    installed=
+    busybox=/bin/busybox
+    if [ ! -x "$busybox" ] || ldd "$busybox" >/dev/null 2>&1; then
+        die "$busybox is not the static busybox: install busybox-static"
+    fi
 fi
+for tool in "$qemu" cpio gzip timeout sha256sum; do
+    command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh test${layer:+ armhf}"
+done
 
-# The guest loads further modules with the host's modprobe from the shared
-# root, so the kernel must be one whose modules are installed here.
 kernel_version=
-for version in $(cd /lib/modules 2>/dev/null && printf '%s\n' * | sort -V); do
-    [ -e "/boot/vmlinuz-$version" ] && [ -e "/lib/modules/$version/modules.dep" ] \
+for version in $(cd "$installed/lib/modules" 2>/dev/null && printf '%s\n' * | sort -V); do
+    [ -e "$installed/boot/vmlinuz-$version" ] && [ -e "$installed/lib/modules/$version/modules.dep" ] \
         && kernel_version=$version
 done
 [ -n "$kernel_version" ] \
-    || die "no kernel with both /boot/vmlinuz-VERSION and /lib/modules/VERSION: install linux-image-amd64"
-kernel="/boot/vmlinuz-$kernel_version"
-modules="/lib/modules/$kernel_version"
+    || die "no kernel with both $installed/boot/vmlinuz-VERSION and $installed/lib/modules/VERSION: install linux-image-amd64"
+kernel="$installed/boot/vmlinuz-$kernel_version"
+modules="$installed/lib/modules/$kernel_version"
 [ -r "$kernel" ] || die "$kernel is not readable by $(id -un) (it is often root-only): run as root"
 
 # Just enough to reach the shared root; everything else is loaded by modprobe
@@ -107,9 +131,16 @@ done </modules/order
 
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,ro hostroot /lower \
     || fail "cannot mount the host's root over 9p"
+lower=/lower
+# A guest of another architecture has its programs in a layer of their own.
+if [ -d /layer ]; then
+    mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,ro hostlayer /layer \
+        || fail "cannot mount the guest's layer over 9p"
+    lower=/layer:/lower
+fi
 mount -t tmpfs -o mode=0755 tmpfs /rw
 mkdir /rw/upper /rw/work
-mount -t overlay -o lowerdir=/lower,upperdir=/rw/upper,workdir=/rw/work overlay /newroot \
+mount -t overlay -o lowerdir=$lower,upperdir=/rw/upper,workdir=/rw/work overlay /newroot \
     || fail "cannot put a writable overlay on the shared root"
 # /run starts empty at every boot. /tmp and /var/tmp keep the host's files, since a checkout or a
 # build may live there; what the guest writes to them stays in the guest.
@@ -155,12 +186,13 @@ EOF
 
 # Rebuild the initramfs only when the kernel, busybox or init change.
 initramfs="$state/initramfs-$kernel_version.cpio.gz"
-key=$( { printf '%s\n' "$guest_init" "${boot_modules[@]}"
+key=$( { printf '%s\n' "$guest_init" "${boot_modules[@]}" "$layer"
          stat -Lc '%n %s %Y' "$busybox" "$modules/modules.dep"; } | sha256sum)
 if [ ! -s "$initramfs" ] || [ "$(cat "$initramfs.key" 2>/dev/null)" != "$key" ]; then
     tree=$(mktemp -d "$state/initramfs.XXXXXX")
     trap 'rm -rf "$tree"' EXIT
     mkdir -p "$tree"/{bin,dev,proc,sys,lower,rw,newroot,share,modules}
+    [ -z "$layer" ] || mkdir "$tree/layer"
     cp "$busybox" "$tree/bin/busybox"
     printf '%s\n' "$guest_init" >"$tree/init"
     chmod 0755 "$tree/init"
@@ -168,7 +200,9 @@ if [ ! -s "$initramfs" ] || [ "$(cat "$initramfs.key" 2>/dev/null)" != "$key" ];
     # them in reverse, then the module, needs no modprobe in the initramfs.
     loaded=" " order=()
     for wanted in "${boot_modules[@]}"; do
-        line=$(grep -E "(^|/)${wanted//_/[-_]}\.ko(\.(xz|zst|gz))?:" "$modules/modules.dep") \
+        pattern="(^|/)${wanted//_/[-_]}\.ko(\.(xz|zst|gz))?"
+        grep -qE "$pattern\$" "$modules/modules.builtin" 2>/dev/null && continue
+        line=$(grep -E "$pattern:" "$modules/modules.dep") \
             || die "module $wanted is not in $modules/modules.dep"
         read -r -a chain <<<"${line/:/}"
         for (( i = ${#chain[@]} - 1; i >= 1; i-- )); do order+=("${chain[i]}"); done
@@ -207,19 +241,28 @@ fi
 printf '%s\n' "$workdir" >"$state/workdir"
 rm -f "$state/status"
 
-accel=(-accel 'tcg,thread=multi' -cpu max)
-[ -r /dev/kvm ] && [ -w /dev/kvm ] && accel=(-accel kvm -cpu host)
+if [ -n "$layer" ]; then
+    machine=(-M virt,highmem=off -accel 'tcg,thread=multi' -cpu cortex-a15)
+    console=ttyAMA0
+    layer_share=(-virtfs "local,path=${layer//,/,,},mount_tag=hostlayer,security_model=none,readonly=on,multidevs=remap")
+else
+    machine=(-accel 'tcg,thread=multi' -cpu max)
+    [ -r /dev/kvm ] && [ -w /dev/kvm ] && machine=(-accel kvm -cpu host)
+    console=ttyS0
+    layer_share=()
+fi
 
 # -no-reboot turns a guest panic (panic=-1 reboots at once) into qemu exiting.
 # timeout runs in its own process group, out of reach of the terminal's
 # Ctrl-C, so an interrupt is passed on by hand.
-timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 \
-    "${accel[@]}" -smp 2 -m 1024 -nic none -display none -no-reboot \
+timeout --kill-after=10 "$timeout_seconds" "$qemu" \
+    "${machine[@]}" -smp 2 -m 1024 -nic none -display none -no-reboot \
     -chardev stdio,id=console,signal=off -serial chardev:console -monitor none \
     -kernel "$kernel" -initrd "$initramfs" \
-    -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" \
+    -append "console=$console quiet loglevel=3 panic=-1 rdinit=/init" \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     -virtfs "local,path=${workdir//,/,,},mount_tag=hostwork,security_model=none,multidevs=remap" \
+    "${layer_share[@]}" \
     </dev/null &
 runner=$!
 trap 'kill -TERM "$runner" 2>/dev/null; wait "$runner"; die "interrupted; guest killed"' INT TERM HUP
