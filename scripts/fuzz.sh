@@ -2,16 +2,25 @@
 # Long fuzz runs: builds the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 # then runs each for the given time, seeded from Fuzz/corpus/<target>/.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET (default 600)] [TARGET...]
+#   scripts/fuzz.sh --merge [TARGET...]
 # What the runs find (crash-*, leak-*, timeout-* inputs) lands in $build/findings/<target>/ and
 # the inputs they grew in $build/corpus/<target>/; neither goes into the repository. A finding
 # ends that target's run with a non-zero exit; the script goes on with the next target and exits
-# non-zero at the end. Starts a private X server when there is no DISPLAY.
+# non-zero at the end. --merge adds to Fuzz/corpus/<target>/ the fewest grown inputs that reach
+# what the seeds there do not (libFuzzer's -merge=1), for a commit after a long run. Starts a
+# private X server when there is no DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The same build as the test command's AddressSanitizer run.
 build=${PADLOOM_BUILD_DIR:-$root/build}-asan
-seconds=${1:-600}
-shift || true
+merge=false
+if [ "${1:-}" = --merge ]; then
+    merge=true
+    shift
+else
+    seconds=${1:-600}
+    shift || true
+fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_preset fuzz_device_input fuzz_scala fuzz_midi_input fuzz_command_line)
 
@@ -29,9 +38,17 @@ status=0
 for target in "${targets[@]}"; do
     binary=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
     mkdir -p "$build/corpus/$target" "$build/findings/$target"
-    echo "=== $target for $seconds s"
     max_len=4096
     [ "$target" = fuzz_preset ] && max_len=16384   # the app's own presets are about 9 kB
+    if $merge; then
+        before=$(ls "$root/Fuzz/corpus/$target" | wc -l)
+        "$binary" -merge=1 -max_len="$max_len" -timeout=30 \
+            "$root/Fuzz/corpus/$target" "$build/corpus/$target" >"$build/findings/$target.merge.log" 2>&1 \
+            || { echo "=== $target: the merge failed: see $build/findings/$target.merge.log"; status=1; continue; }
+        echo "=== $target: $(( $(ls "$root/Fuzz/corpus/$target" | wc -l) - before )) inputs added to Fuzz/corpus/$target"
+        continue
+    fi
+    echo "=== $target for $seconds s"
     rc=0
     "$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$target/" \
