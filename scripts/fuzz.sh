@@ -6,9 +6,9 @@
 # What the runs find (crash-*, leak-*, timeout-* inputs) lands in $build/findings/<target>/ and
 # the inputs they grew in $build/corpus/<target>/; neither goes into the repository. A finding
 # ends that target's run with a non-zero exit; the script goes on with the next target and exits
-# non-zero at the end. --merge adds to Fuzz/corpus/<target>/ the fewest grown inputs that reach
-# what the seeds there do not (libFuzzer's -merge=1), for a commit after a long run. Starts a
-# private X server when there is no DISPLAY.
+# non-zero at the end. --merge adds to Fuzz/corpus/<target>/ the few grown inputs that reach
+# code the seeds there do not, for a commit after a long run. Starts a private X server when there
+# is no DISPLAY.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The same build as the test command's AddressSanitizer run.
@@ -41,11 +41,27 @@ for target in "${targets[@]}"; do
     max_len=4096
     [ "$target" = fuzz_preset ] && max_len=16384   # the app's own presets are about 9 kB
     if $merge; then
-        before=$(ls "$root/Fuzz/corpus/$target" | wc -l)
-        "$binary" -merge=1 -max_len="$max_len" -timeout=30 \
-            "$root/Fuzz/corpus/$target" "$build/corpus/$target" >"$build/findings/$target.merge.log" 2>&1 \
-            || { echo "=== $target: the merge failed: see $build/findings/$target.merge.log"; status=1; continue; }
-        echo "=== $target: $(( $(ls "$root/Fuzz/corpus/$target" | wc -l) - before )) inputs added to Fuzz/corpus/$target"
+        # libFuzzer's merge runs the seeds, then the grown inputs from the smallest up, and its
+        # control file names the code edges each one reaches first; the inputs that reach any
+        # join the seeds, named by their SHA-1 as libFuzzer names them. Keeping every input that
+        # adds a finer feature (a hit count) instead would keep hundreds.
+        scratch=$(mktemp -d)
+        cp "$root/Fuzz/corpus/$target"/* "$scratch/"
+        if ! "$binary" -merge=1 -merge_control_file="$scratch.control" -max_len="$max_len" -timeout=30 \
+                "$scratch" "$build/corpus/$target" >"$build/findings/$target.merge.log" 2>&1; then
+            echo "=== $target: the merge failed: see $build/findings/$target.merge.log"
+            rm -rf "$scratch" "$scratch.control"
+            status=1
+            continue
+        fi
+        added=0
+        while read -r input; do
+            cp "$input" "$root/Fuzz/corpus/$target/$(sha1sum <"$input" | cut -d' ' -f1)"
+            added=$((added + 1))
+        done < <(awk 'NR == 1 { files = $1 } NR == 2 { seeds = $1 } NR > 2 && NR <= files + 2 { name[NR - 3] = $0 }
+                      $1 == "COV" && NF > 2 && $2 >= seeds { print name[$2] }' "$scratch.control")
+        rm -rf "$scratch" "$scratch.control"
+        echo "=== $target: $added inputs that reach further added to Fuzz/corpus/$target"
         continue
     fi
     echo "=== $target for $seconds s"
