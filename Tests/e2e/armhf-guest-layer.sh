@@ -59,7 +59,8 @@ if [ "$(cat "$layer/key" 2>/dev/null)" != "$key" ] || [ ! -d "$layer/root" ]; th
     done
     if [ ${#fetch[@]} -gt 0 ]; then
         echo "armhf-guest-layer: downloading ${#fetch[@]} armhf packages"
-        (cd "$layer/debs" && apt-get download -qq "${fetch[@]}") || die "could not download ${fetch[*]}"
+        (cd "$layer/debs" && apt-get download -qq "${fetch[@]}") \
+            || die "could not download ${fetch[*]}: the package lists may be older than the archive (apt-get update)"
     fi
 
     rm -rf "$layer/root" "$layer/root.new"
