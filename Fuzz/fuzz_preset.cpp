@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
 #include <unistd.h>
 
@@ -102,14 +101,16 @@ namespace
             folder.deleteRecursively();
         }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        // In memory where the machine has a tmpfs there: each input is written and read twice.
+        const juce::File folder = (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                                           : juce::File::getSpecialLocation (juce::File::tempDirectory))
                                       .getChildFile ("padloom-fuzz-preset-" + juce::String ((int) ::getpid()));
         const bool folderMade = folder.createDirectory().wasOk();
         const juce::File input = folder.getChildFile ("input.manta");
         Settings settings;
-        // What each load starts from, applied as a parsed preset: reading it from a file for every
+        // What each load starts from, applied in its saved form: reading it from a file for every
         // input took longer than the input itself.
-        const std::unique_ptr<juce::XmlElement> defaults = settings.buildDataTree().createXml();
+        const juce::ValueTree defaults = settings.buildDataTree();
         MidiIO midiIO;
         Engine engine { settings, midiIO };
         HidDouble::Controller controller = -1;
@@ -146,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // One start from the defaults per input, so that a finding replays alone; the older form is
     // then read over what the current form's load left, as a player may load one after the other.
-    bench.settings.applyPreset (*bench.defaults);
+    bench.settings.applyPreset (bench.defaults);
     loadAndRefresh (bench, &Settings::readPresetFile);
     loadAndRefresh (bench, &Settings::readOlderPresetFile);
     FuzzSupport::endInput();

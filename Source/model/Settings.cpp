@@ -167,7 +167,12 @@ PresetLoadResult Settings::readPresetFile (const juce::File& file)
 // and the layout or curve of the loaded edit mode made active, as its editor would.
 int Settings::applyPreset (const juce::XmlElement& root)
 {
-    const int valuesReset = PresetFile::intoModel (juce::ValueTree::fromXml (root), initialPreset, *this);
+    return applyPreset (juce::ValueTree::fromXml (root));
+}
+
+int Settings::applyPreset (const juce::ValueTree& preset)
+{
+    const int valuesReset = PresetFile::intoModel (preset, initialPreset, *this);
     lineCurve.recalcGraphMap();
     colourScale();
     refreshLayouts();

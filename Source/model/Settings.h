@@ -83,6 +83,8 @@ public:
     // table, both layouts' LEDs and the edit mode's layout or curve made from the loaded values, so
     // nothing from before the load is played or lit. Returns how many values were reset.
     int applyPreset (const juce::XmlElement& root);
+    // The same for a preset in its saved form, as buildDataTree makes it.
+    int applyPreset (const juce::ValueTree& preset);
     // The older, smaller form; no control offers it.
     PresetLoadResult readOlderPresetFile (const juce::File& file);
 
