@@ -785,6 +785,8 @@ def main():
     if len(arguments) != 3:
         sys.exit(__doc__)
     started = time.monotonic()
+    machine = os.uname()
+    print(f"guest: Linux {machine.release} on {machine.machine}", flush=True)
     try:
         check(arguments[1], arguments[0], arguments[2], started, with_window)
     except (Failure, subprocess.SubprocessError, OSError) as error:
