@@ -5,14 +5,52 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace padloom
 {
 
 namespace
 {
-    // As the kernel writes it into a HID device's uevent: bus, vendor, product.
+    // As the kernel writes them into a HID device's uevent: bus, vendor, product; the serial.
     const char* const mantaHidId = "HID_ID=0003:00002424:00002424";
+    const std::string serialKey = "HID_UNIQ=";
+
+    struct HidRecord
+    {
+        bool isManta = false;
+        std::optional<std::string> serial;
+    };
+
+    HidRecord readHidRecord (const std::string& hidrawSysfsPath)
+    {
+        std::ifstream uevent (std::filesystem::path (hidrawSysfsPath) / "device" / "uevent");
+        HidRecord record;
+
+        for (std::string line; std::getline (uevent, line);)
+        {
+            if (line == mantaHidId)
+                record.isManta = true;
+            else if (line.compare (0, serialKey.size(), serialKey) == 0)
+                record.serial = line.substr (serialKey.size());
+        }
+
+        return record;
+    }
+
+    // The hidraw entries under sysClassHidraw, sorted, so that what is said about them does not
+    // depend on the folder's order.
+    std::vector<std::filesystem::path> hidrawEntries (const std::string& sysClassHidraw)
+    {
+        std::vector<std::filesystem::path> entries;
+        std::error_code error;
+
+        for (const auto& entry : std::filesystem::directory_iterator (sysClassHidraw, error))
+            entries.push_back (entry.path());
+
+        std::sort (entries.begin(), entries.end());
+        return entries;
+    }
 
     bool processCanReadWrite (const std::string& node)
     {
@@ -22,26 +60,28 @@ namespace
 
 bool isMantaHidraw (const std::string& hidrawSysfsPath)
 {
-    std::ifstream uevent (std::filesystem::path (hidrawSysfsPath) / "device" / "uevent");
-    std::string line;
+    return readHidRecord (hidrawSysfsPath).isManta;
+}
 
-    while (std::getline (uevent, line))
-        if (line == mantaHidId)
-            return true;
+std::vector<AttachedManta> attachedMantas (const std::string& sysClassHidraw, const std::string& devDir)
+{
+    std::vector<AttachedManta> mantas;
 
-    return false;
+    for (const auto& entry : hidrawEntries (sysClassHidraw))
+        if (auto record = readHidRecord (entry.string()); record.isManta && record.serial)
+            mantas.push_back ({ (std::filesystem::path (devDir) / entry.filename()).string(), std::move (*record.serial) });
+
+    return mantas;
 }
 
 std::vector<std::string> attachedMantaNodes (const std::string& sysClassHidraw, const std::string& devDir)
 {
     std::vector<std::string> nodes;
-    std::error_code error;
 
-    for (const auto& entry : std::filesystem::directory_iterator (sysClassHidraw, error))
-        if (isMantaHidraw (entry.path().string()))
-            nodes.push_back ((std::filesystem::path (devDir) / entry.path().filename()).string());
+    for (const auto& entry : hidrawEntries (sysClassHidraw))
+        if (isMantaHidraw (entry.string()))
+            nodes.push_back ((std::filesystem::path (devDir) / entry.filename()).string());
 
-    std::sort (nodes.begin(), nodes.end());
     return nodes;
 }
 

@@ -1,12 +1,13 @@
 #include "MantaUSB.h"
 
+#include "MantaAccess.h"
 #include "MantaExceptions.h"
 
 #include <hidapi/hidapi.h>
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -18,7 +19,6 @@ namespace
 {
     // The Manta uses the same number as its vendor and its product identifier.
     constexpr unsigned short mantaUsbId = 0x2424;
-    constexpr size_t serialStringLength = 32;
     constexpr size_t inputReportSize = 64;
     // Decoding reads bytes 0-56; the rest of a shorter report would be undefined.
     constexpr int decodedReportSize = 57;
@@ -29,15 +29,23 @@ namespace
     // wcstol saturates at the limits of long, which is int on a 32-bit board but wider on a 64-bit
     // machine, where casting to int would wrap: a number beyond int reads as int's nearest limit on
     // every machine, as it always has on the boards.
-    int serialFromText (const wchar_t* text)
+    int serialFromText (const std::string& text)
     {
-        const long long number = std::wcstoll (text, nullptr, 10);
+        const long long number = std::strtoll (text.c_str(), nullptr, 10);
         return (int) std::clamp<long long> (number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     }
 }
 
 std::list<MantaUSB*> MantaUSB::mantaList;
 std::list<MantaUSB::MantaTxQueueEntry*> MantaUSB::txQueue;
+std::string MantaUSB::sysClassHidraw = "/sys/class/hidraw";
+std::string MantaUSB::devDir = "/dev";
+
+void MantaUSB::findControllersIn (const std::string& sysClassHidrawFolder, const std::string& nodeFolder)
+{
+    sysClassHidraw = sysClassHidrawFolder;
+    devDir = nodeFolder;
+}
 
 MantaUSB::MantaUSB()
     : serialNumber (0), hidDevice (nullptr)
@@ -76,22 +84,23 @@ void MantaUSB::connect (int connectionSerial)
 
     debugPrint ("%s-%d: Attempting to Connect to Manta %d...", __FILE__, __LINE__, connectionSerial);
 
-    wchar_t requestedSerial[serialStringLength] = {};
-    if (connectionSerial != 0)
-        std::swprintf (requestedSerial, serialStringLength, L"%d", connectionSerial);
+    // The first controller that matches is the one opened, or none: a refused open does not move
+    // on to another controller that the caller did not ask for.
+    const auto mantas = attachedMantas (sysClassHidraw, devDir);
+    const auto match = std::find_if (mantas.begin(), mantas.end(), [connectionSerial] (const AttachedManta& manta)
+    {
+        return connectionSerial == 0 || manta.serial == std::to_string (connectionSerial);
+    });
 
-    hidDevice = hid_open (mantaUsbId, mantaUsbId, connectionSerial != 0 ? requestedSerial : nullptr);
+    if (match == mantas.end())
+        throw MantaNotFoundException();
+
+    hidDevice = hid_open_path (match->node.c_str());
 
     if (hidDevice == nullptr)
         throw MantaNotFoundException();
 
-    // A failed read may leave anything in the buffer, so its contents count only on success,
-    // and the last element stays a terminator whatever the driver wrote.
-    wchar_t deviceSerial[serialStringLength] = {};
-    const bool serialRead = hid_get_serial_number_string (hidDevice, deviceSerial, serialStringLength) >= 0;
-    deviceSerial[serialStringLength - 1] = L'\0';
-    serialNumber = serialRead ? serialFromText (deviceSerial) : 0;
-
+    serialNumber = serialFromText (match->serial);
     hid_set_nonblocking (hidDevice, 1);
 }
 

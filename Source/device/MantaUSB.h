@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "WaitInterrupter.h"
@@ -52,13 +53,21 @@ public:
     virtual ~MantaUSB();
 
     // 0 opens the first controller found; any other number the one whose USB serial number
-    // string is exactly that number in decimal. Throws MantaNotFoundException. Does nothing when
+    // string is exactly that number in decimal. Controllers are found through sysfs (see
+    // MantaAccess.h) and opened by their node, so hidapi never asks udev about a device that may
+    // have gone. Throws MantaNotFoundException when none matches, when the first match refuses the
+    // open, or when its serial number cannot be read (it is not there yet). Does nothing when
     // already connected.
     void connect (int serialNumber);
     void disconnect();
     bool isConnected();
-    // 0 until the first connection; kept after disconnect.
+    // 0 until the first connection; kept after disconnect. A serial number string that is not a
+    // number reads as its leading digits, or 0.
     int getSerialNumber();
+
+    // Where connect finds controllers: the kernel's hidraw class folder in sysfs and the folder of
+    // their nodes (/sys/class/hidraw and /dev). A stand-in for the kernel points them elsewhere.
+    static void findControllersIn (const std::string& sysClassHidraw, const std::string& devDir);
 
     // One service pass over every registered device. Throws MantaCommunicationException naming
     // the device whose read or write failed; that device stays connected.
@@ -91,6 +100,7 @@ protected:
 
     static std::list<MantaUSB*> mantaList;
     static std::list<MantaTxQueueEntry*> txQueue;
+    static std::string sysClassHidraw, devDir;
 
 private:
     void receiveWaitingReports();

@@ -66,11 +66,13 @@ namespace
     // through an emulator that a re-executed child would not go through.
     TEST (HidDoubleDeathTest, TwoThreadsInsideHidapiForOneHandleEndTheProcess)
     {
+        // Made here, so that the listing of controllers is this process's and goes with it.
+        HidDouble::reset();
         EXPECT_DEATH (
         {
             HidDouble::reset();
             HidDouble::attach (L"1");
-            hid_device* device = hid_open (HidDouble::mantaUsbId, HidDouble::mantaUsbId, nullptr);
+            hid_device* device = hid_open_path (HidDouble::nodeOf (0).c_str());
             std::thread reader ([device]
             {
                 unsigned char report[64];

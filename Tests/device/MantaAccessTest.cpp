@@ -27,11 +27,14 @@ namespace
 
         ~FakeSysfs() { fs::remove_all (root); }
 
-        void addHidraw (const std::string& name, const std::string& hidId)
+        // With a serial number, the record ends with it, as the kernel writes it.
+        void addHidraw (const std::string& name, const std::string& hidId, const char* serial = nullptr)
         {
             fs::create_directories (root / "class" / name / "device");
-            std::ofstream (root / "class" / name / "device" / "uevent")
-                << "DRIVER=hid-generic\n" << "HID_ID=" << hidId << "\nHID_NAME=Some device\n";
+            std::ofstream uevent (root / "class" / name / "device" / "uevent");
+            uevent << "DRIVER=hid-generic\n" << "HID_ID=" << hidId << "\nHID_NAME=Some device\n";
+            if (serial != nullptr)
+                uevent << "HID_UNIQ=" << serial << "\n";
         }
 
         std::string describe (const std::set<std::string>& writableNodes) const
@@ -81,10 +84,30 @@ namespace
         EXPECT_FALSE (isMantaHidraw ((sysfs.root / "class" / "hidraw7").string())) << "gone, as at its removal";
     }
 
+    // What connect opens: a controller is known with its serial number or not at all.
+    TEST (MantaAccess, ListsEachControllerWithItsSerialNumberUnlessItsRecordIsGone)
+    {
+        FakeSysfs sysfs;
+        sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B", "ABC");    // a keyboard receiver
+        sysfs.addHidraw ("hidraw2", "0003:00002424:00002424", "4711");
+        sysfs.addHidraw ("hidraw3", "0003:00002424:00002424", "");       // a controller without one
+        sysfs.addHidraw ("hidraw4", "0003:00002424:00002424");           // its record cut short
+        fs::create_directories (sysfs.root / "class" / "hidraw5" / "device");   // listed, record gone
+
+        const auto mantas = attachedMantas ((sysfs.root / "class").string(), "/dev");
+
+        ASSERT_EQ (mantas.size(), 2u);
+        EXPECT_EQ (mantas[0].node, "/dev/hidraw2");
+        EXPECT_EQ (mantas[0].serial, "4711");
+        EXPECT_EQ (mantas[1].node, "/dev/hidraw3");
+        EXPECT_EQ (mantas[1].serial, "");
+    }
+
     TEST (MantaAccess, AMissingSysfsFolderMeansNoController)
     {
         EXPECT_EQ (describeMissingManta ("/nonexistent/padloom/hidraw").rfind ("No Manta is attached", 0), 0u);
         EXPECT_TRUE (attachedMantaNodes ("/nonexistent/padloom/hidraw").empty());
+        EXPECT_TRUE (attachedMantas ("/nonexistent/padloom/hidraw").empty());
     }
 }
 

@@ -170,18 +170,21 @@ namespace
         EXPECT_EQ (device.diagnostics.size(), 1u);
     }
 
-    TEST_F (TransportTest, FailedSerialNumberReadStoresZero)
+    // A controller that goes while it is being found leaves its node listed and its record
+    // unreadable: it is not there, rather than there with a serial number of 0 (or, through
+    // hidapi's own enumeration, a crash).
+    TEST_F (TransportTest, ControllerWhoseRecordIsGoneIsNotFound)
     {
         for (int requested : { 0, 123 })
         {
             HidDouble::reset();
             HidDouble::attach (L"123");
-            HidDouble::failNextSerialNumberRead (0);
+            HidDouble::loseRecord (0);
             Probe device;
-            device.connect (requested);
 
-            EXPECT_TRUE (device.isConnected()) << "requested " << requested;
-            EXPECT_EQ (device.getSerialNumber(), 0) << "requested " << requested;
+            EXPECT_TRUE (thrownBy<MantaNotFoundException> ([&] { device.connect (requested); })) << "requested " << requested;
+            EXPECT_FALSE (device.isConnected()) << "requested " << requested;
+            EXPECT_EQ (HidDouble::openCount(), 0) << "requested " << requested;
         }
     }
 

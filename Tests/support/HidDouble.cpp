@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <cwchar>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include "device/MantaUSB.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -36,7 +40,6 @@ namespace
         unsigned short productId;
         bool attached = true;
         bool refusesOpen = false;
-        bool failsSerialNumberRead = false;
         bool failsRead = false;
         bool failsWrite = false;
         std::deque<HidDouble::Report> input;
@@ -44,8 +47,63 @@ namespace
         hid_device* newestHandle = nullptr;
     };
 
+    namespace fs = std::filesystem;
+
+    // The kernel's listing of the controllers, as connect reads it: sysfs's hidraw class folder, in
+    // which the folder of each attached controller holds its HID device's uevent record, and the
+    // folder of the nodes. Made once a process, in a folder of its own.
+    struct Tree
+    {
+        Tree()
+        {
+            std::string pattern = (fs::temp_directory_path() / "padloom-hid-double-XXXXXX").string();
+            if (::mkdtemp (pattern.data()) == nullptr)
+            {
+                std::perror ("hidapi stand-in: mkdtemp");
+                std::abort();
+            }
+            root = pattern;
+            fs::create_directories (sysClassHidraw());
+            padloom::MantaUSB::findControllersIn (sysClassHidraw().string(), root / "dev");
+        }
+
+        ~Tree()
+        {
+            std::error_code ignored;
+            fs::remove_all (root, ignored);
+        }
+
+        fs::path sysClassHidraw() const                          { return root / "class" / "hidraw"; }
+        fs::path entryOf (HidDouble::Controller controller) const { return sysClassHidraw() / ("hidraw" + std::to_string (controller)); }
+        std::string nodeOf (HidDouble::Controller controller) const
+        {
+            return (root / "dev" / ("hidraw" + std::to_string (controller))).string();
+        }
+
+        void clear() const
+        {
+            for (const auto& entry : fs::directory_iterator (sysClassHidraw()))
+                fs::remove_all (entry.path());
+        }
+
+        fs::path root;
+    };
+
+    // The record as the kernel writes it for a USB HID device; serial numbers here are ASCII.
+    void writeRecord (const Tree& tree, HidDouble::Controller controller, const std::wstring& serialNumber,
+                      unsigned short vendorId, unsigned short productId)
+    {
+        char id[64];
+        std::snprintf (id, sizeof (id), "HID_ID=0003:%08X:%08X", vendorId, productId);
+        fs::create_directories (tree.entryOf (controller) / "device");
+        std::ofstream uevent (tree.entryOf (controller) / "device" / "uevent");
+        uevent << "DRIVER=hid-generic\n" << id << "\nHID_NAME=Snyderphonics Manta\n"
+               << "HID_UNIQ=" << std::string (serialNumber.begin(), serialNumber.end()) << "\n";
+    }
+
     struct State
     {
+        Tree tree;
         std::mutex mutex;
         std::condition_variable changed;
         std::vector<VirtualController> controllers;
@@ -176,6 +234,7 @@ namespace HidDouble
     {
         locked ([] (State& s)
         {
+            s.tree.clear();
             s.controllers.clear();
             s.handles.clear();
             s.opens = 0;
@@ -195,23 +254,31 @@ namespace HidDouble
             controller.vendorId = vendorId;
             controller.productId = productId;
             s.controllers.push_back (std::move (controller));
-            return (Controller) s.controllers.size() - 1;
+            const auto index = (Controller) s.controllers.size() - 1;
+            writeRecord (s.tree, index, serialNumber, vendorId, productId);
+            return index;
         });
     }
 
     void detach (Controller controller)
     {
+        locked ([controller] (State& s) { fs::remove_all (s.tree.entryOf (controller)); });
         onController (controller, [] (VirtualController& c) { c.attached = false; });
+    }
+
+    void loseRecord (Controller controller)
+    {
+        locked ([controller] (State& s) { fs::remove (s.tree.entryOf (controller) / "device" / "uevent"); });
+    }
+
+    std::string nodeOf (Controller controller)
+    {
+        return locked ([controller] (State& s) { return s.tree.nodeOf (controller); });
     }
 
     void refuseOpen (Controller controller, bool refused)
     {
         onController (controller, [refused] (VirtualController& c) { c.refusesOpen = refused; });
-    }
-
-    void failNextSerialNumberRead (Controller controller)
-    {
-        onController (controller, [] (VirtualController& c) { c.failsSerialNumberRead = true; });
     }
 
     void queueInput (Controller controller, const Report& report)
@@ -298,51 +365,32 @@ namespace HidDouble
     }
 }
 
-hid_device* hid_open (unsigned short vendor_id, unsigned short product_id, const wchar_t* serial_number)
+hid_device* hid_open_path (const char* path)
 {
     State& s = state();
     const std::lock_guard<std::mutex> lock (s.mutex);
 
-    const auto match = std::find_if (s.controllers.begin(), s.controllers.end(), [&] (const VirtualController& c)
-    {
-        return c.attached && c.vendorId == vendor_id && c.productId == product_id
-            && (serial_number == nullptr || c.serialNumber == serial_number);
-    });
+    HidDouble::Controller controller = 0;
+    while (controller < (HidDouble::Controller) s.controllers.size() && s.tree.nodeOf (controller) != path)
+        ++controller;
 
-    if (match == s.controllers.end() || match->refusesOpen)
+    if (controller == (HidDouble::Controller) s.controllers.size())
         return nullptr;
 
-    const auto controller = (HidDouble::Controller) (match - s.controllers.begin());
+    VirtualController& match = s.controllers[(size_t) controller];
+
+    if (! match.attached || match.refusesOpen)
+        return nullptr;
+
     auto handle = std::make_unique<hid_device>();
     handle->controller = controller;
     handle->open = true;
     handle->nonblocking = false;
-    match->newestHandle = handle.get();
+    match.newestHandle = handle.get();
     s.handles.push_back (std::move (handle));
     ++s.opens;
     s.mostOpen = std::max (s.mostOpen, openHandles (s));
-    return match->newestHandle;
-}
-
-int hid_get_serial_number_string (hid_device* dev, wchar_t* string, size_t maxlen)
-{
-    const OneThreadInside inside (dev, __func__);
-    State& s = state();
-    const std::lock_guard<std::mutex> lock (s.mutex);
-    VirtualController* controller = controllerOf (s, dev);
-
-    if (controller == nullptr || maxlen == 0)
-        return -1;
-
-    if (consume (controller->failsSerialNumberRead))
-    {
-        std::wmemset (string, L'7', maxlen);
-        return -1;
-    }
-
-    std::wcsncpy (string, controller->serialNumber.c_str(), maxlen);
-    string[maxlen - 1] = L'\0';
-    return 0;
+    return match.newestHandle;
 }
 
 int hid_set_nonblocking (hid_device* dev, int nonblock)

@@ -9,15 +9,17 @@
 #include <vector>
 
 /*
-    A stand-in for hidapi, linked in place of the real library: it defines hid_open,
-    hid_get_serial_number_string, hid_set_nonblocking, hid_read, hid_read_timeout, hid_write,
-    hid_close and hid_exit with the signatures of <hidapi/hidapi.h>, backed by virtual
-    controllers that a test scripts through the functions below.
+    A stand-in for hidapi, linked in place of the real library: it defines hid_open_path,
+    hid_set_nonblocking, hid_read, hid_read_timeout, hid_write, hid_close and hid_exit with the
+    signatures of <hidapi/hidapi.h>, backed by virtual controllers that a test scripts through the
+    functions below; and a stand-in for the kernel's listing of them, where MantaUSB finds them.
 
-    - hid_open enumerates the attached controllers in attach order and opens the first whose
-      vendor and product identifiers match and, when a serial number is given, whose serial
-      number string equals it exactly. As hidapi does, it does not go on to a later controller
-      when the first match refuses the open.
+    - Each attached controller is listed as the kernel lists a hidraw device: a folder named
+      hidrawN (N its number) in a hidraw class folder of the double's own, whose device/uevent
+      record gives its bus, vendor and product and its serial number string (HID_UNIQ). The
+      double points MantaUSB::findControllersIn there as soon as it is first used.
+    - hid_open_path opens the controller of that node (nodeOf), unless it was detached or refuses
+      the open.
     - hid_read never blocks, whatever the mode set by hid_set_nonblocking: it returns the next
       queued input report (cut to the buffer's length), 0 when none is queued, and -1 after
       failNextRead or detach. hid_read_timeout first waits, at most the time given (forever when
@@ -60,9 +62,11 @@ namespace HidDouble
     void detach (Controller controller);
     // Opens of the controller fail, as they do without permission to its device node.
     void refuseOpen (Controller controller, bool refused = true);
-    // The next serial-number read returns -1 after filling the whole buffer, unterminated, with
-    // the digit 7, so code that ignores the failure reads a wrong number.
-    void failNextSerialNumberRead (Controller controller);
+    // The controller is still listed but its record can no longer be read, as for a device that
+    // is going: its folder is there, its uevent file is not.
+    void loseRecord (Controller controller);
+    // The device node hid_open_path opens the controller by.
+    std::string nodeOf (Controller controller);
 
     // Reports of any length, so short reads can be made too.
     void queueInput (Controller controller, const Report& report);
@@ -75,7 +79,7 @@ namespace HidDouble
     // Returns the written reports and forgets them, for checking a run pass by pass.
     std::vector<Report> takeWrittenReports (Controller controller);
 
-    // hid_open calls that returned a handle.
+    // hid_open_path calls that returned a handle.
     int openCount();
     // Handles opened and not yet closed.
     int openHandleCount();
