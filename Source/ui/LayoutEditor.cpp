@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/Log.h"
+
 namespace padloom
 {
 
@@ -60,7 +62,10 @@ void LayoutEditor::mouseDownLeds (const juce::MouseEvent& event)
     clickedPad = pads.padAt (event.getPosition());
 
     if (clickedPad >= 0)
+    {
         layout.advanceLedOfPad (clickedPad);
+        padloom::trace ("advanced the LED of pad ", clickedPad);
+    }
 
     repaint();
 }

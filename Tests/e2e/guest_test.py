@@ -6,10 +6,11 @@ no X server at all. Padloom hears of the controller coming and going from the ke
 clicks "Connect". Runs as root on a machine with /dev/uhid and /dev/snd/seq and no X display of
 its own; exits 0 when every check passes.
 
-    guest_test.py [--without-window] PADLOOM VIRTUAL_CONTROLLER HIDAPI_WRAPPER
+    guest_test.py [--without-window] PADLOOM VIRTUAL_CONTROLLER HIDAPI_WRAPPER UDEV_RECORD_GONE
 
 HIDAPI_WRAPPER is the library, preloaded into headless Padloom in front of the real hidapi, that
-records two threads inside hidapi at once for one handle. --without-window leaves out the steps
+records two threads inside hidapi at once for one handle; UDEV_RECORD_GONE the one that makes
+libudev answer for the controller as for a device that has just gone. --without-window leaves out the steps
 with the window, for a board whose guest has no X server: headless Padloom then goes through
 the same plug, play, unplug and replug steps on its own.
 """
@@ -24,7 +25,10 @@ import tempfile
 import threading
 import time
 
-STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30"))
+# What a step may take on a busy machine, five times that in an emulated guest (as the application
+# tests allow under an emulator): a hang still fails, only later.
+SLOWDOWN = 5 if os.environ.get("RUN_IN_VM_ACCEL", "tcg") == "tcg" else 1
+STEP_TIMEOUT = float(os.environ.get("PADLOOM_E2E_STEP_TIMEOUT", "30")) * SLOWDOWN
 SERIAL = "4711"
 
 
@@ -135,11 +139,22 @@ def pads_and_buttons_dark(frame):
     return not any(frame[0:7]) and not any(frame[10:16])
 
 
+def open_log(name):
+    """A line-buffered file in the folder that run-in-vm.sh prints the tails of when the guest fails,
+    so that what each process said is seen even when the guest is killed; None outside a guest."""
+    folder = os.environ.get("RUN_IN_VM_LOGS")
+    if not folder:
+        return None
+    return open(os.path.join(folder, re.sub(r"[^A-Za-z0-9]+", "-", name).strip("-") + ".log"), "a",
+                encoding="utf-8", buffering=1)
+
+
 class Watched:
     """A process whose output lines are collected as they come, so that a check can wait for one."""
 
     def __init__(self, name, command, stdin=None, env=None):
         self.name = name
+        self.log = open_log(name)
         self.lines = []
         self.arrivals = []
         self.ended = False
@@ -150,6 +165,8 @@ class Watched:
 
     def _collect(self):
         for line in self.process.stdout:
+            if self.log:
+                self.log.write(line)
             with self.changed:
                 self.lines.append(line.rstrip("\n"))
                 self.arrivals.append(time.monotonic())
@@ -400,7 +417,7 @@ def unplug_while_leds_stream(headless, controller, dump, note, report, passed):
            "running, and never had two threads inside hidapi for one handle")
 
 
-def check_headless(controller_path, padloom_path, wrapper_path, processes, passed):
+def check_headless(controller_path, padloom_path, wrapper_path, udev_record_gone_path, processes, passed):
     """Padloom --headless with no X server at all, started before the controller: it connects the
     controller that appears a few seconds later, plays the preset's layout, and SIGTERM ends it as
     the window's close does. The hidapi wrapper is preloaded here, where the controller alone
@@ -492,6 +509,28 @@ def check_headless(controller_path, padloom_path, wrapper_path, processes, passe
     check_wrapper_records_overlap(wrapper_path, passed)
     check_headless_mpe(padloom_path, controller, environment, processes, passed)
     check_headless_program_change(padloom_path, controller, environment, processes, passed)
+    check_headless_udev_record_gone(padloom_path, udev_record_gone_path, environment, processes, passed)
+
+
+def check_headless_udev_record_gone(padloom_path, udev_record_gone_path, environment, processes, passed):
+    """Amid an unplug, libudev has no record of the controller to give; hidapi's enumeration and
+    serial number read pass that to strlen. With libudev answering so for every device, headless
+    Padloom still connects the controller (it finds it through sysfs), stays up and ends on SIGTERM."""
+    environment = {key: value for key, value in environment.items() if key != "PADLOOM_HIDAPI_REPORT"}
+    environment["LD_PRELOAD"] = udev_record_gone_path
+    headless = Watched("Padloom --headless (udev record gone)", [padloom_path, "--verbose", "--headless"], env=environment)
+    processes.append(headless)
+    headless.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {SERIAL}")
+    with open(f"/proc/{headless.process.pid}/maps", encoding="utf-8") as maps:
+        if os.path.realpath(udev_record_gone_path) not in maps.read():
+            raise Failure(f"{udev_record_gone_path} is not loaded in headless Padloom")
+    time.sleep(1)
+    if headless.process.poll() is not None:
+        raise Failure(f"headless Padloom ended ({headless.process.returncode}) with libudev answering as for a device gone")
+    headless.process.send_signal(signal.SIGTERM)
+    expect_clean_end(headless, "SIGTERM")
+    passed("with libudev answering for the controller as for a device just gone, headless Padloom connected it "
+           "with its serial number, stayed up and ended on SIGTERM")
 
 
 def standard_midi_file(events):
@@ -696,29 +735,32 @@ def check_window(controller_path, padloom_path, processes, passed):
         click(window, ISOMORPHIC_LAYOUT_BUTTON)
         try:
             padloom.wait_for("showing the isomorphic layout", lambda line: "editMode = 3" in line,
-                             timeout=STEP_TIMEOUT if attempt == 5 else 3)
+                             timeout=STEP_TIMEOUT if attempt == 5 else 3 * SLOWDOWN)
             break
         except Failure:
             if attempt == 5:
                 raise
             print("the window did not take the click yet; clicking again", flush=True)
-    # On a loaded machine the editor may still be settling when the first click lands, so a
-    # click that brought no frame is made once more: two clicks advance pad 0's colour from
-    # off to yellow and then red, lit either way.
-    click(window, PAD_0)
-    try:
-        controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since,
-                            timeout=10)
-    except Failure:
-        print("the click on pad 0 brought no LED frame yet; clicking again", flush=True)
+    # A click on a pad changes its colour, so it is made again only when the first one surely
+    # missed: the editor's button, clicked after it, is handled after it, and once the button's
+    # line is there a pad click that was taken has said so before it.
+    for attempt in range(1, 6):
+        since_padloom = padloom.mark()
         click(window, PAD_0)
-        controller.wait_for("an LED frame with pad 0 lit after a click on it", frame_where(lambda f: pad_lit(f, 0)), since)
+        click(window, ISOMORPHIC_LAYOUT_BUTTON)
+        padloom.wait_for("the isomorphic layout button clicked after pad 0", lambda line: "editMode = 3" in line, since_padloom)
+        if any(line.endswith("advanced the LED of pad 0") for line in padloom.lines[since_padloom:]):
+            break
+        if attempt == 5:
+            raise Failure("five clicks on pad 0 in the isomorphic layout were not taken")
+        print("the click on pad 0 was not taken yet; clicking again", flush=True)
+    layout_shown = output_frame(controller.wait_for("an LED frame with pad 0 lit after a click on it",
+                                                    frame_where(lambda f: pad_lit(f, 0)), since))
     passed("a click on pad 0 in the isomorphic layout reached the controller as a new LED frame")
 
     since = dump.mark()
     controller.write("pad 0 60 120\n")
     midi("the note on of pad 0, held", r"Note on\s+0, note 30, velocity ([1-9]|[1-9]\d|1[0-2]\d)\b", since)
-    layout_shown = [frame for frame in map(output_frame, controller.lines[:controller.mark()]) if frame][-1]
     since_padloom = padloom.mark()
     controller.write("unplug\n")
     controller.wait_for("unplugging", lambda line: line == "unplugged")
@@ -759,7 +801,7 @@ def check_window(controller_path, padloom_path, processes, passed):
     processes.remove(xvfb)
 
 
-def check(controller_path, padloom_path, wrapper_path, started, with_window):
+def check(controller_path, padloom_path, wrapper_path, udev_record_gone_path, started, with_window):
     def passed(what):
         print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
 
@@ -767,7 +809,7 @@ def check(controller_path, padloom_path, wrapper_path, started, with_window):
     try:
         if with_window:
             check_window(controller_path, padloom_path, processes, passed)
-        check_headless(controller_path, padloom_path, wrapper_path, processes, passed)
+        check_headless(controller_path, padloom_path, wrapper_path, udev_record_gone_path, processes, passed)
     except Failure:
         for process in processes:
             if process.name != "Xvfb":
@@ -782,13 +824,13 @@ def main():
     arguments = sys.argv[1:]
     with_window = "--without-window" not in arguments
     arguments = [argument for argument in arguments if argument != "--without-window"]
-    if len(arguments) != 3:
+    if len(arguments) != 4:
         sys.exit(__doc__)
     started = time.monotonic()
     machine = os.uname()
     print(f"guest: Linux {machine.release} on {machine.machine}", flush=True)
     try:
-        check(arguments[1], arguments[0], arguments[2], started, with_window)
+        check(arguments[1], arguments[0], arguments[2], arguments[3], started, with_window)
     except (Failure, subprocess.SubprocessError, OSError) as error:
         print(f"FAIL: {error}", file=sys.stderr)
         sys.exit(1)

@@ -19,11 +19,19 @@
 # among them, so a guest X server picks a display number that is free
 # there), but /run starts empty.
 #
-# Environment: RUN_IN_VM_TIMEOUT (seconds, default 240, or 480 for an armhf
-# guest, whose every instruction is translated) bounds the whole run.
-# Only PATH, LANG, LC_ALL and CI are passed on from the host; pass anything
-# else explicitly, e.g. run-in-vm.sh DIR env FOO=bar COMMAND.
-# One run at a time per WORKDIR.
+# KVM is used only when it works: some machines have a writable /dev/kvm on
+# which a guest hangs at boot, so a KVM guest that has not reached its init
+# within RUN_IN_VM_KVM_PROBE seconds (default 30) is killed and the run starts
+# again under emulation (TCG). The run says which it used; the command sees it
+# as RUN_IN_VM_ACCEL (kvm or tcg), so it can allow an emulated guest more time.
+#
+# Environment: RUN_IN_VM_TIMEOUT (seconds) bounds the whole run: by default
+# 240 under KVM, 900 under emulation, 1200 for an armhf guest, whose every
+# instruction is translated. Only PATH, LANG, LC_ALL and CI are passed on from
+# the host; pass anything else explicitly, e.g. run-in-vm.sh DIR env FOO=bar
+# COMMAND. The command may write logs to the folder RUN_IN_VM_LOGS: when the
+# guest fails, times out or gives a non-zero status, the tail of the guest's
+# console and of each of those logs is printed. One run at a time per WORKDIR.
 set -euo pipefail
 
 die() { echo "run-in-vm: $*" >&2; exit 1; }
@@ -37,9 +45,6 @@ if [ "${1:-}" = --armhf ]; then
     shift 2
 fi
 [ $# -ge 2 ] || usage
-timeout_seconds=240
-[ -z "$layer" ] || timeout_seconds=480
-timeout_seconds=${RUN_IN_VM_TIMEOUT:-$timeout_seconds}
 mkdir -p -- "$1"
 workdir=$(cd -- "$1" && pwd -P)
 shift
@@ -92,6 +97,8 @@ mount -t devtmpfs devtmpfs /dev
 exec </dev/null >/dev/console 2>&1
 # Plain \n line ends, so the host can log the output as it is.
 stty -F /dev/console -onlcr
+# The host waits for this line to know that the guest booted.
+echo "run-in-vm (guest): booted"
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 
@@ -228,7 +235,12 @@ if [ ! -s "$initramfs" ] || [ "$(cat "$initramfs.key" 2>/dev/null)" != "$key" ];
     trap - EXIT
 fi
 
-# bash runs it because printf %q may emit bash-only quoting.
+logs="$state/logs"
+rm -rf "$logs" && mkdir -p "$logs"
+console="$state/console.log"
+
+# bash runs it because printf %q may emit bash-only quoting. The accelerator is read from a file
+# of the work share, since which one the guest runs under is known only once it has booted.
 {
     echo '#!/bin/bash'
     printf 'cd -- %q || exit 125\n' "$(pwd -P)"
@@ -236,46 +248,119 @@ fi
     printf 'export LANG=%q\n' "${LANG:-C.UTF-8}"
     [ -n "${LC_ALL:-}" ] && printf 'export LC_ALL=%q\n' "$LC_ALL"
     [ -n "${CI:-}" ] && printf 'export CI=%q\n' "$CI"
+    printf 'export RUN_IN_VM_LOGS=%q\n' "$workdir/run-in-vm/logs"
+    printf 'read -r RUN_IN_VM_ACCEL <%q && export RUN_IN_VM_ACCEL\n' "$workdir/run-in-vm/accel"
     printf 'exec'; printf ' %q' "$@"; echo
 } >"$state/command.sh"
 printf '%s\n' "$workdir" >"$state/workdir"
-rm -f "$state/status"
 
 if [ -n "$layer" ]; then
-    machine=(-M virt,highmem=off -accel 'tcg,thread=multi' -cpu cortex-a15)
-    console=ttyAMA0
+    machine=(-M virt,highmem=off -cpu cortex-a15)
+    console_device=ttyAMA0
     layer_share=(-virtfs "local,path=${layer//,/,,},mount_tag=hostlayer,security_model=none,readonly=on,multidevs=remap")
 else
-    machine=(-accel 'tcg,thread=multi' -cpu max)
-    [ -r /dev/kvm ] && [ -w /dev/kvm ] && machine=(-accel kvm -cpu host)
-    console=ttyS0
+    machine=(-cpu max)
+    console_device=ttyS0
     layer_share=()
 fi
 
-# -no-reboot turns a guest panic (panic=-1 reboots at once) into qemu exiting.
-# timeout runs in its own process group, out of reach of the terminal's
-# Ctrl-C, so an interrupt is passed on by hand.
-timeout --kill-after=10 "$timeout_seconds" "$qemu" \
-    "${machine[@]}" -smp 2 -m 1024 -nic none -display none -no-reboot \
-    -chardev stdio,id=console,signal=off -serial chardev:console -monitor none \
-    -kernel "$kernel" -initrd "$initramfs" \
-    -append "console=$console quiet loglevel=3 panic=-1 rdinit=/init" \
-    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
-    -virtfs "local,path=${workdir//,/,,},mount_tag=hostwork,security_model=none,multidevs=remap" \
-    "${layer_share[@]}" \
-    </dev/null &
-runner=$!
-trap 'kill -TERM "$runner" 2>/dev/null; wait "$runner"; die "interrupted; guest killed"' INT TERM HUP
+runner=
+trap '[ -z "$runner" ] || kill -TERM "$runner" 2>/dev/null; wait; die "interrupted; guest killed"' INT TERM HUP
+
+# boot ACCEL SECONDS: starts the guest in the background ($runner) with its console in $console.
+# -no-reboot turns a guest panic (panic=-1 reboots at once) into qemu exiting. timeout runs in its
+# own process group, out of reach of the terminal's Ctrl-C, so an interrupt is passed on by hand.
+boot()
+{
+    local accel=$1 seconds=$2 options=(-accel 'tcg,thread=multi' "${machine[@]}")
+    [ "$accel" = kvm ] && options=(-accel kvm -cpu host)
+    echo "$accel" >"$state/accel"
+    rm -f "$state/status"
+    : >"$console"
+    timeout --kill-after=10 "$seconds" "$qemu" \
+        "${options[@]}" -smp 2 -m 1024 -nic none -display none -no-reboot \
+        -chardev "file,id=console,path=$console" -serial chardev:console -monitor none \
+        -kernel "$kernel" -initrd "$initramfs" \
+        -append "console=$console_device quiet loglevel=3 panic=-1 rdinit=/init" \
+        -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
+        -virtfs "local,path=${workdir//,/,,},mount_tag=hostwork,security_model=none,multidevs=remap" \
+        "${layer_share[@]}" \
+        </dev/null &
+    runner=$!
+}
+
+# booted_within SECONDS: whether the guest's init has spoken by then (false as soon as qemu ends).
+booted_within()
+{
+    local deadline=$((SECONDS + $1))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        grep -q '^run-in-vm (guest): booted' "$console" 2>/dev/null && return 0
+        kill -0 "$runner" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+# Prints what the guest wrote, as it comes, until qemu ends; returns qemu's status.
+follow()
+{
+    local status=0
+    tail -n +1 -f --pid="$runner" "$console" &
+    local follower=$!
+    wait "$runner" || status=$?
+    wait "$follower" 2>/dev/null || true
+    return "$status"
+}
+
+print_tails()
+{
+    echo "run-in-vm: the last lines of the guest's console:"
+    tail -n 40 "$console" | sed 's/^/    console| /'
+    local log
+    for log in "$logs"/*; do
+        [ -s "$log" ] || continue
+        echo "run-in-vm: the last lines of ${log##*/}:"
+        tail -n 30 "$log" | sed 's/^/    /'
+    done
+}
+
+kvm_probe=${RUN_IN_VM_KVM_PROBE:-30}
+accel=tcg
+if [ -z "$layer" ] && [ -r /dev/kvm ] && [ -w /dev/kvm ]; then
+    accel=kvm
+    boot kvm "${RUN_IN_VM_TIMEOUT:-240}"
+    if ! booted_within "$kvm_probe"; then
+        kill -TERM "$runner" 2>/dev/null
+        wait "$runner" 2>/dev/null || true
+        echo "run-in-vm: a guest under KVM did not boot within $kvm_probe s (this machine's /dev/kvm does not work); using emulation (TCG)"
+        accel=tcg
+    fi
+fi
+if [ "$accel" = tcg ]; then
+    default_timeout=900
+    [ -z "$layer" ] || default_timeout=1200
+    boot tcg "${RUN_IN_VM_TIMEOUT:-$default_timeout}"
+fi
+timeout_seconds=${RUN_IN_VM_TIMEOUT:-$([ "$accel" = kvm ] && echo 240 || echo "$default_timeout")}
+echo "run-in-vm: $qemu with ${accel^^}, at most $timeout_seconds s"
+
 qemu_status=0
-wait "$runner" || qemu_status=$?
+follow || qemu_status=$?
 trap - INT TERM HUP
 
 if [ "$qemu_status" -eq 124 ] || [ "$qemu_status" -eq 137 ]; then
+    print_tails
     die "timed out after $timeout_seconds s (RUN_IN_VM_TIMEOUT); guest killed"
 fi
-[ "$qemu_status" -eq 0 ] || die "qemu failed with status $qemu_status"
-[ -s "$state/status" ] \
-    || die "the guest left no exit status: it failed to boot, panicked or powered off early (see output above)"
+if [ "$qemu_status" -ne 0 ]; then
+    print_tails
+    die "qemu failed with status $qemu_status"
+fi
+if [ ! -s "$state/status" ]; then
+    print_tails
+    die "the guest left no exit status: it failed to boot, panicked or powered off early"
+fi
 status=$(cat "$state/status")
 [[ "$status" =~ ^[0-9]+$ ]] || die "unreadable guest exit status '$status'"
+[ "$status" -eq 0 ] || print_tails
 exit "$status"
