@@ -90,6 +90,7 @@ int main (int argc, char* argv[])
 {
     using namespace padloom;
 
+    QuitOnSignal::ignoreBrokenPipes();
     const auto commandLine = CommandLine::parse (argc, argv);
     padloom::setVerbose (commandLine.verbose);
 

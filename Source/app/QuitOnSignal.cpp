@@ -20,6 +20,20 @@ namespace
         struct sigaction current {};
         return signalNumber == SIGHUP && sigaction (signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
     }
+
+    void brokenPipe (int) {}
+}
+
+// Caught by a handler that does nothing rather than ignored: the write still fails with EPIPE,
+// and a program Padloom starts (the file dialog's) gets the default back at exec, where an
+// ignored signal would stay ignored.
+void QuitOnSignal::ignoreBrokenPipes()
+{
+    struct sigaction action {};
+    action.sa_handler = &brokenPipe;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction (SIGPIPE, &action, nullptr);
 }
 
 QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread)

@@ -19,6 +19,11 @@ namespace padloom
     or SIGHUP would end the process at once.
 
     One at a time, made on the message thread once the message manager exists.
+
+    SIGPIPE, which a write to standard output raises once its reader has gone (a pipe's reader
+    that exited, a journal that went away), would end the process at once with its notes sounding:
+    ignoreBrokenPipes makes such a write fail with EPIPE instead, and the log drops and counts
+    what could not be written.
 */
 class QuitOnSignal
 {
@@ -27,6 +32,9 @@ public:
     // A signal that comes later finds the pipe gone and ends the process at once, as it would
     // without Padloom's handling.
     ~QuitOnSignal();
+
+    // For the whole process, from main before any thread starts. Cannot fail.
+    static void ignoreBrokenPipes();
 
 private:
     static void signalled (int);
