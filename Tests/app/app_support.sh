@@ -32,11 +32,16 @@ visible_window()
 # start_app [SECONDS]: starts the application with no controller attached and waits, 30 seconds
 # unless told otherwise, for its window titled "Padloom": the window that stays, that is the same
 # window with the same geometry on two looks in a row, so that a window still being replaced or
-# resized is never the one the test uses.
+# resized is never the one the test uses. Its standard output goes to the log, or to
+# $app_stdout where that is set, with only its standard error in the log.
 start_app()
 {
     "${wm_close[@]}" --prepare || fail "cannot reach the X display"
-    "${app[@]}" >"$log" 2>&1 &
+    if [ -n "${app_stdout:-}" ]; then
+        "${app[@]}" >"$app_stdout" 2>"$log" &
+    else
+        "${app[@]}" >"$log" 2>&1 &
+    fi
     pid=$!
 
     local seen="" now limit

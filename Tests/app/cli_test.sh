@@ -2,8 +2,9 @@
 # The real binary's command line, case by case, and its headless mode, which needs no display:
 # with DISPLAY unset it starts, reports the missing controller, plays on, and ends cleanly on
 # SIGTERM, SIGINT and SIGHUP. Where the ALSA sequencer (/dev/snd/seq) cannot be used, as on a
-# build machine without the snd-seq module, it must instead refuse to start and say why. A cross
-# build's binary starts through PADLOOM_EMULATOR.
+# build machine without the snd-seq module, it must instead refuse to start and say why. Either
+# way, a standard output that nobody reads, or whose reader goes, never keeps it from ending nor
+# ends it. A cross build's binary starts through PADLOOM_EMULATOR.
 #
 #   cli_test.sh PADLOOM VERSION
 set -u
@@ -167,13 +168,109 @@ headless_refuses_without_sequencer()
     fi
 }
 
+# Standard output as a FIFO that this script holds open on fd 3, for reading and writing so that
+# opening it never waits, and reads only when a test says so. Padloom is never handed fd 3.
+fifo=$scratch/stdout
+mkfifo "$fifo"
+start_line="Padloom $version headless; SIGINT or SIGTERM ends it"
+
+# read_fifo_until TEXT SECONDS: reads the FIFO line by line until the running headless Padloom
+# has printed the line.
+read_fifo_until()
+{
+    local line
+    while IFS= read -r -t "$(seconds "$2")" line <&3; do
+        [ "$line" = "$1" ] && return 0
+    done
+    return 1
+}
+
+# expect_end_with STATUS SECONDS WHAT: the running headless Padloom ends by itself in time, with
+# the status.
+expect_end_with()
+{
+    if ! wait_for_end "$2"; then
+        fail "$3: still running $(seconds "$2") s later"
+        kill -9 "$pid" 2>/dev/null
+    fi
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" = "$1" ] || fail "$3: exit status $status, expected $1"
+}
+
+# A standard output that nobody reads holds up only the log: a signal still ends Padloom, whose
+# last lines are dropped; without a sequencer it still ends at once with status 1. The lines it
+# printed before the FIFO filled are read, so that the signal comes once it handles signals.
+headless_ends_with_stdout_unread()
+{
+    : >"$out"
+    exec 3<>"$fifo"
+    if [ "$1" = with_sequencer ]; then
+        env -u DISPLAY --default-signal=HUP "${app[@]}" --headless --verbose >"$fifo" 2>"$err" 3<&- &
+        pid=$!
+        if read_fifo_until "$start_line" 60; then
+            fill_fd 3
+            kill -s TERM "$pid"
+            expect_end_with 0 10 "headless with standard output unread, after SIGTERM"
+            [ -s "$err" ] && fail "headless with standard output unread wrote to stderr"
+        else
+            fail "headless with standard output a FIFO: no start line"
+            kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
+        fi
+    else
+        fill_fd 3
+        env -u DISPLAY "${app[@]}" --headless --verbose >"$fifo" 2>"$err" 3<&- &
+        pid=$!
+        expect_end_with 1 30 "headless without a sequencer, standard output unread"
+        [[ "$(cat "$err")" == "Padloom: cannot create the MIDI ports: "?* ]] \
+            || fail "headless without a sequencer, standard output unread: said '$(cat "$err")'"
+    fi
+    exec 3<&-
+}
+
+# A reader of standard output that goes away leaves Padloom playing: what it prints is dropped.
+# With a sequencer the reader takes the start line (Padloom handles signals by then) and exits;
+# without one it is gone before Padloom starts, and Padloom still ends as it would, with status 1.
+headless_plays_on_when_stdout_reader_goes()
+{
+    : >"$out"
+    if [ "$1" = with_sequencer ]; then
+        env -u DISPLAY --default-signal=HUP "${app[@]}" --headless --verbose 2>"$err" > >(head -n 1 >"$out") &
+        pid=$!
+        if ! wait_for_line "$start_line" 60; then
+            fail "headless with a reader that goes: no start line"
+            kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
+            return
+        fi
+        sleep 1
+        kill -0 "$pid" 2>/dev/null || fail "headless ended when the reader of its standard output went"
+        kill -s TERM "$pid" 2>/dev/null
+        expect_end_with 0 10 "headless whose standard output's reader went, after SIGTERM"
+        [ -s "$err" ] && fail "headless whose standard output's reader went wrote to stderr"
+    else
+        exec 3<>"$fifo" 4>"$fifo"
+        exec 3<&-
+        env -u DISPLAY "${app[@]}" --headless --verbose >&4 2>"$err" 4>&- &
+        pid=$!
+        exec 4>&-
+        expect_end_with 1 30 "headless without a sequencer, standard output's reader gone"
+        [[ "$(cat "$err")" == "Padloom: cannot create the MIDI ports: "?* ]] \
+            || fail "headless without a sequencer, standard output's reader gone: said '$(cat "$err")'"
+    fi
+}
+
 if [ -r /dev/snd/seq ] && [ -w /dev/snd/seq ]; then
     headless_ends_on_signals
+    sequencer=with_sequencer
     headless="plays until a signal"
 else
     headless_refuses_without_sequencer
+    sequencer=without_sequencer
     headless="refuses to start without the ALSA sequencer"
 fi
+headless_ends_with_stdout_unread "$sequencer"
+headless_plays_on_when_stdout_reader_goes "$sequencer"
 
 [ "$failures" = 0 ] || exit 1
 echo "the command line behaves and the headless mode $headless"
