@@ -332,7 +332,7 @@ if [ -z "$layer" ] && [ -r /dev/kvm ] && [ -w /dev/kvm ]; then
     if ! booted_within "$kvm_probe"; then
         kill -TERM "$runner" 2>/dev/null || true
         wait "$runner" 2>/dev/null || true
-        echo "run-in-vm: a guest under KVM did not boot within $kvm_probe s (this machine's /dev/kvm does not work); using emulation (TCG)"
+        echo "run-in-vm: no guest booted under KVM within $kvm_probe s (this machine's /dev/kvm does not work); using emulation (TCG)"
         accel=tcg
     fi
 fi
