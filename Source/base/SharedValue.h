@@ -49,7 +49,9 @@ private:
 };
 
 // A fixed-size table of shared entries. Entries are read by value and written with set(), so
-// every access goes through the relaxed atomic.
+// every access goes through the relaxed atomic. set() refuses an index outside 0..size - 1: it
+// returns false and changes nothing, so an index that came from outside cannot write past the
+// table even where its range check was missed.
 template <typename T, std::size_t N>
 class SharedTable
 {
@@ -71,7 +73,16 @@ public:
     SharedTable (const SharedTable&) = delete;
 
     T operator[] (int index) const noexcept             { return entries[(std::size_t) index].load (std::memory_order_relaxed); }
-    void set (int index, T newValue) noexcept           { entries[(std::size_t) index].store (newValue, std::memory_order_relaxed); }
+
+    // False, and nothing written, for an index outside the table.
+    bool set (int index, T newValue) noexcept
+    {
+        if (index < 0 || index >= size)
+            return false;
+
+        entries[(std::size_t) index].store (newValue, std::memory_order_relaxed);
+        return true;
+    }
 
     void fill (T newValue) noexcept
     {
