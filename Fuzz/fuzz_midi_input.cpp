@@ -1,11 +1,24 @@
-// Arbitrary bytes as the messages a sender plays into MantaIn (status bytes start messages, as on
-// the wire), taken in by the control input and applied as the message loop applies them: nothing
-// may crash, a program change picks a slot that exists in the numbering, and every pad light is a
-// colour code the layouts know.
+// Arbitrary bytes as the sequencer events a sender plays into MantaIn, taken the way the port takes
+// them: each event through the port's conversion to a channel message, then into the control
+// input and applied as the message loop applies them. Nothing may crash; an event becomes at most
+// one channel message with every byte in range, system exclusive becomes nothing; a program
+// change picks a slot that exists in the numbering; and every pad light is a colour code the
+// layouts know.
+//
+// The input: a byte for the control channel, a byte whose low bit turns the monitor on, then
+// events, each a type byte (any of 0..255) and
+//   - for a type with data of its own length (system exclusive among them): two bytes of length,
+//     low first, and that many bytes of data (fewer when the input ends first);
+//   - for any other type: 12 bytes laid over the event's data as they come, which are the channel,
+//     note, velocity, parameter and value of whatever the type reads (zeros when the input ends).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include <alsa/asoundlib.h>
 
 #include "FuzzSupport.h"
 #include "engine/ControlInput.h"
@@ -16,17 +29,6 @@ using namespace padloom;
 namespace
 {
     using FuzzSupport::require;
-
-    // The data bytes each status takes.
-    int dataBytesOf (uint8_t status)
-    {
-        switch (status & 0xf0)
-        {
-            case 0xc0: case 0xd0:   return 1;
-            case 0xf0:              return -1;   // not a channel message: skipped
-            default:                return 2;
-        }
-    }
 
     struct Bench
     {
@@ -41,6 +43,48 @@ namespace
         MidiMonitor monitor { midi };
         ControlInput input { settings, monitor };
     };
+
+    // The event that starts at data[i], and where the next one starts.
+    snd_seq_event_t eventAt (const uint8_t* data, size_t size, size_t& i)
+    {
+        snd_seq_event_t event {};
+        event.type = data[i++];
+
+        if (snd_seq_ev_is_variable_type (&event))
+        {
+            size_t length = 0;
+
+            for (int b = 0; b < 2 && i < size; ++b)
+                length |= (size_t) data[i++] << (8 * b);
+
+            length = std::min (length, size - i);
+            event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
+            event.data.ext.len = (unsigned int) length;
+            event.data.ext.ptr = const_cast<uint8_t*> (data + i);
+            i += length;
+            return event;
+        }
+
+        const size_t count = std::min (sizeof (event.data.raw8.d), size - i);
+        std::memcpy (event.data.raw8.d, data + i, count);
+        i += count;
+        return event;
+    }
+
+    // At most 3 bytes, a channel status, data bytes of 0..127, on the event's channel.
+    void requireChannelMessage (const snd_seq_event_t& event, const juce::MidiMessage& message)
+    {
+        const auto* raw = message.getRawData();
+        const int size = message.getRawDataSize();
+        require (! snd_seq_ev_is_variable_type (&event), "a message from system exclusive", event.type);
+        require (size >= 1 && size <= 3, "message size", size);
+        require (raw[0] >= 0x80 && raw[0] < 0xf0, "channel status", raw[0]);
+        require (size == juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]), "message size for its status", size);
+        require ((raw[0] & 0x0f) == event.data.note.channel, "channel", event.data.note.channel);
+
+        for (int b = 1; b < size; ++b)
+            require (raw[b] <= 127, "data byte", raw[b]);
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -50,27 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     bench.settings.controlChannel = size > 0 ? 1 + data[0] % 16 : 16;
     bench.monitor.setWatching (size > 1 && (data[1] & 1) != 0);
 
-    for (size_t i = 0; i < size;)
+    for (size_t i = std::min<size_t> (size, 2); i < size;)
     {
-        const uint8_t status = data[i];
-        const int count = status >= 0x80 ? dataBytesOf (status) : -1;
+        const auto event = eventAt (data, size, i);
 
-        if (count < 0 || i + 1 + (size_t) count > size)
+        if (const auto message = SequencerInput::channelMessageOf (event))
         {
-            ++i;
-            continue;
+            requireChannelMessage (event, *message);
+            bench.input.receive (*message);
         }
-
-        uint8_t message[3] = { status, 0, 0 };
-
-        for (int b = 0; b < count; ++b)
-            message[1 + b] = data[i + 1 + (size_t) b] & 0x7f;
-
-        bench.input.receive (juce::MidiMessage (message, 1 + count));
-        i += 1 + (size_t) count;
     }
 
     bench.input.applyReceived();
+
     std::vector<MidiMonitor::Entry> entries;
     bench.monitor.take (entries);
 

@@ -7,50 +7,43 @@
 namespace padloom
 {
 
+namespace
+{
+    // A whole channel message: a status of 0x80..0xEF, the data bytes it takes, each 0..127.
+    bool isChannelMessage (const juce::uint8* bytes, int size) noexcept
+    {
+        return size >= 1 && bytes[0] >= 0x80 && bytes[0] < 0xf0
+               && size == juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])
+               && std::all_of (bytes + 1, bytes + size, [] (juce::uint8 b) { return b < 0x80; });
+    }
+}
+
 ControlInput::ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTell)
     : settings (settingsToChange), monitor (monitorToTell)
 {
     whyNot = MidiIO::sequencerProblem();
 
     if (whyNot.isEmpty())
-    {
-        port = juce::MidiInput::createNewDevice ("MantaIn", this);
-
-        if (port == nullptr)
-            whyNot = "the ALSA sequencer refused to create the port MantaIn";
-        else
-            port->start();
-    }
+        port = SequencerInput::open ("MantaIn", [this] (const juce::MidiMessage& message) { receive (message); }, whyNot);
 }
 
 // The port stops first, so no message arrives while the rest goes.
 ControlInput::~ControlInput()
 {
-    if (port != nullptr)
-        port->stop();
-
     port.reset();
     cancelPendingUpdate();
 }
 
-void ControlInput::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
-{
-    receive (message);
-}
-
-// Only channel messages are taken: the control input has no use for anything longer.
 void ControlInput::receive (const juce::MidiMessage& message)
 {
-    monitor.received (message);
-
-    const int size = message.getRawDataSize();
-
-    if (size < 1 || size > 3 || message.getRawData()[0] < 0x80 || message.getRawData()[0] >= 0xf0)
+    if (! isChannelMessage (message.getRawData(), message.getRawDataSize()))
         return;
 
+    monitor.received (message);
+
     Received received;
-    received.size = size;
-    std::copy_n (message.getRawData(), size, received.bytes);
+    received.size = message.getRawDataSize();
+    std::copy_n (message.getRawData(), received.size, received.bytes);
 
     if (queue.tryPush (received))
         triggerAsyncUpdate();
@@ -72,6 +65,7 @@ void ControlInput::applyReceived()
             layout->refresh();
 }
 
+// The bytes were checked as they came in.
 bool ControlInput::apply (const juce::MidiMessage& message)
 {
     if (message.getChannel() != settings.controlChannel.load())
@@ -99,8 +93,7 @@ bool ControlInput::apply (const juce::MidiMessage& message)
     if (message.isNoteOnOrOff())
     {
         const int velocity = message.isNoteOn() ? message.getVelocity() : 0;
-        settings.midiInColours.set (message.getNoteNumber(), velocity == 0 ? 0 : velocity < 64 ? 1 : 2);
-        return true;
+        return settings.midiInColours.set (message.getNoteNumber(), velocity == 0 ? 0 : velocity < 64 ? 1 : 2);
     }
 
     return false;

@@ -4,34 +4,37 @@
 #include <functional>
 #include <memory>
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
 #include "base/BoundedQueue.h"
 #include "engine/MidiMonitor.h"
+#include "engine/SequencerInput.h"
 #include "model/Settings.h"
 
 namespace padloom
 {
 
 /*
-    The virtual MIDI input "MantaIn", through which a foot controller or a DAW plays the
-    instrument's controls. On the control channel (Settings::controlChannel):
+    The MIDI input "MantaIn", through which a foot controller or a DAW plays the instrument's
+    controls. On the control channel (Settings::controlChannel):
 
     - a program change picks a preset slot: program p (0..127) of bank b (controller 0, the high
       7 bits, and 32, the low 7 bits) is slot b * 128 + p + 1;
     - a note on lights every pad that plays its note, velocity 1..63 yellow and 64..127 red, in
       the LED mode "from MIDI in"; a note off or velocity 0 darkens it, controller 123 darkens all.
 
-    Messages on other channels, and other messages, change nothing. Every message that comes in is
-    shown by the monitor.
+    Messages on other channels, and other messages, change nothing. Only whole channel messages
+    whose data bytes are all 0..127 are taken; anything else is dropped where it enters, before
+    the monitor or the queue sees it. The port is Padloom's own sequencer client
+    (SequencerInput), which turns typed events into such messages and drops system exclusive, so
+    nothing a sender does makes the input collect.
 
     Threads. The port's thread hands each message to the message thread through a BoundedQueue,
     never waiting (a flood beyond its capacity is dropped), and the message thread applies them in
     order: nothing a sender does reaches the engine other than as a preset switch or an LED change.
 */
-class ControlInput : private juce::MidiInputCallback,
-                     private juce::AsyncUpdater
+class ControlInput : private juce::AsyncUpdater
 {
 public:
     static constexpr int bankSelect = 0, bankSelectLow = 32, allNotesOff = 123;
@@ -43,7 +46,8 @@ public:
     bool isOpen() const noexcept                    { return port != nullptr; }
     const juce::String& whyUnavailable() const      { return whyNot; }
 
-    // As the port's thread delivers a message: from any thread, never waits.
+    // As the port's thread delivers a message: from any thread, never waits. A message that is not
+    // a whole channel message with data bytes of 0..127 is dropped.
     void receive (const juce::MidiMessage& message);
     // On the message thread: applies what was received, in order. The message loop calls it after
     // each receive; a test or a fuzzer without one may call it itself.
@@ -59,7 +63,6 @@ private:
         int size = 0;
     };
 
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override;
     void handleAsyncUpdate() override      { applyReceived(); }
     // True when an LED colour changed.
     bool apply (const juce::MidiMessage& message);
@@ -69,7 +72,7 @@ private:
     BoundedQueue<Received, 1024> queue;
     int bankHigh = 0, bankLow = 0;   // message thread
     juce::String whyNot;
-    std::unique_ptr<juce::MidiInput> port;
+    std::unique_ptr<SequencerInput> port;
 
     JUCE_DECLARE_NON_COPYABLE (ControlInput)
 };

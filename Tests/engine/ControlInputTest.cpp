@@ -1,5 +1,6 @@
 #include <vector>
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 #include "engine/ControlInput.h"
@@ -38,6 +39,7 @@ namespace
     TEST_F (ControlInputTest, ProgramChangesOnTheControlChannelPickSlotsAcrossBanks)
     {
         input.receive (juce::MidiMessage::programChange (16, 0));
+        dispatch();
         input.receive (juce::MidiMessage::programChange (15, 4));                // another channel
         input.receive (juce::MidiMessage::controllerEvent (16, 0, 1));
         input.receive (juce::MidiMessage::controllerEvent (16, 32, 2));
@@ -84,6 +86,82 @@ namespace
         input.receive (juce::MidiMessage::controllerEvent (16, 123, 0));
         dispatch();
         EXPECT_EQ (iso.resolvedLedArray[1], 0);
+    }
+
+    // Bytes beyond 127 where a note, a velocity, a controller, its value or a program belongs, and
+    // messages cut short or too long, are dropped where they enter: no pad light, no slot, no bank,
+    // no monitor line. A note on whose key is F7 is what a MIDI file's escaped "9F F7 40" became.
+    TEST_F (ControlInputTest, BytesOutOfRangeChangeNothing)
+    {
+        struct Case { const char* what; std::vector<juce::uint8> bytes; };
+        const Case cases[] = {
+            { "note on, key F7", { 0x9f, 0xf7, 0x40 } },
+            { "note off, key F7", { 0x8f, 0xf7, 0x00 } },
+            { "note on, key 128", { 0x9f, 0x80, 0x40 } },
+            { "note on, velocity 128", { 0x9f, 0x3c, 0x80 } },
+            { "all notes off, value 128", { 0xbf, 0x7b, 0x80 } },
+            { "controller 251 (123 + 128)", { 0xbf, 0xfb, 0x00 } },
+            { "bank select, value 255", { 0xbf, 0x00, 0xff } },
+            { "bank select low, value 128", { 0xbf, 0x20, 0x80 } },
+            { "program 128", { 0xcf, 0x80 } },
+            { "program 255", { 0xcf, 0xff } },
+            { "note on without its velocity", { 0x9f, 0x3c } },
+            { "program change without its program", { 0xcf } },
+            { "note on with a byte too many", { 0x9f, 0x3c, 0x40, 0x00 } },
+            { "system exclusive", { 0xf0, 0x9f, 0x3c, 0x40, 0xf7 } },
+            { "a data byte alone", { 0x3c } },
+        };
+
+        monitor.setWatching (true);
+        settings.isoLayout.setSettingMode (LedSettingMode::fromMidiIn);
+
+        for (const auto& c : cases)
+        {
+            for (int note = 0; note < settings.midiInColours.size; ++note)
+                settings.midiInColours.set (note, 1 + note % 2);
+
+            chosen.clear();
+            std::vector<MidiMonitor::Entry> shown;
+            monitor.take (shown);
+            shown.clear();
+
+            input.receive (juce::MidiMessage (c.bytes.data(), (int) c.bytes.size()));
+            dispatch();
+
+            for (int note = 0; note < settings.midiInColours.size; ++note)
+                ASSERT_EQ (settings.midiInColours[note], 1 + note % 2) << c.what << ", note " << note;
+
+            EXPECT_TRUE (chosen.empty()) << c.what;
+            monitor.take (shown);
+            EXPECT_TRUE (shown.empty()) << c.what;
+
+            // The bank is still 0.
+            input.receive (juce::MidiMessage::programChange (16, 5));
+            dispatch();
+            EXPECT_EQ (chosen, std::vector<int> ({ 6 })) << c.what;
+        }
+    }
+
+    // The same as it reaches Padloom through the port: the MIDI file's escaped bytes come as a
+    // system exclusive event, or a sender's note event carries key 247; neither becomes a message.
+    TEST_F (ControlInputTest, TheEscapedNoteFromAMidiFileChangesNothing)
+    {
+        juce::uint8 escaped[] = { 0x9f, 0xf7, 0x40 };
+        snd_seq_event_t sysEx {};
+        snd_seq_ev_set_sysex (&sysEx, sizeof (escaped), escaped);
+        snd_seq_event_t note {};
+        snd_seq_ev_set_noteon (&note, 15, 247, 0x40);
+
+        settings.midiInColours.fill (1);
+
+        for (const auto* event : { &sysEx, &note })
+            if (const auto message = SequencerInput::channelMessageOf (*event))
+                input.receive (*message);
+
+        dispatch();
+
+        for (int n = 0; n < settings.midiInColours.size; ++n)
+            ASSERT_EQ (settings.midiInColours[n], 1) << n;
     }
 
     // A sender that floods the input is never held up; what did not fit is dropped, and what
