@@ -1,8 +1,8 @@
 // Arbitrary bytes as the sequencer events a sender plays into MantaIn, taken the way the port takes
 // them: each event through the port's conversion to a channel message, then into the control
 // input and applied as the message loop applies them. Nothing may crash; an event becomes at most
-// one channel message with every byte in range, system exclusive becomes nothing; a program
-// change picks a slot that exists in the numbering; and every pad light is a colour code the
+// one channel message with every byte in range, system exclusive becomes nothing; a batch picks at
+// most one slot, one that exists in the numbering; and every pad light is a colour code the
 // layouts know.
 //
 // The input: a byte for the control channel, a byte whose low bit turns the monitor on, then
@@ -35,13 +35,18 @@ namespace
         Bench()
         {
             settings.isoLayout.setSettingMode (LedSettingMode::fromMidiIn);
-            input.onSlotChosen = [] (int slot) { require (slot >= 1 && slot <= PresetSlots::highestSlot, "slot", slot); };
+            input.onSlotChosen = [this] (int slot)
+            {
+                require (slot >= 1 && slot <= PresetSlots::highestSlot, "slot", slot);
+                ++slotsChosen;
+            };
         }
 
         Settings settings;
         MidiIO midi;
         MidiMonitor monitor { midi };
         ControlInput input { settings, monitor };
+        int slotsChosen = 0;
     };
 
     // The event that starts at data[i], and where the next one starts.
@@ -105,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
     }
 
+    bench.slotsChosen = 0;
     bench.input.applyReceived();
+    require (bench.slotsChosen <= 1, "slots chosen in one batch", bench.slotsChosen);
 
     std::vector<MidiMonitor::Entry> entries;
     bench.monitor.take (entries);

@@ -53,29 +53,34 @@ void ControlInput::applyReceived()
 {
     Received received;
     bool coloursChanged = false;
+    std::optional<int> chosenSlot;
+    std::size_t taken = 0;
 
-    while (queue.tryPop (received))
-        coloursChanged = apply (juce::MidiMessage (received.bytes, received.size)) || coloursChanged;
+    for (; taken < batchSize && queue.tryPop (received); ++taken)
+        coloursChanged = apply (juce::MidiMessage (received.bytes, received.size), chosenSlot) || coloursChanged;
 
-    if (! coloursChanged)
-        return;
+    // A sender as fast as this loop would otherwise keep the message thread here.
+    if (taken == batchSize)
+        triggerAsyncUpdate();
 
-    for (NoteLayout* layout : { (NoteLayout*) &settings.isoLayout, (NoteLayout*) &settings.freeLayout })
-        if (layout->settingMode.load() == LedSettingMode::fromMidiIn)
-            layout->refresh();
+    if (coloursChanged)
+        for (NoteLayout* layout : { (NoteLayout*) &settings.isoLayout, (NoteLayout*) &settings.freeLayout })
+            if (layout->settingMode.load() == LedSettingMode::fromMidiIn)
+                layout->refresh();
+
+    if (chosenSlot.has_value() && onSlotChosen != nullptr)
+        onSlotChosen (*chosenSlot);
 }
 
 // The bytes were checked as they came in.
-bool ControlInput::apply (const juce::MidiMessage& message)
+bool ControlInput::apply (const juce::MidiMessage& message, std::optional<int>& chosenSlot)
 {
     if (message.getChannel() != settings.controlChannel.load())
         return false;
 
     if (message.isProgramChange())
     {
-        if (onSlotChosen != nullptr)
-            onSlotChosen (PresetSlots::slotOf (bankHigh * 128 + bankLow, message.getProgramChangeNumber()));
-
+        chosenSlot = PresetSlots::slotOf (bankHigh * 128 + bankLow, message.getProgramChangeNumber());
         return false;
     }
 

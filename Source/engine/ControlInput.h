@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -33,11 +35,15 @@ namespace padloom
     Threads. The port's thread hands each message to the message thread through a BoundedQueue,
     never waiting (a flood beyond its capacity is dropped), and the message thread applies them in
     order: nothing a sender does reaches the engine other than as a preset switch or an LED change.
+    Of the program changes that one call of applyReceived takes, only the last picks a slot, so a
+    burst loads one preset and stops the notes once.
 */
 class ControlInput : private juce::AsyncUpdater
 {
 public:
     static constexpr int bankSelect = 0, bankSelectLow = 32, allNotesOff = 123;
+    // The most messages one call of applyReceived applies.
+    static constexpr std::size_t batchSize = 1024;
 
     // Opens "MantaIn" unless the sequencer cannot be used (see whyUnavailable).
     ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTell);
@@ -49,8 +55,9 @@ public:
     // As the port's thread delivers a message: from any thread, never waits. A message that is not
     // a whole channel message with data bytes of 0..127 is dropped.
     void receive (const juce::MidiMessage& message);
-    // On the message thread: applies what was received, in order. The message loop calls it after
-    // each receive; a test or a fuzzer without one may call it itself.
+    // On the message thread: applies what was received, in order, at most batchSize messages (the
+    // message loop is asked to come back for the rest). The message loop calls it after each
+    // receive; a test or a fuzzer without one may call it itself.
     void applyReceived();
 
     // Told on the message thread: a program change picked this slot.
@@ -64,12 +71,12 @@ private:
     };
 
     void handleAsyncUpdate() override      { applyReceived(); }
-    // True when an LED colour changed.
-    bool apply (const juce::MidiMessage& message);
+    // True when an LED colour changed; a program change only sets chosenSlot.
+    bool apply (const juce::MidiMessage& message, std::optional<int>& chosenSlot);
 
     Settings& settings;
     MidiMonitor& monitor;
-    BoundedQueue<Received, 1024> queue;
+    BoundedQueue<Received, batchSize> queue;
     int bankHigh = 0, bankLow = 0;   // message thread
     juce::String whyNot;
     std::unique_ptr<SequencerInput> port;

@@ -164,6 +164,33 @@ namespace
             ASSERT_EQ (settings.midiInColours[n], 1) << n;
     }
 
+    // A burst of program changes loads one preset, the last, with every note stopped once; the
+    // bank selects before each program change still count for it, and those after the last one
+    // count for the next burst.
+    TEST_F (ControlInputTest, ABurstOfProgramChangesPicksOnlyTheLastSlot)
+    {
+        for (int i = 0; i < 999; ++i)
+        {
+            if (i % 100 == 0)
+                input.receive (juce::MidiMessage::controllerEvent (16, 0, i / 100));
+
+            input.receive (juce::MidiMessage::programChange (16, i % 128));
+        }
+
+        input.receive (juce::MidiMessage::controllerEvent (16, 0, 3));
+        input.receive (juce::MidiMessage::controllerEvent (16, 32, 4));
+        input.receive (juce::MidiMessage::programChange (16, 7));
+        input.receive (juce::MidiMessage::controllerEvent (16, 0, 0));
+        input.applyReceived();
+
+        EXPECT_EQ (chosen, std::vector<int> ({ (3 * 128 + 4) * 128 + 7 + 1 }));
+
+        chosen.clear();
+        input.receive (juce::MidiMessage::programChange (16, 1));
+        dispatch();
+        EXPECT_EQ (chosen, std::vector<int> ({ 4 * 128 + 1 + 1 }));
+    }
+
     // A sender that floods the input is never held up; what did not fit is dropped, and what
     // came through is applied in order.
     TEST_F (ControlInputTest, AFloodIsTakenWithoutWaiting)
