@@ -1,16 +1,23 @@
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "engine/MidiIO.h"
 #include "engine/SequencerInput.h"
 
 namespace padloom
 {
 
 // What MantaIn's port makes of the sequencer's events, without a sequencer: each typed event
-// becomes one channel message with every field in range, or nothing.
+// becomes one channel message with every field in range, or nothing. Where a sequencer exists,
+// the port itself too.
 namespace
 {
     snd_seq_event_t noteEvent (snd_seq_event_type_t type, int channel, int note, int velocity)
@@ -123,6 +130,63 @@ namespace
 
         for (const unsigned int length : { 0u, 1u, 16u * 1024 * 1024, 0x0fffffffu })
             EXPECT_EQ (bytesOf (sysExEvent (nullptr, length)), std::nullopt) << length;
+    }
+
+    // Through the sequencer, where there is one: another client's notes reach the receiver in
+    // order, and a megabyte of system exclusive between them, an F0 never closed, reaches nothing.
+    TEST (SequencerInputTest, ThePortPassesAnotherClientsNotesAndNoSystemExclusive)
+    {
+        if (const auto problem = MidiIO::sequencerProblem(); problem.isNotEmpty())
+            GTEST_SKIP() << problem;
+
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::vector<std::vector<int>> received;
+        const juce::String name = "PadloomTestIn" + juce::String ((int) ::getpid());
+        juce::String whyNot;
+        auto input = SequencerInput::open (name, [&] (const juce::MidiMessage& message)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            received.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
+            arrived.notify_all();
+        }, whyNot);
+        ASSERT_NE (input, nullptr) << whyNot;
+
+        snd_seq_t* opened = nullptr;
+        ASSERT_GE (snd_seq_open (&opened, "default", SND_SEQ_OPEN_OUTPUT, 0), 0);
+        const std::unique_ptr<snd_seq_t, int (*) (snd_seq_t*)> sender (opened, snd_seq_close);
+        const int port = snd_seq_create_simple_port (sender.get(), "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                                     SND_SEQ_PORT_TYPE_APPLICATION);
+        snd_seq_addr_t address {};
+        ASSERT_GE (port, 0);
+        ASSERT_GE (snd_seq_parse_address (sender.get(), &address, name.toRawUTF8()), 0);
+        ASSERT_GE (snd_seq_connect_to (sender.get(), port, address.client, address.port), 0);
+
+        std::vector<juce::uint8> chunk (1000, 0x42);
+        chunk.front() = 0xf0;
+        std::vector<std::vector<int>> sent;
+
+        for (int i = 0; i < 1000; ++i)
+        {
+            snd_seq_event_t event {};
+            snd_seq_ev_set_source (&event, port);
+            snd_seq_ev_set_subs (&event);
+            snd_seq_ev_set_direct (&event);
+            snd_seq_ev_set_sysex (&event, (unsigned int) chunk.size(), chunk.data());
+            ASSERT_GE (snd_seq_event_output_direct (sender.get(), &event), 0);
+            chunk.front() = 0x42;
+
+            snd_seq_ev_set_noteon (&event, 15, i % 128, 1 + i % 127);
+            ASSERT_GE (snd_seq_event_output_direct (sender.get(), &event), 0);
+            sent.push_back ({ 0x9f, i % 128, 1 + i % 127 });
+
+            // One at a time, so that the port's kernel pool never overflows and drops a note.
+            std::unique_lock<std::mutex> lock (mutex);
+            ASSERT_TRUE (arrived.wait_for (lock, std::chrono::seconds (10), [&] { return received.size() >= sent.size(); })) << i;
+        }
+
+        input.reset();
+        EXPECT_EQ (received, sent);
     }
 }
 
