@@ -6,10 +6,11 @@
 // layouts know.
 //
 // The input: a byte for the control channel, a byte whose low bit turns the monitor on, then
-// events, each a type byte (any of 0..255) and
-//   - for a type with data of its own length (system exclusive among them): two bytes of length,
-//     low first, and that many bytes of data (fewer when the input ends first);
-//   - for any other type: 12 bytes laid over the event's data as they come, which are the channel,
+// events, each a type byte (any of 0..255), a flags byte (as a sender may set them, whatever the
+// type) and
+//   - for an event whose flags say it carries data of its own length (as system exclusive does):
+//     two bytes of length, low first, and that many bytes of data (fewer when the input ends);
+//   - for any other: 12 bytes laid over the event's data as they come, which are the channel,
 //     note, velocity, parameter and value of whatever the type reads (zeros when the input ends).
 
 #include <algorithm>
@@ -54,8 +55,9 @@ namespace
     {
         snd_seq_event_t event {};
         event.type = data[i++];
+        event.flags = i < size ? data[i++] : 0;
 
-        if (snd_seq_ev_is_variable_type (&event))
+        if (snd_seq_ev_is_variable (&event))
         {
             size_t length = 0;
 
@@ -63,7 +65,6 @@ namespace
                 length |= (size_t) data[i++] << (8 * b);
 
             length = std::min (length, size - i);
-            event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
             event.data.ext.len = (unsigned int) length;
             event.data.ext.ptr = const_cast<uint8_t*> (data + i);
             i += length;
@@ -81,7 +82,8 @@ namespace
     {
         const auto* raw = message.getRawData();
         const int size = message.getRawDataSize();
-        require (! snd_seq_ev_is_variable_type (&event), "a message from system exclusive", event.type);
+        require (snd_seq_ev_is_fixed (&event), "a message from an event of its own length", event.flags);
+        require (event.type != SND_SEQ_EVENT_SYSEX, "a message from system exclusive", event.type);
         require (size >= 1 && size <= 3, "message size", size);
         require (raw[0] >= 0x80 && raw[0] < 0xf0, "channel status", raw[0]);
         require (size == juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]), "message size for its status", size);

@@ -36,6 +36,10 @@ std::optional<juce::MidiMessage> SequencerInput::channelMessageOf (const snd_seq
     const auto& note = event.data.note;
     const auto& control = event.data.control;
 
+    // A sender may mark any type as carrying data of its own; its fields then hold that data.
+    if (! snd_seq_ev_is_fixed (&event))
+        return {};
+
     switch (event.type)
     {
         case SND_SEQ_EVENT_NOTEON:

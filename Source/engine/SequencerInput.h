@@ -36,8 +36,9 @@ public:
     // The channel message an event carries: note on and off, polyphonic aftertouch, controller,
     // program change, channel pressure and pitch bend, each field within its range (channel
     // 0..15, note, velocity, controller, value and program 0..127, bend -8192..8191). Nothing
-    // for an event with a field out of range and for any other event, system exclusive included,
-    // whose data is never read. Any thread; needs no sequencer.
+    // for an event with a field out of range, one that carries data of its own length, and any
+    // other event, system exclusive included; such data is never read. Any thread; needs no
+    // sequencer.
     static std::optional<juce::MidiMessage> channelMessageOf (const snd_seq_event_t& event);
 
     // Opens a client of the given name with one port of the same name and starts its thread.

@@ -81,6 +81,8 @@ namespace
     TEST (SequencerInputTest, FieldsOutOfRangeAndOtherEventsBecomeNothing)
     {
         const juce::uint8 escaped[] = { 0x9f, 0xf7, 0x40 };
+        auto noteWithData = sysExEvent (escaped, sizeof (escaped));
+        noteWithData.type = SND_SEQ_EVENT_NOTEON;
         struct Case { const char* what; snd_seq_event_t event; };
         const Case cases[] = {
             { "note on, key 247", noteEvent (SND_SEQ_EVENT_NOTEON, 15, 247, 64) },
@@ -101,6 +103,7 @@ namespace
             { "pitch bend 8192", controlEvent (SND_SEQ_EVENT_PITCHBEND, 15, 0, 8192) },
             { "pitch bend -8193", controlEvent (SND_SEQ_EVENT_PITCHBEND, 15, 0, -8193) },
             { "a MIDI file's escaped note, as system exclusive", sysExEvent (escaped, sizeof (escaped)) },
+            { "a note on that carries data of its own length", noteWithData },
             { "a 14-bit controller", controlEvent (SND_SEQ_EVENT_CONTROL14, 15, 0, 1000) },
             { "a note with a duration", noteEvent (SND_SEQ_EVENT_NOTE, 15, 60, 64) },
             { "clock", controlEvent (SND_SEQ_EVENT_CLOCK, 0, 0, 0) },
