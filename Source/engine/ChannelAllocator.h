@@ -11,6 +11,9 @@ namespace padloom
 
     A rule that finds no channel free names the pad whose note holds the one it gives; the note
     allocator stops that note, which releases the channel, before it takes it.
+
+    A note here is the note number its note on carries on the channel: in a tuning played as MPE,
+    the nearest 12-tone key, which two notes of the layout may share.
 */
 class ChannelAllocator
 {
@@ -31,8 +34,8 @@ public:
     virtual Choice next (int channelCount, int note) = 0;
     // The note of pad sounds on channel from now on.
     virtual void take (int channel, int pad, int note) = 0;
-    // The note on channel has stopped.
-    virtual void release (int channel) = 0;
+    // The note that went out on channel as note has stopped.
+    virtual void release (int channel, int note) = 0;
     // Every note has stopped.
     virtual void releaseAll() = 0;
 };

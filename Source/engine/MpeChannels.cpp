@@ -11,15 +11,23 @@ MpeChannels::MpeChannels()
     releaseAll();
 }
 
-// The comparison reads as the rule: fewer sounding notes first, then the same last note, then the
-// older release; the scan from the lowest channel keeps the lowest on a full tie.
+// The comparison reads as the rule: a member without the key first; among those fewer sounding
+// notes, then the same last key, then the older release; among members that all sound the key,
+// fewer notes, then the older note of the key. The scan from the lowest channel keeps the lowest
+// on a full tie.
 ChannelAllocator::Choice MpeChannels::next (int memberCount, int note)
 {
     const int lastMember = managerChannel + std::clamp (memberCount, 1, maxMembers);
-    const auto rank = [this, note] (int channel)
+    const int key = keyOf (note);
+    const auto rank = [this, key] (int channel)
     {
         const auto& m = members[(size_t) channel];
-        return std::make_tuple (m.sounding, m.lastNote == note ? 0 : 1, m.releasedAt);
+        const auto& sounding = m.notes[(size_t) key];
+
+        if (sounding.pad != noPad)
+            return std::make_tuple (1, m.sounding, sounding.startedAt, std::uint64_t { 0 });
+
+        return std::make_tuple (0, m.sounding, std::uint64_t { m.lastKey == key ? 0u : 1u }, m.releasedAt);
     };
 
     int best = managerChannel + 1;
@@ -28,21 +36,33 @@ ChannelAllocator::Choice MpeChannels::next (int memberCount, int note)
         if (rank (channel) < rank (best))
             best = channel;
 
-    return { best, noPad };
+    return { best, members[(size_t) best].notes[(size_t) key].pad };
 }
 
-void MpeChannels::take (int channel, int, int note)
+void MpeChannels::take (int channel, int pad, int note)
 {
     auto& m = members[(size_t) channel];
-    ++m.sounding;
-    m.lastNote = note;
+    const int key = keyOf (note);
+    auto& sounding = m.notes[(size_t) key];
+
+    if (sounding.pad == noPad)
+        ++m.sounding;
+
+    sounding = { pad, ++clock };
+    m.lastKey = key;
 }
 
-void MpeChannels::release (int channel)
+void MpeChannels::release (int channel, int note)
 {
     auto& m = members[(size_t) channel];
+    auto& sounding = m.notes[(size_t) keyOf (note)];
 
-    if (m.sounding > 0 && --m.sounding == 0)
+    if (sounding.pad == noPad)
+        return;
+
+    sounding = {};
+
+    if (--m.sounding == 0)
         m.releasedAt = ++clock;
 }
 
@@ -51,6 +71,7 @@ void MpeChannels::releaseAll()
     for (int channel = managerChannel + 1; channel <= lastChannel; ++channel)
     {
         auto& m = members[(size_t) channel];
+        m.notes.fill ({});
 
         if (m.sounding > 0)
         {

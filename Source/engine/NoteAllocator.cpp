@@ -154,7 +154,7 @@ void NoteAllocator::stop (int pad)
     if (! record.ownsChannel())
         return;
 
-    allocatorOf (record.source).release (record.channel);
+    allocatorOf (record.source).release (record.channel, record.note);
     listener.ownedChannelFreed (pad, record.channel);
 }
 

@@ -36,7 +36,7 @@ void RotatingChannels::take (int channel, int pad, int)
     owner[(size_t) channel] = pad;
 }
 
-void RotatingChannels::release (int channel)
+void RotatingChannels::release (int channel, int)
 {
     owner[(size_t) channel] = noPad;
 }

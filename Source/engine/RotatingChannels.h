@@ -23,7 +23,7 @@ public:
     // Channels 1..channelCount, whatever the note.
     Choice next (int channelCount, int note) override;
     void take (int channel, int pad, int note) override;
-    void release (int channel) override;
+    void release (int channel, int note) override;
     void releaseAll() override;
 
 private:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -435,6 +436,70 @@ namespace
             EXPECT_EQ (notes()[0][1], mode == ExpressionMode::mpe ? 61 : 62);   // degree 1 is a 12-tone C#
         }
     }
+
+    //==============================================================================================
+    // The MPE zone's channels: a member never sounds one key twice.
+
+    struct MpeKeyCase
+    {
+        std::string name;
+        int members;
+        bool inNineteenSteps;
+        std::vector<int> padNotes;              // the layout's notes of pads 0, 1, ..., pressed in turn
+        std::vector<Bytes> notesWhilePressed;
+    };
+
+    using EngineMpeKeyTest = EngineCaseTest<MpeKeyCase>;
+
+    // Every pad is pressed in turn, then every pad let go: no key sounds twice on a member, and
+    // each note on has a note off of its own, the note that gave its member up included.
+    TEST_P (EngineMpeKeyTest, NeverSoundsAKeyTwiceOnAMember)
+    {
+        const auto& c = GetParam();
+        MpeReceiver synth (midiIO);
+        settings.mpeMemberChannels = c.members;
+
+        if (c.inNineteenSteps)
+            engine.changeTuning (nineteenSteps());
+
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+        capture.clear();
+
+        for (int pad = 0; pad < (int) c.padNotes.size(); ++pad)
+        {
+            setNote (pad, c.padNotes[(size_t) pad]);
+            setPad (pad, 120);
+        }
+
+        EXPECT_EQ (notes(), c.notesWhilePressed);
+
+        for (int pad = 0; pad < (int) c.padNotes.size(); ++pad)
+            setPad (pad, 0);
+
+        std::map<std::pair<int, int>, int> soundingByChannelAndKey;
+
+        for (const auto& m : notes())
+            soundingByChannelAndKey[{ (m[0] & 0x0f) + 1, m[1] }] += kindOf (m) == 0x90 ? 1 : -1;
+
+        for (const auto& [channelAndKey, sounding] : soundingByChannelAndKey)
+            EXPECT_EQ (sounding, 0) << "channel " << channelAndKey.first << ", key " << channelAndKey.second;
+
+        EXPECT_EQ (synth.violations(), std::vector<std::string>());
+    }
+
+    // In 19 steps the layout's notes 61 and 62 both go out as key 61, and 64 as key 63.
+    INSTANTIATE_TEST_SUITE_P (Table, EngineMpeKeyTest, ::testing::Values (
+        MpeKeyCase { "MoreNotesThanMembers", 2, false, { 60, 62, 60 },
+                     { noteOn (2, 60, 73), noteOn (3, 62, 73), noteOn (3, 60, 73) } },
+        MpeKeyCase { "EveryMemberSoundsTheKey", 2, false, { 60, 62, 60, 60 },
+                     { noteOn (2, 60, 73), noteOn (3, 62, 73), noteOn (3, 60, 73), noteOff (2, 60), noteOn (2, 60, 73) } },
+        MpeKeyCase { "TwoPadsOfOneNoteOnOneMember", 1, false, { 60, 60 },
+                     { noteOn (2, 60, 73), noteOff (2, 60), noteOn (2, 60, 73) } },
+        MpeKeyCase { "TwoLayoutNotesOfOneKey", 2, true, { 61, 64, 62 },
+                     { noteOn (2, 61, 73), noteOn (3, 63, 73), noteOn (3, 61, 73) } },
+        MpeKeyCase { "TwoLayoutNotesOfOneKeyOnOneMember", 1, true, { 61, 62 },
+                     { noteOn (2, 61, 73), noteOff (2, 61), noteOn (2, 61, 73) } }),
+        CaseName());
 
     //==============================================================================================
     // Sliders and buttons

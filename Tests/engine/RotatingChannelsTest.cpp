@@ -58,13 +58,13 @@ namespace
                     EXPECT_EQ (choice.padToStop, step.padToStop);
 
                     if (choice.padToStop != noPad)
-                        channels.release (choice.channel);
+                        channels.release (choice.channel, 60);
 
                     channels.take (choice.channel, step.value, 60);
                     break;
                 }
 
-                case Step::stop:      channels.release (step.value); break;
+                case Step::stop:      channels.release (step.value, 60); break;
                 case Step::stopAll:   channels.releaseAll(); break;
                 case Step::setCount:  count = step.value; break;
             }

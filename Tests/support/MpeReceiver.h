@@ -18,6 +18,8 @@ namespace padloom
       zone was configured: the MPE Configuration Message (RPN 6 on channel 1);
     - before each member note on, that channel's per-note state went out since its last note on:
       pitch bend, timbre (CC 74) and channel pressure, the pressure at 0;
+    - no member note on of a key that already sounds on its channel: the first note off would end
+      both;
     - before a member note's note off the channel's pressure is 0;
     - no polyphonic aftertouch on a member channel;
     - no note on the manager channel while the zone is configured.
@@ -107,6 +109,9 @@ private:
 
             if (! (c.bendSent && c.timbreSent && c.pressureSent && c.pressure == 0))
                 broken.push_back ("a member note on without its per-note state first" + where);
+
+            if (c.memberNotes[(size_t) message.getNoteNumber()] > 0)
+                broken.push_back ("a second note on of key " + std::to_string (message.getNoteNumber()) + " while it sounds" + where);
 
             c.bendSent = c.timbreSent = c.pressureSent = false;
             ++c.memberNotes[(size_t) message.getNoteNumber()];
