@@ -389,6 +389,9 @@ void Engine::buttonVelocityEvent (int button, int velocity)
 
 //==================================================================================================
 // Some synthesizers ignore All Notes Off, so each recorded note gets its own note off first.
+// Outside the MPE mode a synthesiser that did not hear the end of a zone (it was not connected
+// then) still has channels bent by the zone's notes; in it, the reset of every member centres
+// their bends (the manager is never bent).
 void Engine::panic()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
@@ -396,7 +399,15 @@ void Engine::panic()
     midiIO.panicButton();
 
     if (settings.expressionMode.load() != ExpressionMode::mpe)
+    {
+        const auto& played = notes.channelsPlayed();
+
+        for (int channel = 1; channel <= MidiIO::lastChannel; ++channel)
+            if (played[(size_t) channel])
+                midiIO.sendPitchBend (channel, MpeZone::bendCentre);
+
         return;
+    }
 
     for (int member = 1; member <= MpeChannels::maxMembers; ++member)
         MpeZone::resetMember (midiIO, MpeZone::managerChannel + member);
@@ -484,7 +495,10 @@ void Engine::sendTuning (bool toEveryone)
 
 void Engine::sendMpeZone (bool inMpe)
 {
-    MpeZone::configure (midiIO, inMpe ? settings.mpeMemberChannels.load() : 0, settings.mpeBendRange);
+    if (inMpe)
+        MpeZone::configure (midiIO, settings.mpeMemberChannels, settings.mpeBendRange);
+    else
+        MpeZone::end (midiIO);
 }
 
 void Engine::silence()

@@ -126,8 +126,9 @@ public:
     //==============================================================================================
     // Message thread: the resets, each serialised against the handlers by the engine lock.
     // Stops every sounding note, then sends All Notes Off on every channel of the main port;
-    // whatever is still held starts again with its next reading. In the MPE mode every member
-    // channel is reset and the zone configured again.
+    // whatever is still held starts again with its next reading. Outside the MPE mode the pitch
+    // bend of every channel a note ever went out on is centred; in it every member channel is
+    // reset and the zone configured again.
     void panic();
     // Lets every pad's next level go out (thinning, resolution or routing changed); the notes
     // sound on.
@@ -137,7 +138,8 @@ public:
     // between the two; each pad's next level then goes out. The route follows the settings:
     // expression goes to the expression port when exprOut says so, except in the MPE mode, which
     // plays on the main port alone. In the MPE mode the zone is configured anew after the change;
-    // leaving it ends the zone.
+    // leaving it ends the zone and gives its channels back centred, at a bend range of 2 semitones
+    // (MpeZone::end).
     void changeExpressionOutput (const std::function<void()>& change);
     // The same, for a switch of preset while the player may hold pads: every note stops first,
     // and a pad still held sounds again only when it is touched again.

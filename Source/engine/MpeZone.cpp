@@ -23,10 +23,23 @@ namespace
 void MpeZone::configure (MidiIO& midi, int memberChannels, int memberBendRange)
 {
     setRpn (midi, managerChannel, mpeConfiguration, memberChannels);
-    setRpn (midi, managerChannel, pitchBendSensitivity, managerBendRange);
+    setRpn (midi, managerChannel, pitchBendSensitivity, standardBendRange);
 
     for (int member = 1; member <= memberChannels; ++member)
         setRpn (midi, managerChannel + member, pitchBendSensitivity, memberBendRange);
+}
+
+// Every channel that can be a member, not only the last configuration's: a count lowered while
+// the zone played leaves the channels above it as their last notes bent them.
+void MpeZone::end (MidiIO& midi)
+{
+    setRpn (midi, managerChannel, mpeConfiguration, 0);
+
+    for (int channel = managerChannel; channel <= managerChannel + MpeChannels::maxMembers; ++channel)
+    {
+        midi.sendPitchBend (channel, bendCentre);
+        setRpn (midi, channel, pitchBendSensitivity, standardBendRange);
+    }
 }
 
 void MpeZone::resetMember (MidiIO& midi, int channel, int bend)

@@ -115,6 +115,7 @@ void NoteAllocator::start (int layoutNote, int pad, int velocity)
     if (source == Source::base)
     {
         record = { note, settings.channel, source };
+        played.set ((size_t) record.channel);
         midi.sendNoteOn (record.channel, note, velocity);
         return;
     }
@@ -133,6 +134,7 @@ void NoteAllocator::start (int layoutNote, int pad, int velocity)
     if (source == Source::mpeMember)
         listener.memberNoteStarting (pad, channel, bent->bend);
 
+    played.set ((size_t) channel);
     midi.sendNoteOn (channel, note, velocity);
     record = { note, channel, source };
     allocator.take (channel, pad, note);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 
 #include <juce_core/juce_core.h>
 
@@ -48,6 +49,9 @@ struct SoundingNote
     In a tuning from Scala files a note the keyboard mapping leaves unmapped does not sound. In
     the MPE mode a note goes out as the tuning's nearest 12-tone note, bent to its pitch.
 
+    Every channel a note goes out on is marked as played, for good: a panic re-centres those
+    channels, which a note of the MPE mode may have left bent.
+
     One thread at a time: the engine calls it under its lock.
 */
 class NoteAllocator
@@ -94,6 +98,8 @@ public:
     // The pad whose note started last, 0 before any.
     int lastStartedPad() const noexcept                        { return lastPad; }
     const juce::Array<int>& heldPads() const noexcept          { return held; }
+    // Bit n: a note has gone out on channel n (1..16) since the allocator was made.
+    const std::bitset<MidiIO::lastChannel + 1>& channelsPlayed() const noexcept    { return played; }
 
 private:
     void touchedOrLifted (int pad, int previous, int value);
@@ -114,6 +120,7 @@ private:
 
     std::array<SoundingNote, NoteLayout::PadTable::size> notes {};
     juce::Array<int> held;
+    std::bitset<MidiIO::lastChannel + 1> played;
     int lastPad = 0;
     bool acceptingNotes = true;
 };

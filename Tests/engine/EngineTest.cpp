@@ -438,7 +438,10 @@ namespace
     }
 
     //==============================================================================================
-    // The MPE zone's channels: a member never sounds one key twice.
+    // The MPE zone's channels: a member never sounds one key twice, and when the zone ends its
+    // channels go back to what a synthesiser expects outside MPE.
+
+    Bytes pitchBend (int channel, int value)    { return { 0xe0 + channel - 1, value & 127, value >> 7 }; }
 
     struct MpeKeyCase
     {
@@ -500,6 +503,97 @@ namespace
         MpeKeyCase { "TwoLayoutNotesOfOneKeyOnOneMember", 1, true, { 61, 62 },
                      { noteOn (2, 61, 73), noteOff (2, 61), noteOn (2, 61, 73) } }),
         CaseName());
+
+    enum class ZoneEnd { modeSwitch, presetLoad, presetSwitch };
+
+    struct ZoneEndCase
+    {
+        std::string name;
+        ZoneEnd way;
+    };
+
+    using EngineZoneEndTest = EngineCaseTest<ZoneEndCase>;
+
+    // Members bent by notes of a tuning, one of them still held: once the zone ends, by a switch of
+    // mode or a preset of another mode (loaded from the file box, or from a slot with every note
+    // stopped first), no channel is left bent nor at the members' range.
+    TEST_P (EngineZoneEndTest, LeavesEveryChannelCentredAtTwoSemitones)
+    {
+        MpeReceiver synth (midiIO);
+        settings.mpeMemberChannels = 4;
+        engine.changeTuning (nineteenSteps());
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+
+        for (const auto& [pad, note] : { std::pair { 0, 61 }, std::pair { 1, 64 }, std::pair { 2, 62 } })
+        {
+            setNote (pad, note);
+            setPad (pad, 120);
+        }
+
+        setPad (1, 0);
+        setPad (2, 0);
+        ASSERT_EQ (synth.pitchBend (2), 8129);
+        ASSERT_EQ (synth.bendRange (2), 48);
+
+        Settings perNote;
+        perNote.expressionMode = ExpressionMode::controllerPerNote;
+        const auto preset = perNote.buildDataTree();
+        const auto loadPreset = [&] { settings.applyPreset (preset); };
+
+        switch (GetParam().way)
+        {
+            case ZoneEnd::modeSwitch:   engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::polyAftertouch; }); break;
+            case ZoneEnd::presetLoad:   engine.changeExpressionOutput (loadPreset); break;
+            case ZoneEnd::presetSwitch: engine.switchSettings (loadPreset); break;
+        }
+
+        EXPECT_EQ (synth.memberChannels(), 0);
+
+        for (int channel = 1; channel <= MidiIO::lastChannel; ++channel)
+        {
+            EXPECT_EQ (synth.pitchBend (channel), 8192) << "channel " << channel;
+            EXPECT_EQ (synth.bendRange (channel), 2) << "channel " << channel;
+        }
+
+        setPad (0, 0);
+        EXPECT_EQ (synth.soundingMemberNotes(), 0);
+        EXPECT_EQ (synth.violations(), std::vector<std::string>());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineZoneEndTest, ::testing::Values (
+        ZoneEndCase { "ASwitchOfExpressionMode", ZoneEnd::modeSwitch },
+        ZoneEndCase { "APresetOfAnotherMode", ZoneEnd::presetLoad },
+        ZoneEndCase { "APresetSlotOfAnotherMode", ZoneEnd::presetSwitch }),
+        CaseName());
+
+    // Outside the MPE mode a panic centres the bend of every channel a note went out on, in this
+    // mode or an earlier one, and of no other; the synthesiser may have missed the end of a zone.
+    TEST_F (EngineTest, PanicOutsideMpeCentresTheBendOfEveryChannelPlayed)
+    {
+        settings.mpeMemberChannels = 2;
+        engine.changeTuning (nineteenSteps());
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+        setNote (0, 61);
+        setNote (1, 64);
+
+        for (int value : { 120, 0 })
+            for (int pad : { 0, 1 })
+                setPad (pad, value);
+
+        engine.changeExpressionOutput ([this]
+        {
+            settings.expressionMode = ExpressionMode::polyAftertouch;
+            settings.channel = 5;
+        });
+
+        setPad (0, 120);
+        setPad (0, 0);
+        capture.clear();
+        engine.panic();
+
+        EXPECT_EQ (sent ([] (const Bytes& m) { return kindOf (m) == 0xe0; }),
+                   std::vector<Bytes> ({ pitchBend (2, 8192), pitchBend (3, 8192), pitchBend (5, 8192) }));
+    }
 
     //==============================================================================================
     // Sliders and buttons

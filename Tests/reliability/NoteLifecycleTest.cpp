@@ -272,6 +272,7 @@ namespace
         for (int channel = 0; channel < 16; ++channel)
             expected.push_back ({ 0xb0 + channel, 123, 0 });
 
+        expected.push_back ({ 0xe3, 0, 64 });   // then the bend of the channel played, centred
         EXPECT_EQ (capture.bytes(), expected);
 
         // Still held, the pad starts again with its next reading and stops with its lift.

@@ -55,6 +55,13 @@ public:
         return channels[(size_t) channel].bendRange;
     }
 
+    // The pitch bend last sent on a channel, 0..16383, -1 if never.
+    int pitchBend (int channel) const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return channels[(size_t) channel].bend;
+    }
+
     int configurations() const
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -79,6 +86,7 @@ private:
     {
         int rpnMsb = 127, rpnLsb = 127;
         int bendRange = -1;
+        int bend = -1;
         bool bendSent = false, timbreSent = false, pressureSent = false;
         int pressure = 0;
         std::array<int, 128> memberNotes {};
@@ -147,6 +155,7 @@ private:
         }
         else if (message.isPitchWheel())
         {
+            c.bend = message.getPitchWheelValue();
             c.bendSent = true;
         }
         else if (message.isController())
