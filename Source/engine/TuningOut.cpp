@@ -12,26 +12,17 @@ namespace
     constexpr int bendCentre = 8192;
     constexpr int fractionSteps = 16384;
 
-    // 7F 7F 7F means "no change", so the top of the range stops one step short of it.
+    // A pitch is a semitone and its fraction counted as one number: below note 0 it is 00 00 00,
+    // and at the top it stops one step short of 7F 7F 7F, which means "no change". Clamped after
+    // rounding, as a pitch a hair below note 128 rounds up to that step.
+    constexpr long highestPitch = 128L * fractionSteps - 2;
+
     void appendPitch (std::vector<juce::uint8>& bytes, double twelveToneNumber)
     {
-        const double number = std::clamp (twelveToneNumber, 0.0, 128.0);
-        int semitone = (int) std::floor (number);
-        int fraction = (int) std::lround ((number - semitone) * fractionSteps);
+        const long pitch = std::clamp (std::lround (std::clamp (twelveToneNumber, 0.0, 128.0) * fractionSteps), 0L, highestPitch);
+        const long fraction = pitch % fractionSteps;
 
-        if (fraction == fractionSteps)
-        {
-            ++semitone;
-            fraction = 0;
-        }
-
-        if (semitone > 127)
-        {
-            semitone = 127;
-            fraction = fractionSteps - 2;
-        }
-
-        bytes.push_back ((juce::uint8) semitone);
+        bytes.push_back ((juce::uint8) (pitch / fractionSteps));
         bytes.push_back ((juce::uint8) (fraction >> 7));
         bytes.push_back ((juce::uint8) (fraction & 0x7f));
     }

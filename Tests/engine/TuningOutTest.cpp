@@ -59,6 +59,33 @@ namespace
         EXPECT_EQ (entryOf (capture.bytes(), 127), Bytes ({ 127, 127, 126 }));
     }
 
+    // Pitches at the two ends of MIDI's range, each on the reference key of a 12-tone mapping. Just
+    // below note 128 (13 289.75 Hz) a pitch rounds to the last step of the range, which would be
+    // 7F 7F 7F, "no change": it stops one step short. Below note 0 it is note 0.
+    TEST (TuningOut, PitchesAtTheEndsOfTheRangeAreSentAsPitches)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        MidiIO midi;
+        MidiCapture capture (midi);
+
+        struct Case { int key; const char* hertz; Bytes entry; };
+        const std::vector<Case> cases {
+            { 127, "13289.72", { 127, 127, 126 } },   // 0.004 cent below note 128
+            { 127, "13289.0", { 127, 127, 112 } },    // 0.098 cent below: 16368/16384 of a semitone
+            { 0, "8.1758", { 0, 0, 0 } },             // a hair above note 0, which it rounds to
+            { 0, "8.0", { 0, 0, 0 } },                // below note 0
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.hertz);
+            capture.clear();
+            const auto map = "0\n0\n127\n60\n" + juce::String (c.key) + "\n" + c.hertz + "\n0\n";
+            TuningOut::sendSingleNoteTuning (midi, tuningOf (equalStepsScale (12), map));
+            EXPECT_EQ (entryOf (capture.bytes(), c.key), c.entry);
+        }
+    }
+
     TEST (TuningOut, UnmappedNotesAreLeftOut)
     {
         const juce::ScopedJuceInitialiser_GUI gui;
