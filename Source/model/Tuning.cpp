@@ -48,6 +48,20 @@ namespace
 
         const juce::String& text() const noexcept   { return current; }
 
+        // Whether nothing but blank lines and comments follow the current line.
+        bool onlyBlankFollows() const
+        {
+            for (int later = index + 1; later < lines.size(); ++later)
+            {
+                const auto trimmed = lines[later].trim();
+
+                if (trimmed.isNotEmpty() && ! trimmed.startsWithChar ('!'))
+                    return false;
+            }
+
+            return true;
+        }
+
         // At the end of the file, the last line is named.
         bool fail (const juce::String& what)
         {
@@ -232,13 +246,21 @@ std::optional<Tuning::KeyboardMap> Tuning::parseKeyboardMap (const juce::String&
     if (! readInteger (lines, "formal octave degree", 0, 100000, map.octaveDegree))
         return {};
 
-    // Fewer entries than the size leave the rest of the pattern unmapped, as in Scala.
+    // Fewer entries than the size leave the rest of the pattern unmapped, as in Scala. Each key has
+    // its line, so a blank line among them would move every later key up a degree: only blank
+    // lines that end the file are no entries.
     for (int key = 0; key < size; ++key)
     {
-        if (! lines.next (false))
+        if (! lines.next (true) || (lines.text().isEmpty() && lines.onlyBlankFollows()))
         {
             map.degrees.resize ((size_t) size, KeyboardMap::unmapped);
             break;
+        }
+
+        if (lines.text().isEmpty())
+        {
+            lines.fail ("a blank line where the entry of a key belongs (x leaves a key unmapped)");
+            return {};
         }
 
         const auto word = lines.firstWord();

@@ -22,7 +22,8 @@ namespace padloom
     A mapping gives, one per line after its comments: its size (0: every key the next degree),
     the first and last note it retunes, the middle note (where its first entry is), the reference
     note and its frequency, the degree that is its formal octave, and then one entry per key of the
-    pattern, a degree or "x" for a key left unmapped. A scale without a mapping puts its first
+    pattern, a degree or "x" for a key left unmapped, a line each: a blank line among the entries
+    is refused, while blank lines after the last are not. A scale without a mapping puts its first
     degree on note 60 at 261.6256 Hz (12-tone middle C) and maps every key.
 
     The parsers say what is wrong in one line, "<name>: line <n>: <what>", and give nothing then.

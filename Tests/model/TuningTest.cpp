@@ -99,7 +99,10 @@ namespace
         BrokenCase { "ANoteAbove127", "0\n0\n128\n", "k.kbm: line 3: the last note must be 0 to 127, not 128" },
         BrokenCase { "AFrequencyThatIsNoNumber", "12\n0\n127\n60\n69\nfast\n", "k.kbm: line 6: not a frequency in Hz: \"fast\"" },
         BrokenCase { "AnEntryThatIsNoDegree", "2\n0\n127\n60\n60\n261.6\n12\n0\ny\n", "k.kbm: line 9: not a scale degree or x: \"y\"" },
-        BrokenCase { "EndsBeforeTheOctaveDegree", "! map\n0\n0\n127\n60\n60\n261.6\n", "k.kbm: line 7: the file ends before the formal octave degree" }),
+        BrokenCase { "EndsBeforeTheOctaveDegree", "! map\n0\n0\n127\n60\n60\n261.6\n", "k.kbm: line 7: the file ends before the formal octave degree" },
+        // Read past, the blank line would put every later key a degree up: C would play B.
+        BrokenCase { "ABlankLineAmongTheEntries", "! white keys\n12\n0\n127\n60\n69\n440.0\n7\n0\n\nx\n1\nx\n2\n",
+                     "k.kbm: line 10: a blank line where the entry of a key belongs (x leaves a key unmapped)" }),
         CaseName());
 
     Tuning tuningOf (const std::string& scaleText, const std::string& mapText = {})
@@ -185,6 +188,25 @@ namespace
         EXPECT_FALSE (tuning.isMapped (61));
         EXPECT_FALSE (tuning.isMapped (62));
         EXPECT_TRUE (tuning.isMapped (63));
+    }
+
+    // Each entry has its line; blank lines after the last one, and comments anywhere, are none.
+    TEST (Tuning, BlankLinesAfterTheEntriesAndCommentsAmongThemAreNoEntries)
+    {
+        const auto white = tuningOf ("Just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n",
+                                     "12\n0\n127\n60\n69\n440.0\n7\n0\nx\n1\n! E\nx\n2\n3\nx\n4\nx\n5\nx\n6\n\n\n! end\n\n");
+
+        EXPECT_NEAR (white.frequency (60), 264.0, 1e-9);
+        EXPECT_NEAR (white.frequency (64), 330.0, 1e-9);
+        EXPECT_NEAR (white.frequency (71), 495.0, 1e-9);
+        EXPECT_FALSE (white.isMapped (70));
+
+        const auto shortPattern = tuningOf (equalSteps (12), "3\n0\n127\n60\n60\n261.6255653005986\n12\n0\n\n \n");
+
+        EXPECT_TRUE (shortPattern.isMapped (60));
+        EXPECT_FALSE (shortPattern.isMapped (61));
+        EXPECT_FALSE (shortPattern.isMapped (62));
+        EXPECT_TRUE (shortPattern.isMapped (63));
     }
 
     // One degree of a ratio of 120060 (20 260 cents) a key: 61 keys above middle C the frequency is
