@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "base/Log.h"
 #include "model/Settings.h"
 #include "model/PresetText.h"
+#include "model/RegularFile.h"
 
 namespace padloom
 {
@@ -449,19 +451,22 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
 {
     using Outcome = PresetLoadResult::Outcome;
     result.file = file;
-    juce::FileInputStream stream (file);
+    const auto read = RegularFile::read (file, PresetText::maxBytes);
 
-    if (! file.existsAsFile() || ! stream.openedOk())
-        return nothingLoaded (result, Outcome::unreadable);
+    switch (read.outcome)
+    {
+        case RegularFile::Outcome::missing:
+        case RegularFile::Outcome::unreadable:
+            return nothingLoaded (result, Outcome::unreadable);
+        case RegularFile::Outcome::notRegular:
+            return nothingLoaded (result, Outcome::refused, read.whatItIs);
+        case RegularFile::Outcome::tooLarge:
+            return nothingLoaded (result, Outcome::refused, "larger than " + juce::String (PresetText::maxMebibytes) + " MiB");
+        case RegularFile::Outcome::read:
+            break;
+    }
 
-    // Up to one byte past the bound, whatever size the file claims: a device file may never end.
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, (ssize_t) PresetText::maxBytes + 1);
-
-    if (bytes.getSize() > PresetText::maxBytes)
-        return nothingLoaded (result, Outcome::refused, "larger than " + juce::String (PresetText::maxMebibytes) + " MiB");
-
-    const auto decoded = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto decoded = juce::String::createStringFromData (read.bytes.getData(), (int) read.bytes.getSize());
     const auto text = PresetText::withoutProcessingInstructions (decoded.toRawUTF8());
 
     switch (PresetText::screen (text))

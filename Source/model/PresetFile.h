@@ -57,7 +57,8 @@ namespace PresetFile
     bool write (const juce::ValueTree& preset, const juce::File& file);
 
     // The document element of a file whose root is named "dataTree" in any letter case; nullptr
-    // with result.outcome saying why not.
+    // with result.outcome saying why not. What is not a regular file (a FIFO, a folder, a device)
+    // is refused before anything reads it.
     std::unique_ptr<juce::XmlElement> readRoot (const juce::File& file, PresetLoadResult& result);
 
     // Reads a preset into the model, screened against initial (the saved form of a new model);

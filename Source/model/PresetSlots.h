@@ -13,6 +13,9 @@ namespace padloom
     fill the free slots from 1 up, in name order. When two names pin the same slot the first in
     name order keeps it and the other fills a free one.
 
+    The scan goes by names and opens nothing: a FIFO or a device named like a preset holds its
+    slot, and the load of that slot refuses it (PresetFile::readRoot).
+
     Program p on the wire (0..127, shown as 1..128) with bank b (14 bits, controllers 0 and 32)
     picks slot b * 128 + p + 1.
 */

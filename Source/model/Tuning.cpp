@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/RegularFile.h"
+
 namespace padloom
 {
 
 namespace
 {
     // Far more than any published scale or mapping needs: a bigger file is no Scala file.
-    constexpr juce::int64 maxFileBytes = 1 << 20;
+    constexpr std::size_t maxFileBytes = 1 << 20;
 
     // The lines of a Scala file that carry something, with their numbers: comments go, and blank
     // lines too except where a blank line means something (a scale's description).
@@ -389,28 +391,28 @@ std::optional<Tuning> Tuning::fromFiles (const Files& files, juce::String& error
     return tuning;
 }
 
-// A file that cannot be read is named like a broken one. At most one byte past the bound is read,
-// whatever size the file claims: a device file may never end.
+// A file that cannot be read is named like a broken one.
 bool Tuning::readFile (const juce::File& file, juce::String& text, juce::String& error)
 {
-    juce::FileInputStream stream (file);
+    const auto read = RegularFile::read (file, maxFileBytes);
 
-    if (! file.existsAsFile() || ! stream.openedOk())
+    switch (read.outcome)
     {
-        error = file.getFileName() + ": no such file, or it cannot be read";
-        return false;
+        case RegularFile::Outcome::missing:
+        case RegularFile::Outcome::unreadable:
+            error = file.getFileName() + ": no such file, or it cannot be read";
+            return false;
+        case RegularFile::Outcome::notRegular:
+            error = file.getFileName() + ": " + read.whatItIs;
+            return false;
+        case RegularFile::Outcome::tooLarge:
+            error = file.getFileName() + ": larger than a Scala file can be";
+            return false;
+        case RegularFile::Outcome::read:
+            break;
     }
 
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
-
-    if ((juce::int64) bytes.getSize() > maxFileBytes)
-    {
-        error = file.getFileName() + ": larger than a Scala file can be";
-        return false;
-    }
-
-    text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    text = juce::String::createStringFromData (read.bytes.getData(), (int) read.bytes.getSize());
     return true;
 }
 

@@ -75,7 +75,8 @@ public:
     // The scale and the mapping read from their text; fails with the first error line.
     static std::optional<Tuning> fromFiles (const Files& files, juce::String& error);
     static std::optional<Tuning> fromFiles (const juce::File& scaleFile, const juce::File& mapFile, juce::String& error);
-    // A Scala file's text; false, with "<name>: <why>", for a file missing or too large to be one.
+    // A Scala file's text; false, with "<name>: <why>", for a file missing, not a regular file (a FIFO
+    // would never be done opening) or too large to be one.
     static bool readFile (const juce::File& file, juce::String& text, juce::String& error);
 
     // The built-in tuning, which nothing needs to be told of.

@@ -92,6 +92,19 @@ if run 1 "a broken tuning" --headless --tuning "$scratch/broken.scl"; then
         || fail "a broken tuning: said '$(cat "$err")'"
 fi
 
+# A FIFO is refused by name at once, as a preset and as a tuning: opening one for reading would
+# wait for a writer, and SIGTERM would not end the wait. A hang is ended here, and fails.
+mkfifo "$scratch/fifo.manta" "$scratch/fifo.scl"
+while IFS='|' read -r option file said; do
+    env -u DISPLAY timeout -s KILL "$(seconds 30)" "${app[@]}" --headless "$option" "$scratch/$file" >"$out" 2>"$err"
+    status=$?
+    [ "$status" = 1 ] || fail "$option naming a FIFO: exit status $status, expected 1"
+    [ "$(cat "$err")" = "$said" ] || fail "$option naming a FIFO: said '$(cat "$err")'"
+done <<'CASES'
+--preset|fifo.manta|Padloom: fifo.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded
+--tuning|fifo.scl|Padloom: fifo.scl: a FIFO, not a regular file; nothing was loaded
+CASES
+
 # wait_for_line TEXT SECONDS: until the running headless Padloom has printed the line.
 wait_for_line()
 {

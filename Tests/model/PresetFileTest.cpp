@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "support/CapturedStdout.h"
+#include "support/EqualSteps.h"
 #include "support/EverySavedSetting.h"
+#include "support/Fifo.h"
 #include "model/Settings.h"
 
 namespace padloom
@@ -231,7 +233,7 @@ namespace
         struct Case { const char* what; juce::File file; Outcome outcome; const char* told; };
         const std::vector<Case> cases {
             { "missing file", file ("missing.manta"), Outcome::unreadable, "Could not read missing.manta; nothing was loaded" },
-            { "a folder", folder, Outcome::unreadable, nullptr },
+            { "a folder", folder, Outcome::refused, nullptr },
             { "not XML", withText ("text.manta", "channel=3\n"), Outcome::notXml, "text.manta is not an XML file; nothing was loaded" },
             { "empty", withText ("empty.manta", {}), Outcome::notXml, nullptr },
             { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
@@ -257,7 +259,7 @@ namespace
             { "over 1 MiB", withText ("huge.manta", "<dataTree/>" + std::string (1024 * 1024 - 10, ' ')), Outcome::refused,
               "huge.manta: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
             { "a device file that never ends", juce::File ("/dev/zero"), Outcome::refused,
-              "zero: not a Padloom preset: larger than 1 MiB; nothing was loaded" },
+              "zero: not a Padloom preset: a device, not a regular file; nothing was loaded" },
         };
 
         changeEverySavedSetting (data);
@@ -276,6 +278,32 @@ namespace
             {
                 EXPECT_EQ (result.describe(), c.told);
             }
+        }
+    }
+
+    // Opening a FIFO waits for a writer, through SIGTERM too: one named as a preset, like a folder,
+    // is refused by name before anything reads it, and the load comes back at once.
+    TEST_F (PresetFileTest, WhatIsNoRegularFileIsRefusedBeforeItIsRead)
+    {
+        const Fifo fifo (file ("live.manta"));
+        ASSERT_TRUE (fifo.wasMade());
+        changeEverySavedSetting (data);
+        const auto before = data.buildDataTree();
+
+        const std::vector<std::pair<juce::File, juce::String>> cases {
+            { fifo.file, "live.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded" },
+            { folder, folder.getFileName() + ": not a Padloom preset: a folder, not a regular file; nothing was loaded" },
+        };
+
+        for (const auto& [named, told] : cases)
+        {
+            SCOPED_TRACE (told);
+            PresetLoadResult result;
+
+            ASSERT_TRUE (fifo.readReturns ([&] { result = data.readPresetFile (named); }));
+            EXPECT_EQ (result.outcome, Outcome::refused);
+            EXPECT_EQ (result.describe(), told);
+            EXPECT_TRUE (data.buildDataTree().isEquivalentTo (before));
         }
     }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "model/PresetFile.h"
 #include "model/PresetSlots.h"
+#include "support/Fifo.h"
 
 namespace padloom
 {
@@ -44,6 +46,25 @@ namespace
         EXPECT_EQ (nameOf (slots, 130), "130 far.manta");
         EXPECT_EQ (slots.fileOf (6), juce::File());
         EXPECT_EQ (slots.all().size(), 6u);
+    }
+
+    // A FIFO named like a preset is found as the file it claims to be, without being opened;
+    // choosing it is refused by name, and comes back at once.
+    TEST_F (PresetSlotsTest, AFifoNamedLikeAPresetHoldsItsSlotAndIsRefusedWhenChosen)
+    {
+        make ({ "1 piano.manta" });
+        const Fifo fifo (folder.getChildFile ("2 stray.manta"));
+        ASSERT_TRUE (fifo.wasMade());
+
+        PresetSlots slots;
+        ASSERT_TRUE (fifo.readReturns ([&] { slots = PresetSlots::scan (folder); }));
+        EXPECT_EQ (nameOf (slots, 1), "1 piano.manta");
+        ASSERT_EQ (nameOf (slots, 2), "2 stray.manta");
+
+        PresetLoadResult result;
+        ASSERT_TRUE (fifo.readReturns ([&] { PresetFile::readRoot (slots.fileOf (2), result); }));
+        EXPECT_EQ (result.outcome, PresetLoadResult::Outcome::refused);
+        EXPECT_EQ (result.describe(), "2 stray.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded");
     }
 
     TEST_F (PresetSlotsTest, AMissingFolderHasNoSlotsAndBanksCountIn128s)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "support/CaseName.h"
 #include "model/Tuning.h"
 #include "support/EqualSteps.h"
+#include "support/Fifo.h"
 
 namespace padloom
 {
@@ -280,9 +282,45 @@ namespace
         EXPECT_FALSE (Tuning::fromFiles (empty.getFile(), juce::File(), error).has_value());
         EXPECT_EQ (error, empty.getFile().getFileName() + ": line 1: the file is empty");
 
-        // A device file that never ends is refused at the bound.
-        EXPECT_FALSE (Tuning::fromFiles (juce::File ("/dev/zero"), juce::File(), error).has_value());
-        EXPECT_EQ (error, "zero: larger than a Scala file can be");
+        const juce::TemporaryFile huge (".scl");
+        ASSERT_TRUE (huge.getFile().replaceWithText (equalStepsScale (12) + juce::String::repeatedString ("!", 1 << 20)));
+        EXPECT_FALSE (Tuning::fromFiles (huge.getFile(), juce::File(), error).has_value());
+        EXPECT_EQ (error, huge.getFile().getFileName() + ": larger than a Scala file can be");
+    }
+
+    // Opening a FIFO waits for a writer, through SIGTERM too; a folder or a device, which may never
+    // end, is no Scala file either. Each is refused by name before it is opened for reading, as a
+    // scale and as a mapping, and the reading comes back at once.
+    TEST (Tuning, FromFilesOnDiskRefusesWhatIsNoRegularFile)
+    {
+        const auto folder = juce::File::createTempFile ("");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        const Fifo scaleFifo (folder.getChildFile ("19.scl")), mapFifo (folder.getChildFile ("white.kbm"));
+        ASSERT_TRUE (scaleFifo.wasMade() && mapFifo.wasMade());
+        const auto scale = folder.getChildFile ("12.scl");
+        ASSERT_TRUE (scale.replaceWithText (equalSteps (12)));
+
+        struct Case { juce::File scale, map; juce::String error; };
+        const std::vector<Case> cases {
+            { scaleFifo.file, juce::File(), "19.scl: a FIFO, not a regular file" },
+            { scale, mapFifo.file, "white.kbm: a FIFO, not a regular file" },
+            { folder, juce::File(), folder.getFileName() + ": a folder, not a regular file" },
+            { scale, folder, folder.getFileName() + ": a folder, not a regular file" },
+            { juce::File ("/dev/zero"), juce::File(), "zero: a device, not a regular file" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.error);
+            juce::String error;
+            std::optional<Tuning> read;
+
+            ASSERT_TRUE ((c.map == juce::File() ? scaleFifo : mapFifo).readReturns ([&] { read = Tuning::fromFiles (c.scale, c.map, error); }));
+            EXPECT_FALSE (read.has_value());
+            EXPECT_EQ (error, c.error);
+        }
+
+        folder.deleteRecursively();
     }
 
     // Degrees count from the mapping's middle note, in the period it starts; the pads show them.

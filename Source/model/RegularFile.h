@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+#include <juce_core/juce_core.h>
+
+namespace padloom
+{
+
+/*
+    Reads a file Padloom is pointed at (a preset, a slot's preset, a Scala scale or mapping) whole,
+    and only when it is a regular file. Opening a FIFO for reading waits for a writer, and a
+    restarted system call keeps waiting through SIGTERM, so a FIFO, a folder, a device or a socket
+    is refused before anything reads it: its type is checked first, the file is opened without
+    waiting, and the opened descriptor is checked again, so that a path swapped between the two
+    looks is caught too. Any thread; it waits for nothing but the disk.
+*/
+struct RegularFile
+{
+    // unreadable: there, but the system refused to open or read it.
+    enum class Outcome { read, missing, notRegular, unreadable, tooLarge };
+
+    // The file's bytes, or why there are none; a file of more than maxBytes is not read beyond
+    // maxBytes + 1, whatever size it claims (tooLarge).
+    static RegularFile read (const juce::File& file, std::size_t maxBytes);
+
+    Outcome outcome = Outcome::missing;
+    juce::MemoryBlock bytes;   // the whole file when read
+    // What the file is instead, for a line naming it ("a FIFO, not a regular file"); empty unless
+    // notRegular.
+    juce::String whatItIs;
+};
+
+} // namespace padloom
