@@ -566,6 +566,50 @@ namespace
 
     BENCHMARK (engineIdleCpuPerSecond)->ArgName ("loop")->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
         ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+    // How long a program change holds the engine lock, and every note with it, to switch to a
+    // preset that carries a large Scala tuning (40 000 degrees, a preset of about 700 KB): only
+    // the time inside the lock is counted. Argument 0: the preset applied from its XML inside the
+    // lock, its tuning parsed there; 1: as Instrument loads it, prepared before the lock, so that
+    // the values are only stored and the tuning swapped in.
+    void presetSwitchEngineLockHeld (benchmark::State& state)
+    {
+        ConnectedEngine connected;
+        const juce::TemporaryFile file (".manta");
+        {
+            Settings saved;
+            juce::String error;
+            saved.setTuning (*Tuning::fromFiles ({ "large.scl", equalStepsScale (40000), {}, {} }, error));
+            saved.writePresetFile (file.getFile());
+        }
+
+        PresetLoadResult read;
+        const auto root = PresetFile::readRoot (file.getFile(), read);
+
+        if (root == nullptr)
+        {
+            state.SkipWithError (read.describe().toRawUTF8());
+            return;
+        }
+
+        const bool preparedFirst = state.range (0) == 1;
+        auto& settings = connected.settings;
+
+        for (auto _ : state)
+        {
+            auto prepared = preparedFirst ? PresetFile::prepare (juce::ValueTree::fromXml (*root)) : PresetFile::Prepared {};
+            const auto start = Clock::now();
+
+            if (preparedFirst)
+                connected.engine.switchSettings ([&] { settings.applyPreset (prepared); });
+            else
+                connected.engine.switchSettings ([&] { settings.applyPreset (*root); });
+
+            state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+        }
+    }
+
+    BENCHMARK (presetSwitchEngineLockHeld)->DenseRange (0, 1)->ArgName ("preparedFirst")->UseManualTime()->Unit (benchmark::kMillisecond);
 }
 
 } // namespace padloom

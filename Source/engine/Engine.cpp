@@ -473,10 +473,10 @@ void Engine::greetSubscriber()
     sendTuning (true);
 }
 
-void Engine::changeTuning (const Tuning& tuning)
+void Engine::changeTuning (Tuning tuning)
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    settings.setTuning (tuning);
+    settings.swapTuning (tuning);
     sendTuning (false);
 }
 

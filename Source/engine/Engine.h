@@ -152,8 +152,9 @@ public:
     // the tuning, if it is not the built-in one, in the others.
     void greetSubscriber();
     // Plays the notes that start from now in the new tuning; the synthesiser is retuned at once
-    // outside the MPE mode, where its notes carry their own bends.
-    void changeTuning (const Tuning& tuning);
+    // outside the MPE mode, where its notes carry their own bends. The tuning is swapped in, and
+    // the previous one freed once the lock is let go.
+    void changeTuning (Tuning tuning);
     // Forgets the pads held in the mono modes; call it when polyMono changes.
     void clearHeldPads();
     // Transposes the active layout under the lock by steps of the tuning and whole periods of it,

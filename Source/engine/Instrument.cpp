@@ -33,20 +33,24 @@ PresetLoadResult Instrument::loadPreset (const juce::File& file)
     return load (file, false);
 }
 
-// Outside the engine lock: reading may wait for the disk.
+// Reading may wait for the disk, and a preset's Scala text may take a tenth of a second to parse:
+// both are done before the engine lock is taken, under which the prepared values are only stored
+// and the tuning swapped in. The tuning it replaces is freed with prepared, after the lock.
 PresetLoadResult Instrument::load (const juce::File& file, bool stopNotesFirst)
 {
     PresetLoadResult result;
+    const auto root = PresetFile::readRoot (file, result);
 
-    if (const auto root = PresetFile::readRoot (file, result))
-    {
-        const auto apply = [&] { result.valuesReset = settings.applyPreset (*root); };
+    if (root == nullptr)
+        return result;
 
-        if (stopNotesFirst)
-            engine.switchSettings (apply);
-        else
-            engine.changeExpressionOutput (apply);
-    }
+    auto prepared = PresetFile::prepare (juce::ValueTree::fromXml (*root));
+    const auto apply = [&] { result.valuesReset = settings.applyPreset (prepared); };
+
+    if (stopNotesFirst)
+        engine.switchSettings (apply);
+    else
+        engine.changeExpressionOutput (apply);
 
     return result;
 }

@@ -52,10 +52,11 @@ public:
     // connection's outcome, which the caller shows; set the connection's callbacks before.
     ConnectOutcome start();
 
-    // Reads a preset and applies it whole while the engine may be playing: the file is read first,
-    // then its values replace the settings in one step, with the controllers returned to rest as
-    // they went out before; the routing of expression and the MPE zone follow the new values. A
-    // file that is refused changes nothing; the result says what happened, in words for the player.
+    // Reads a preset and applies it whole while the engine may be playing: the file is read and its
+    // tuning made first, then its values replace the settings in one step, with the controllers
+    // returned to rest as they went out before; the routing of expression and the MPE zone follow
+    // the new values. A file that is refused changes nothing; the result says what happened, in
+    // words for the player.
     PresetLoadResult loadPreset (const juce::File& file);
 
     // Plays in the tuning of a Scala scale and its keyboard mapping (juce::File() for none), from

@@ -277,7 +277,7 @@ namespace
             juce::String error;
 
             if (auto read = Tuning::fromFiles (files, error))
-                return *read;
+                return std::move (*read);
 
             report (tuningKey, error, "12-tone equal");
             return {};
@@ -493,10 +493,18 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
     return root;
 }
 
-// In the order of the format, each value screened before it is stored.
-int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, Settings& model)
+// A tuning's text is screened on its own, against no initial value: a broken one plays 12-tone equal.
+PresetFile::Prepared PresetFile::prepare (const juce::ValueTree& preset)
 {
-    ScreenedReader read (preset, initial);
+    ScreenedReader read (preset, {});
+    auto tuning = read.tuning();
+    return { preset, std::move (tuning), read.valuesReset };
+}
+
+// In the order of the format, each value screened before it is stored.
+int PresetFile::intoModel (Prepared& prepared, const juce::ValueTree& initial, Settings& model)
+{
+    ScreenedReader read (prepared.preset, initial);
     auto& iso = model.isoLayout;
     auto& arb = model.freeLayout;
 
@@ -528,9 +536,11 @@ int PresetFile::intoModel (const juce::ValueTree& preset, const juce::ValueTree&
 
     const auto nodes = read.nodeList();
     model.lineCurve.setNodes (nodes.count, nodes.nodes);
-    model.tuning = read.tuning();
 
-    return read.valuesReset;
+    if (prepared.tuning)
+        std::swap (model.tuning, *prepared.tuning);
+
+    return prepared.valuesReset + read.valuesReset;
 }
 
 int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueTree& initial, Settings& model)

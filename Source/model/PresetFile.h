@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#include "model/Tuning.h"
 
 namespace padloom
 {
@@ -61,9 +64,23 @@ namespace PresetFile
     // is refused before anything reads it.
     std::unique_ptr<juce::XmlElement> readRoot (const juce::File& file, PresetLoadResult& result);
 
-    // Reads a preset into the model, screened against initial (the saved form of a new model);
-    // returns how many values were reset.
-    int intoModel (const juce::ValueTree& preset, const juce::ValueTree& initial, Settings& model);
+    // A preset made ready to go into a model: its values, and the tuning its Scala text makes,
+    // already parsed. Making one is the slow part of a load and needs no lock; putting it into the
+    // model while the engine plays (intoModel, under the engine lock) then only stores and swaps.
+    struct Prepared
+    {
+        juce::ValueTree preset;
+        std::optional<Tuning> tuning;   // nothing: the model keeps the tuning it has
+        int valuesReset = 0;            // the tuning, when its text no longer makes one
+    };
+
+    // Any thread.
+    Prepared prepare (const juce::ValueTree& preset);
+
+    // Reads a prepared preset into the model, screened against initial (the saved form of a new
+    // model); its tuning is swapped in, so the model's previous one is left in prepared to be freed
+    // by its owner. Returns how many values were reset.
+    int intoModel (Prepared& prepared, const juce::ValueTree& initial, Settings& model);
 
     // The older form: the root's "upLeft" and the attributes of an "isoNoteTree" child, in
     // document order whatever their names, as the isomorphic notes. Returns how many values

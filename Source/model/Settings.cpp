@@ -1,5 +1,7 @@
 #include "model/Settings.h"
 
+#include <utility>
+
 namespace padloom
 {
 
@@ -100,7 +102,13 @@ void Settings::activateEditMode (EditMode mode)
 
 void Settings::setTuning (const Tuning& newTuning)
 {
-    tuning = newTuning;
+    auto copy = newTuning;
+    swapTuning (copy);
+}
+
+void Settings::swapTuning (Tuning& newTuning)
+{
+    std::swap (tuning, newTuning);
     colourScale();
     refreshLayouts();
 }
@@ -172,7 +180,13 @@ int Settings::applyPreset (const juce::XmlElement& root)
 
 int Settings::applyPreset (const juce::ValueTree& preset)
 {
-    const int valuesReset = PresetFile::intoModel (preset, initialPreset, *this);
+    auto prepared = PresetFile::prepare (preset);
+    return applyPreset (prepared);
+}
+
+int Settings::applyPreset (PresetFile::Prepared& prepared)
+{
+    const int valuesReset = PresetFile::intoModel (prepared, initialPreset, *this);
     lineCurve.recalcGraphMap();
     colourScale();
     refreshLayouts();

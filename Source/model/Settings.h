@@ -56,8 +56,11 @@ public:
     void transposePeriods (int periods)         { transpose (periods * tuning.stepsPerPeriod()); }
 
     // The tuning the notes play in; the scale colours follow it. On the message thread, under the
-    // engine lock while the engine plays (Instrument::changeTuning).
+    // engine lock while the engine plays (Engine::changeTuning).
     void setTuning (const Tuning& newTuning);
+    // The same, swapping: the previous tuning is left in newTuning, so that whoever holds the
+    // engine lock frees it after letting go.
+    void swapTuning (Tuning& newTuning);
     // The scale that lights the pads by scale (an index of Scales::all) and its root (a pitch class
     // above C, or with a Scala tuning a degree of it); out-of-range values are taken modulo.
     void setScale (int scaleIndex, int root);
@@ -85,6 +88,9 @@ public:
     int applyPreset (const juce::XmlElement& root);
     // The same for a preset in its saved form, as buildDataTree makes it.
     int applyPreset (const juce::ValueTree& preset);
+    // The same for a preset prepared beforehand (PresetFile::prepare), as a load does while the
+    // engine plays: nothing is parsed here, and the previous tuning is left in prepared.
+    int applyPreset (PresetFile::Prepared& prepared);
     // The older, smaller form; no control offers it.
     PresetLoadResult readOlderPresetFile (const juce::File& file);
 

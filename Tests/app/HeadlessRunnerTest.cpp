@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "support/CapturedStdout.h"
 #include "app/HeadlessRunner.h"
 #include "support/EqualSteps.h"
+#include "support/Fifo.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
 #include "support/MidiCapture.h"
@@ -429,6 +433,84 @@ namespace
         })) << printed.text();
         EXPECT_EQ (HidDouble::openCount(), 2);
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
+    }
+
+    // A FIFO in the presets folder holds the slot its name gives; a program change to it is refused
+    // by name at once, with nothing changed, where opening it would have waited for a writer.
+    TEST_F (HeadlessRunnerTest, AProgramChangeToAFifoIsRefusedAtOnce)
+    {
+        const auto slots = folder.getChildFile ("slots");
+        slots.createDirectory();
+        presetWith ((int) Settings::EditMode::isoLayoutEditor, 50, 70).copyFileTo (slots.getChildFile ("1 first.manta"));
+        const Fifo fifo (slots.getChildFile ("2 stray.manta"));
+        ASSERT_TRUE (fifo.wasMade());
+
+        CapturedStdout::start();
+        ASSERT_TRUE (runner->usePresets (slots, false));
+        instrument->controlInput.receive (juce::MidiMessage::programChange (16, 1));
+        ASSERT_TRUE (fifo.readReturns ([this] { instrument->controlInput.applyReceived(); }));
+        const auto printed = CapturedStdout::take();
+
+        EXPECT_EQ (instrument->currentSlot(), 1);
+        EXPECT_EQ (instrument->settings.isoLayout.isoNote[0], 50);
+        EXPECT_NE (printed.find ("2 stray.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded\n"),
+                   std::string::npos) << printed;
+    }
+
+    // A preset load holds the engine, and the notes with it, only to store what it read: the
+    // preset's Scala text is parsed before the engine lock is taken. Seen through a text that no
+    // longer makes a tuning, whose parse reports it: another thread holds the engine lock (in the
+    // MPE mode the zone's messages go out under it, and the first of them waits) until the report
+    // is printed, or for ten seconds if it never comes while the lock is held.
+    TEST_F (HeadlessRunnerTest, APresetsTuningIsParsedBeforeTheEngineLockIsTaken)
+    {
+        auto tree = Settings().buildDataTree();
+        juce::ValueTree tuning ("tuning");
+        tuning.setProperty ("scaleName", "broken.scl", nullptr);
+        tuning.setProperty ("scale", "broken\n2\n100.0\n", nullptr);
+        tree.appendChild (tuning, nullptr);
+        const auto preset = folder.getChildFile ("broken.manta");
+        ASSERT_TRUE (PresetFile::write (tree, preset));
+
+        struct EngineHolder : MidiIO::Listener
+        {
+            explicit EngineHolder (PrintedSoFar& printedToWatch) : printed (printedToWatch) {}
+
+            void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override
+            {
+                if (held.exchange (true))
+                    return;
+
+                inside.set_value();
+
+                for (int waited = 0; waited < 10000 && ! reportedWhileHeld; waited += 10)
+                {
+                    reportedWhileHeld = printed.text().find ("broken.scl: line 3: 2 pitches announced, 1 given") != std::string::npos;
+                    std::this_thread::sleep_for (10ms);
+                }
+            }
+
+            PrintedSoFar& printed;
+            std::atomic<bool> held { false };
+            std::promise<void> inside;
+            bool reportedWhileHeld = false;   // read once its thread has ended
+        };
+
+        PrintedSoFar printed;
+        instrument->settings.expressionMode = Settings::ExpressionMode::mpe;
+        EngineHolder holder (printed);
+        instrument->midiIO.addListener (&holder);
+
+        std::thread holding ([this] { instrument->engine.configureMpeZone(); });
+        const bool holdingTheLock = holder.inside.get_future().wait_for (10s) == std::future_status::ready;
+        const bool loaded = holdingTheLock && runner->loadPreset (preset);
+        holding.join();
+        instrument->midiIO.removeListener (&holder);
+
+        ASSERT_TRUE (holdingTheLock);
+        EXPECT_TRUE (loaded);
+        EXPECT_TRUE (holder.reportedWhileHeld);
+        EXPECT_TRUE (instrument->settings.tuning.isStandard());
     }
 }
 

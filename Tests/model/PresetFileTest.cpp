@@ -649,6 +649,32 @@ namespace
         EXPECT_NE (printed.find ("broken.scl: line 3: 2 pitches announced, 1 given"), std::string::npos) << printed;
     }
 
+    // A load made ready outside the engine lock: the preset's tuning is made when it is prepared,
+    // and going into the model swaps it in, leaving the model's old one behind to be freed later.
+    TEST_F (PresetFileTest, APreparedPresetCarriesItsTuningMadeAndSwapsItIn)
+    {
+        juce::String error;
+        Settings saved;
+        saved.setTuning (*Tuning::fromFiles ({ "19.scl", equalStepsScale (19), {}, {} }, error));
+        ASSERT_TRUE (saved.writePresetFile (file ("19.manta")));
+        data.setTuning (*Tuning::fromFiles ({ "31.scl", equalStepsScale (31), {}, {} }, error));
+
+        PresetLoadResult result;
+        const auto root = PresetFile::readRoot (file ("19.manta"), result);
+        ASSERT_NE (root, nullptr);
+        const auto tree = juce::ValueTree::fromXml (*root);
+
+        auto prepared = PresetFile::prepare (tree);
+        ASSERT_TRUE (prepared.tuning.has_value());
+        EXPECT_EQ (prepared.tuning->stepsPerPeriod(), 19);
+
+        EXPECT_EQ (data.applyPreset (prepared), 0);
+        EXPECT_EQ (data.tuning.stepsPerPeriod(), 19);
+        EXPECT_TRUE (data.tuning.files() == saved.tuning.files());
+        ASSERT_TRUE (prepared.tuning.has_value());
+        EXPECT_EQ (prepared.tuning->stepsPerPeriod(), 31);
+    }
+
     TEST_F (PresetFileTest, TextIsReadAsJuceVarConvertsIt)
     {
         const auto preset = withText ("text.manta", "<dataTree fastVel=\"yes\" hirescc=\"TRUE\" exprOut=\"0\" channel=\"3abc\" "
