@@ -37,7 +37,7 @@ int HeadlessRunner::run (const CommandLine& commandLine)
         if (! commandLine.presetFolder.empty() && ! runner.usePresets (fileOf (commandLine.presetFolder), ! commandLine.presetFile.empty()))
             return 1;
 
-        // After the preset, whose tuning it replaces.
+        // After the preset, whose tuning it replaces, as it does every preset's after it.
         if (! commandLine.tuningFile.empty() && ! runner.loadTuning (fileOf (commandLine.tuningFile), fileOf (commandLine.keyboardMapFile)))
             return 1;
 
@@ -99,6 +99,7 @@ bool HeadlessRunner::loadTuning (const juce::File& scale, const juce::File& keyb
         return false;
     }
 
+    instrument.keepTuningAcrossPresets (true);
     const auto& tuning = instrument.settings.tuning;
     padloom::log ("tuning ", tuning.name(), ": ", tuning.stepsPerPeriod(), " steps to the period");
     return true;

@@ -34,8 +34,9 @@ public:
     // Reads a preset into the instrument. False, with the reason on standard error, when nothing
     // was loaded.
     bool loadPreset (const juce::File& file);
-    // Plays in the tuning of a Scala scale and, if not juce::File(), its keyboard mapping. False,
-    // with the file, the line and what is wrong on standard error, when nothing was loaded.
+    // Plays in the tuning of a Scala scale and, if not juce::File(), its keyboard mapping, in place
+    // of the preset's and of every preset's a program change loads later. False, with the file, the
+    // line and what is wrong on standard error, when nothing was loaded.
     bool loadTuning (const juce::File& scale, const juce::File& keyboardMap);
     // Starts the instrument and says how the first connection went.
     ConnectOutcome start();

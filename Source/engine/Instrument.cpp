@@ -44,7 +44,7 @@ PresetLoadResult Instrument::load (const juce::File& file, bool stopNotesFirst)
     if (root == nullptr)
         return result;
 
-    auto prepared = PresetFile::prepare (juce::ValueTree::fromXml (*root));
+    auto prepared = PresetFile::prepare (juce::ValueTree::fromXml (*root), tuningKept);
     const auto apply = [&] { result.valuesReset = settings.applyPreset (prepared); };
 
     if (stopNotesFirst)

@@ -68,6 +68,9 @@ public:
     juce::String loadKeyboardMap (const juce::File& keyboardMap);
     // Back to 12-tone equal temperament.
     void useStandardTuning();
+    // Whether the presets loaded from now on leave the tuning as it is instead of playing their
+    // own: the command line's tuning stays across program changes.
+    void keepTuningAcrossPresets (bool keep) noexcept   { tuningKept = keep; }
 
     // The folder whose presets a program change picks (see PresetSlots); the user's
     // ~/.config/padloom/presets until another is chosen. Read again at each switch.
@@ -100,6 +103,7 @@ private:
 
     juce::File presetFolder = defaultPresetFolder();
     int lastSlot = 0;
+    bool tuningKept = false;
 
     JUCE_DECLARE_NON_COPYABLE (Instrument)
 };

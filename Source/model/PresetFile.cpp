@@ -494,11 +494,18 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
 }
 
 // A tuning's text is screened on its own, against no initial value: a broken one plays 12-tone equal.
-PresetFile::Prepared PresetFile::prepare (const juce::ValueTree& preset)
+PresetFile::Prepared PresetFile::prepare (const juce::ValueTree& preset, bool keepTuning)
 {
-    ScreenedReader read (preset, {});
-    auto tuning = read.tuning();
-    return { preset, std::move (tuning), read.valuesReset };
+    Prepared prepared { preset, {}, 0 };
+
+    if (! keepTuning)
+    {
+        ScreenedReader read (preset, {});
+        prepared.tuning = read.tuning();
+        prepared.valuesReset = read.valuesReset;
+    }
+
+    return prepared;
 }
 
 // In the order of the format, each value screened before it is stored.

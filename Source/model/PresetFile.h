@@ -74,8 +74,8 @@ namespace PresetFile
         int valuesReset = 0;            // the tuning, when its text no longer makes one
     };
 
-    // Any thread.
-    Prepared prepare (const juce::ValueTree& preset);
+    // Any thread. keepTuning: the preset's tuning is neither read nor played, and the model's stays.
+    Prepared prepare (const juce::ValueTree& preset, bool keepTuning = false);
 
     // Reads a prepared preset into the model, screened against initial (the saved form of a new
     // model); its tuning is swapped in, so the model's previous one is left in prepared to be freed

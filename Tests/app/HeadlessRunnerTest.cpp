@@ -435,6 +435,41 @@ namespace
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
     }
 
+    // The command line's tuning, with its mapping, replaces every preset's: a program change to a
+    // preset saved in another tuning keeps playing it, and says the switch as ever.
+    TEST_F (HeadlessRunnerTest, ProgramChangesKeepTheCommandLinesTuning)
+    {
+        juce::String error;
+        const auto slots = folder.getChildFile ("slots");
+        slots.createDirectory();
+        Settings inThirtyOne;
+        inThirtyOne.setTuning (*Tuning::fromFiles ({ "31.scl", equalStepsScale (31), {}, {} }, error));
+        ASSERT_TRUE (Settings().writePresetFile (slots.getChildFile ("1 plain.manta")));
+        ASSERT_TRUE (inThirtyOne.writePresetFile (slots.getChildFile ("2 thirty-one.manta")));
+
+        const auto scale = folder.getChildFile ("19.scl"), map = folder.getChildFile ("a.kbm");
+        ASSERT_TRUE (scale.replaceWithText (equalStepsScale (19)));
+        ASSERT_TRUE (map.replaceWithText ("0\n0\n127\n60\n69\n440.0\n0\n"));
+
+        CapturedStdout::start();
+        ASSERT_TRUE (runner->usePresets (slots, false));
+        ASSERT_TRUE (runner->loadTuning (scale, map));
+        const auto given = instrument->settings.tuning.files();
+
+        for (const int program : { 1, 0 })
+        {
+            instrument->controlInput.receive (juce::MidiMessage::programChange (16, program));
+            ASSERT_TRUE (dispatchUntil ([&] { return instrument->currentSlot() == program + 1; }));
+            EXPECT_TRUE (instrument->settings.tuning.files() == given) << "slot " << program + 1;
+            EXPECT_EQ (instrument->settings.tuning.stepsPerPeriod(), 19);
+            EXPECT_DOUBLE_EQ (instrument->settings.tuning.frequency (69), 440.0);
+        }
+
+        const auto printed = CapturedStdout::take();
+        EXPECT_TRUE (printedInOrder (printed, { "tuning 19.scl: 19 steps to the period", "Preset slot 2: 2 thirty-one.manta",
+                                                "Preset slot 1: 1 plain.manta" })) << printed;
+    }
+
     // A FIFO in the presets folder holds the slot its name gives; a program change to it is refused
     // by name at once, with nothing changed, where opening it would have waited for a writer.
     TEST_F (HeadlessRunnerTest, AProgramChangeToAFifoIsRefusedAtOnce)

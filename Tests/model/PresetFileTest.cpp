@@ -651,6 +651,7 @@ namespace
 
     // A load made ready outside the engine lock: the preset's tuning is made when it is prepared,
     // and going into the model swaps it in, leaving the model's old one behind to be freed later.
+    // A preparation that keeps the model's tuning neither reads nor plays the preset's.
     TEST_F (PresetFileTest, APreparedPresetCarriesItsTuningMadeAndSwapsItIn)
     {
         juce::String error;
@@ -673,6 +674,13 @@ namespace
         EXPECT_TRUE (data.tuning.files() == saved.tuning.files());
         ASSERT_TRUE (prepared.tuning.has_value());
         EXPECT_EQ (prepared.tuning->stepsPerPeriod(), 31);
+
+        auto brokenTuning = tree.createCopy();
+        brokenTuning.getChildWithName ("tuning").setProperty ("scale", "broken\n2\n100.0\n", nullptr);
+        auto kept = PresetFile::prepare (brokenTuning, true);
+        EXPECT_FALSE (kept.tuning.has_value());
+        EXPECT_EQ (data.applyPreset (kept), 0);
+        EXPECT_EQ (data.tuning.stepsPerPeriod(), 19);
     }
 
     TEST_F (PresetFileTest, TextIsReadAsJuceVarConvertsIt)
