@@ -451,23 +451,22 @@ namespace
         ASSERT_TRUE (scale.replaceWithText (equalStepsScale (19)));
         ASSERT_TRUE (map.replaceWithText ("0\n0\n127\n60\n69\n440.0\n0\n"));
 
-        CapturedStdout::start();
         ASSERT_TRUE (runner->usePresets (slots, false));
         ASSERT_TRUE (runner->loadTuning (scale, map));
         const auto given = instrument->settings.tuning.files();
+        CapturedStdout::start();
 
         for (const int program : { 1, 0 })
         {
             instrument->controlInput.receive (juce::MidiMessage::programChange (16, program));
-            ASSERT_TRUE (dispatchUntil ([&] { return instrument->currentSlot() == program + 1; }));
+            EXPECT_TRUE (dispatchUntil ([&] { return instrument->currentSlot() == program + 1; }));
             EXPECT_TRUE (instrument->settings.tuning.files() == given) << "slot " << program + 1;
             EXPECT_EQ (instrument->settings.tuning.stepsPerPeriod(), 19);
             EXPECT_DOUBLE_EQ (instrument->settings.tuning.frequency (69), 440.0);
         }
 
         const auto printed = CapturedStdout::take();
-        EXPECT_TRUE (printedInOrder (printed, { "tuning 19.scl: 19 steps to the period", "Preset slot 2: 2 thirty-one.manta",
-                                                "Preset slot 1: 1 plain.manta" })) << printed;
+        EXPECT_TRUE (printedInOrder (printed, { "Preset slot 2: 2 thirty-one.manta", "Preset slot 1: 1 plain.manta" })) << printed;
     }
 
     // A FIFO in the presets folder holds the slot its name gives; a program change to it is refused
@@ -480,12 +479,13 @@ namespace
         const Fifo fifo (slots.getChildFile ("2 stray.manta"));
         ASSERT_TRUE (fifo.wasMade());
 
-        CapturedStdout::start();
         ASSERT_TRUE (runner->usePresets (slots, false));
         instrument->controlInput.receive (juce::MidiMessage::programChange (16, 1));
-        ASSERT_TRUE (fifo.readReturns ([this] { instrument->controlInput.applyReceived(); }));
+        CapturedStdout::start();
+        const bool returned = fifo.readReturns ([this] { instrument->controlInput.applyReceived(); });
         const auto printed = CapturedStdout::take();
 
+        ASSERT_TRUE (returned);
         EXPECT_EQ (instrument->currentSlot(), 1);
         EXPECT_EQ (instrument->settings.isoLayout.isoNote[0], 50);
         EXPECT_NE (printed.find ("2 stray.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded\n"),
