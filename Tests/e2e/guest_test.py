@@ -284,6 +284,12 @@ def free_display():
     raise Failure("no free X display number from :50 to :99")
 
 
+def expect_preloaded(watched, library):
+    with open(f"/proc/{watched.process.pid}/maps", encoding="utf-8") as maps:
+        if os.path.realpath(library) not in maps.read():
+            raise Failure(f"{library} is not loaded in {watched.name}")
+
+
 def expect_clean_end(watched, cause):
     try:
         status = watched.process.wait(timeout=STEP_TIMEOUT)
@@ -434,9 +440,7 @@ def check_headless(controller_path, padloom_path, wrapper_path, udev_record_gone
     headless = Watched("Padloom --headless", [padloom_path, "--verbose", "--headless", "--preset", preset], env=environment)
     processes.append(headless)
     headless.wait_for("the report of the missing controller", lambda line: line == "Could not find an attached Manta.")
-    with open(f"/proc/{headless.process.pid}/maps", encoding="utf-8") as maps:
-        if os.path.realpath(wrapper_path) not in maps.read():
-            raise Failure(f"the hidapi wrapper {wrapper_path} is not loaded in headless Padloom")
+    expect_preloaded(headless, wrapper_path)
     time.sleep(2.5)
     if headless.process.poll() is not None:
         raise Failure(f"headless Padloom ended ({headless.process.returncode}) while no controller was attached")
@@ -521,9 +525,7 @@ def check_headless_udev_record_gone(padloom_path, udev_record_gone_path, environ
     headless = Watched("Padloom --headless (udev record gone)", [padloom_path, "--verbose", "--headless"], env=environment)
     processes.append(headless)
     headless.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {SERIAL}")
-    with open(f"/proc/{headless.process.pid}/maps", encoding="utf-8") as maps:
-        if os.path.realpath(udev_record_gone_path) not in maps.read():
-            raise Failure(f"{udev_record_gone_path} is not loaded in headless Padloom")
+    expect_preloaded(headless, udev_record_gone_path)
     time.sleep(1)
     if headless.process.poll() is not None:
         raise Failure(f"headless Padloom ended ({headless.process.returncode}) with libudev answering as for a device gone")
