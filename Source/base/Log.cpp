@@ -145,7 +145,14 @@ namespace padloom::detail
     LogWriter::~LogWriter()
     {
         shutdown (0);
-        state->thread.join();
+
+        if (state->thread.joinable())
+            state->thread.join();
+    }
+
+    void LogWriter::detach()
+    {
+        state->thread.detach();
     }
 
     void LogWriter::queue (std::string line)
@@ -213,6 +220,7 @@ namespace
         static padloom::detail::LogWriter* const instance = []
         {
             auto* made = new padloom::detail::LogWriter (STDOUT_FILENO);
+            made->detach();
             std::atexit ([] { writer().shutdown (drainAtExitMs); });
             return made;
         }();

@@ -63,6 +63,10 @@ namespace padloom
             // or the writer was shut down before they were written.
             std::size_t droppedCount();
 
+            // For a writer that is never destroyed: its thread goes on by itself and is never
+            // waited for, since it may be blocked in a write when the process ends.
+            void detach();
+
         private:
             struct State;
             std::unique_ptr<State> state;
