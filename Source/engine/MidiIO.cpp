@@ -125,6 +125,17 @@ void MidiIO::sendMainController (int channel, int controller, int value)
     send (Port::main, controlChange (channel, controller, value));
 }
 
+void MidiIO::sendMainRpn (int channel, int parameter, int value)
+{
+    static constexpr int rpnMsb = 101, rpnLsb = 100, dataEntry = 6, rpnNull = 127;
+
+    sendMainController (channel, rpnMsb, 0);
+    sendMainController (channel, rpnLsb, parameter);
+    sendMainController (channel, dataEntry, value);
+    sendMainController (channel, rpnMsb, rpnNull);
+    sendMainController (channel, rpnLsb, rpnNull);
+}
+
 void MidiIO::sendMainChannelPressure (int channel, int value)
 {
     send (Port::main, { statusByte (0xd0, channel), dataByte (value) });

@@ -61,6 +61,10 @@ public:
     // The messages of the MPE zone, on the main port whatever the routing.
     void sendMainController (int channel, int controller, int value);
     void sendMainChannelPressure (int channel, int value);
+    // A registered parameter on the main port, in the order synthesisers expect: CC 101 = 0 and
+    // CC 100 = parameter (0..127) name it, CC 6 (data entry) sets it to value, then the null RPN
+    // (CC 101 and CC 100 at 127), so that a later data entry changes nothing.
+    void sendMainRpn (int channel, int parameter, int value);
     // 0..16383; 8192 is the centre.
     void sendPitchBend (int channel, int value);
     // A system exclusive message on the main port; data: what goes between F0 and F7, 7-bit bytes.

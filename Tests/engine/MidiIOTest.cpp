@@ -117,6 +117,20 @@ namespace
         }
     }
 
+    // A registered parameter is named, set and closed on the main port whatever the routing, as
+    // the zone's messages and the tuning program's are.
+    TEST_F (MidiIOTest, ARegisteredParameterIsNamedSetAndClosedOnTheMainOutput)
+    {
+        midi.useExpOut = true;
+        midi.sendMainRpn (3, 4, 0);
+        midi.sendMainRpn (16, 0, 48);
+
+        EXPECT_EQ (capture.bytesOn (Port::main), std::vector<Bytes> ({
+            { 0xb2, 101, 0 }, { 0xb2, 100, 4 }, { 0xb2, 6, 0 }, { 0xb2, 101, 127 }, { 0xb2, 100, 127 },
+            { 0xbf, 101, 0 }, { 0xbf, 100, 0 }, { 0xbf, 6, 48 }, { 0xbf, 101, 127 }, { 0xbf, 100, 127 } }));
+        EXPECT_TRUE (capture.bytesOn (Port::exp).empty());
+    }
+
     TEST_F (MidiIOTest, PanicSendsAllNotesOffOnEveryChannelOfTheMainOutputOnly)
     {
         midi.useExpOut = true;
