@@ -225,6 +225,7 @@ void Engine::servicePass()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
     const MidiIO::Batch messagesOfThePass (midiIO);
+    selectTuningProgram();
     MantaUSB::handleEvents();
 }
 
@@ -486,11 +487,55 @@ void Engine::sendTuning (bool toEveryone)
     const bool inMpe = settings.expressionMode.load() == ExpressionMode::mpe;
     const auto& wanted = inMpe ? twelveToneEqual : settings.tuning;
     const bool tell = toEveryone ? ! wanted.isStandard() : ! wanted.sameFrequencies (synthesiserTuning);
-
-    if (tell)
-        TuningOut::sendSingleNoteTuning (midiIO, wanted);
-
     synthesiserTuning = wanted;
+
+    if (! tell)
+        return;
+
+    // Every channel again: a new subscriber has been told none, and a synthesiser may have
+    // forgotten them since (a reset of its own).
+    tuningProgramChannels.reset();
+    selectTuningProgram();
+    TuningOut::sendSingleNoteTuning (midiIO, synthesiserTuning);
+}
+
+// Only the channels the notes go out on, not all 16: a synthesiser that other programs play too
+// (a General MIDI one's drums on channel 10, say) keeps their channels in its own tuning. The
+// program stays selected when the tuning goes back to 12-tone equal, which it then holds.
+void Engine::selectTuningProgram()
+{
+    if (synthesiserTuning.isStandard())
+        return;
+
+    const auto newChannels = channelsOfNewNotes() & ~tuningProgramChannels;
+
+    for (int channel = 1; channel <= MidiIO::lastChannel; ++channel)
+        if (newChannels[(size_t) channel])
+            TuningOut::selectTuningProgram (midiIO, channel);
+
+    tuningProgramChannels |= newChannels;
+}
+
+// As NoteAllocator places a note: the per-note controller mode rotates over channels
+// 1..numMultiChannels, the poly and mono modes play the base channel.
+Engine::Channels Engine::channelsOfNewNotes() const noexcept
+{
+    Channels channels;
+    const auto mode = settings.expressionMode.load();
+
+    if (mode == ExpressionMode::controllerPerNote)
+    {
+        const int count = std::clamp (settings.numMultiChannels.load(), 1, MidiIO::lastChannel);
+
+        for (int channel = 1; channel <= count; ++channel)
+            channels.set ((size_t) channel);
+    }
+    else if (mode != ExpressionMode::mpe)
+    {
+        channels.set ((size_t) std::clamp (settings.channel.load(), 1, MidiIO::lastChannel));
+    }
+
+    return channels;
 }
 
 void Engine::sendMpeZone (bool inMpe)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -107,7 +108,9 @@ public:
     void run() override;
     void onRun();
     void onExit();
-    // One service pass under the engine lock. Throws MantaCommunicationException when the
+    // One service pass under the engine lock: a channel that new notes go out on and that has not
+    // been told to select the tuning program yet is told first (see selectTuningProgram), then
+    // the controller's reports are handled. Throws MantaCommunicationException when the
     // controller stopped answering.
     void servicePass();
     // servicePass, reporting whatever it throws; false when the controller was lost, whose sounding
@@ -202,7 +205,19 @@ private:
     // Under the engine lock: retunes the synthesiser (MIDI Tuning Standard) to the settings' tuning
     // outside the MPE mode and to 12-tone equal in it, when that differs from what it was last
     // told; toEveryone: tell it whenever it is not 12-tone equal (a new run, a new subscriber).
+    // A Scala tuning is preceded by the selection of its tuning program on every channel of
+    // channelsOfNewNotes.
     void sendTuning (bool toEveryone);
+    // Under the engine lock, while the synthesiser holds a Scala tuning: each channel of
+    // channelsOfNewNotes not yet in tuningProgramChannels is told to select the tuning program
+    // (the channel or the count of multi channels changed while the tuning stayed).
+    void selectTuningProgram();
+
+    using Channels = std::bitset<MidiIO::lastChannel + 1>;   // bit n: channel n, 1..16
+
+    // The channels a note that starts now goes out on, with the settings as they are, when the
+    // synthesiser holds its tuning: none in the MPE mode, whose notes carry their own bends.
+    Channels channelsOfNewNotes() const noexcept;
 
     // Under the engine lock: stops every recorded note, returns the controllers to rest and
     // forgets every touch, as when the controller goes away.
@@ -221,6 +236,7 @@ private:
     PadExpression expression { settings, midiIO };
     NoteAllocator notes { settings, midiIO, perNoteChannels, mpeChannels, expression };
     Tuning synthesiserTuning;   // what the main port's synthesisers were last told
+    Channels tuningProgramChannels;   // where every one of them was told to select its program
     bool eventSeen = false;
     bool priorityReported = false;
     bool runLost = false;   // the controller stopped answering while nobody had asked the run to end

@@ -11,6 +11,7 @@ namespace
 {
     constexpr int bendCentre = 8192;
     constexpr int fractionSteps = 16384;
+    constexpr int tuningProgramChange = 3, tuningBankSelect = 4;   // registered parameters
 
     // A pitch is a semitone and its fraction counted as one number: below note 0 it is 00 00 00,
     // and at the top it stops one step short of 7F 7F 7F, which means "no change". Clamped after
@@ -29,8 +30,8 @@ namespace
 
     void sendMessage (MidiIO& midi, const std::vector<int>& notes, const Tuning& tuning)
     {
-        // Universal real-time, every device, MIDI tuning, single note change, program 0.
-        std::vector<juce::uint8> bytes { 0x7f, 0x7f, 0x08, 0x02, 0x00, (juce::uint8) notes.size() };
+        // Universal real-time, every device, MIDI tuning, single note change, the program.
+        std::vector<juce::uint8> bytes { 0x7f, 0x7f, 0x08, 0x02, (juce::uint8) TuningOut::tuningProgram, (juce::uint8) notes.size() };
 
         for (const int note : notes)
         {
@@ -40,6 +41,13 @@ namespace
 
         midi.sendMainSysEx (bytes.data(), (int) bytes.size());
     }
+}
+
+// The bank first: a synthesiser takes the program from the bank it holds when the program comes.
+void TuningOut::selectTuningProgram (MidiIO& midi, int channel)
+{
+    midi.sendMainRpn (channel, tuningBankSelect, tuningBank);
+    midi.sendMainRpn (channel, tuningProgramChange, tuningProgram);
 }
 
 void TuningOut::sendSingleNoteTuning (MidiIO& midi, const Tuning& tuning)

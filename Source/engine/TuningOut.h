@@ -13,8 +13,11 @@ namespace padloom
 
     - MIDI Tuning Standard, real-time single note tuning change (F0 7F 7F 08 02 ...): the frequency
       of every mapped note as the 12-tone note at or below it and the fraction of a semitone above,
-      in units of 100/16384 cent. It retunes the synthesiser's keys; the notes then go out as the
-      layout has them.
+      in units of 100/16384 cent, written to tuning program 0. It retunes the synthesiser's keys;
+      the notes then go out as the layout has them. Some synthesisers (FluidSynth, and Qsynth
+      with it) play a tuning program only on the channels that selected it (RPN 4, tuning bank
+      select, and RPN 3, tuning program change), so each channel the notes go out on is told to
+      select it first; a synthesiser that retunes every channel plays the same with or without.
     - per-note pitch bend (MPE): each note goes out as the nearest 12-tone note with a bend, sent
       before its note on, that makes up the difference within the member channels' bend range.
 */
@@ -23,6 +26,15 @@ namespace TuningOut
     // At most this many notes to a message, so that no message outgrows what a small synthesiser
     // buffers (4 bytes a note).
     constexpr int notesPerMessage = 64;
+
+    // The tuning program the single note tuning changes write, and its bank (the messages carry
+    // no bank: a synthesiser's first).
+    constexpr int tuningBank = 0;
+    constexpr int tuningProgram = 0;
+
+    // Has the synthesiser play tuning program tuningProgram of tuningBank on channel (1..16): the
+    // bank (RPN 4), then the program (RPN 3), each closed by the null RPN, on the main port.
+    void selectTuningProgram (MidiIO& midi, int channel);
 
     // Every mapped note's frequency, on the main port, in messages of up to notesPerMessage
     // notes; a frequency beyond MIDI's range is held at its nearest end.

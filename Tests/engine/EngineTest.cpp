@@ -438,6 +438,148 @@ namespace
     }
 
     //==============================================================================================
+    // The tuning program: a synthesiser that plays single note tuning changes only on the channels
+    // that selected their program (FluidSynth) is told to select it on every channel a note goes
+    // out on, before the changes.
+
+    // Tuning bank 0 (RPN 4), then tuning program 0 (RPN 3), each closed by the null RPN.
+    std::vector<Bytes> programSelection (const std::vector<int>& channels)
+    {
+        std::vector<Bytes> messages;
+
+        for (const int channel : channels)
+            for (const int parameter : { 4, 3 })
+                for (const auto& m : { controller (channel, 101, 0), controller (channel, 100, parameter), controller (channel, 6, 0),
+                                       controller (channel, 101, 127), controller (channel, 100, 127) })
+                    messages.push_back (m);
+
+        return messages;
+    }
+
+    bool namesTuningParameter (const Bytes& m)
+    {
+        return kindOf (m) == 0xb0 && m[1] == 100 && (m[2] == 3 || m[2] == 4);
+    }
+
+    struct ProgramCase
+    {
+        std::string name;
+        ExpressionMode mode;
+        Settings::PolyMono polyMono;
+        int channel;
+        int multiChannels;
+        std::vector<int> selected;
+    };
+
+    using EngineTuningProgramTest = EngineCaseTest<ProgramCase>;
+
+    // A new tuning, a new run and a new subscriber each hear the selection on every channel a note
+    // would go out on, and on no other, then the tuning itself and nothing else.
+    TEST_P (EngineTuningProgramTest, EveryChannelPlayedSelectsTheProgramBeforeTheTuning)
+    {
+        const auto& c = GetParam();
+        settings.channel = c.channel;
+        settings.numMultiChannels = c.multiChannels;
+        settings.polyMono = c.polyMono;
+        engine.changeExpressionOutput ([&] { settings.expressionMode = c.mode; });
+
+        const std::vector<std::pair<const char*, std::function<void()>>> ways {
+            { "a new tuning",       [this] { engine.changeTuning (nineteenSteps()); } },
+            { "a run's start",      [this] { engine.onRun(); } },
+            { "a new subscriber",   [this] { engine.greetSubscriber(); } },
+        };
+
+        for (const auto& [way, tell] : ways)
+        {
+            capture.clear();
+            tell();
+
+            const auto all = capture.bytes();
+            const auto expected = programSelection (c.selected);
+            ASSERT_EQ (all.size(), expected.size() + 2) << way;
+            EXPECT_EQ (std::vector<Bytes> (all.begin(), all.begin() + (long) expected.size()), expected) << way;
+            EXPECT_EQ (sent (isTuning).size(), 2u) << way;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, EngineTuningProgramTest, ::testing::Values (
+        ProgramCase { "PolyAftertouchOnItsChannel", ExpressionMode::polyAftertouch, Settings::PolyMono::polyphonic, 5, 8, { 5 } },
+        ProgramCase { "MonoOnItsChannel", ExpressionMode::oneController, Settings::PolyMono::monoLegato, 16, 8, { 16 } },
+        ProgramCase { "NoExpressionOnItsChannel", ExpressionMode::expressionOff, Settings::PolyMono::monoRetrigger, 1, 8, { 1 } },
+        ProgramCase { "PerNoteControllerOnEveryRotatingChannel", ExpressionMode::controllerPerNote, Settings::PolyMono::polyphonic, 9, 4,
+                      { 1, 2, 3, 4 } }),
+        CaseName());
+
+    // The built-in tuning, never left, sends nothing; the MPE mode bends its notes and selects no
+    // program; leaving it selects the program before the synthesiser is retuned; returning to the
+    // built-in tuning retunes it with no new selection.
+    TEST_F (EngineTest, OnlyAScalaTuningOutsideMpeSelectsTheProgram)
+    {
+        engine.onRun();
+        engine.greetSubscriber();
+        engine.changeTuning (Tuning());
+        EXPECT_TRUE (capture.bytes().empty());
+
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::mpe; });
+        engine.changeTuning (nineteenSteps());
+        engine.onRun();
+        engine.greetSubscriber();
+        engine.servicePass();
+        EXPECT_TRUE (sent (namesTuningParameter).empty());
+        EXPECT_TRUE (sent (isTuning).empty());
+
+        capture.clear();
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::polyAftertouch; });
+        const auto toldOnLeaving = sent ([] (const Bytes& m) { return namesTuningParameter (m) || isTuning (m); });
+        ASSERT_EQ (toldOnLeaving.size(), 4u);
+        EXPECT_EQ (toldOnLeaving[0], controller (1, 100, 4));
+        EXPECT_EQ (toldOnLeaving[1], controller (1, 100, 3));
+
+        capture.clear();
+        engine.changeTuning (Tuning());
+        EXPECT_EQ (sent (isTuning).size(), 2u);
+        EXPECT_TRUE (sent (namesTuningParameter).empty());
+    }
+
+    // A channel or a count of multi channels changed from the window while the tuning stays: the
+    // next pass selects the program on the channels newly played, before their notes, and only
+    // once; in the built-in tuning it selects nothing.
+    TEST_F (EngineTest, ChannelsNewlyPlayedSelectTheProgramBeforeTheirFirstNote)
+    {
+        const auto rpnOrNote = [] (const Bytes& m) { return isNote (m) || (kindOf (m) == 0xb0 && (m[1] == 101 || m[1] == 100 || m[1] == 6)); };
+        settings.thin = 0.0f;
+        setNote (0, 61);
+        engine.changeTuning (nineteenSteps());
+
+        capture.clear();
+        settings.channel = 7;
+        engine.servicePass();
+        setPad (0, 100);
+        setPad (0, 0);
+        engine.servicePass();
+        auto expected = programSelection ({ 7 });
+        expected.push_back (noteOn (7, 61, 61));
+        expected.push_back (noteOff (7, 61));
+        EXPECT_EQ (sent (rpnOrNote), expected);
+
+        // Channel 1 heard it with the tuning, channel 7 above.
+        capture.clear();
+        engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::controllerPerNote; });
+        engine.servicePass();
+        settings.numMultiChannels = 10;
+        engine.servicePass();
+        engine.servicePass();
+        EXPECT_EQ (sent (rpnOrNote), programSelection ({ 2, 3, 4, 5, 6, 8, 9, 10 }));
+        EXPECT_TRUE (sent (isTuning).empty());
+
+        capture.clear();
+        engine.changeTuning (Tuning());
+        settings.numMultiChannels = 16;
+        engine.servicePass();
+        EXPECT_TRUE (sent (namesTuningParameter).empty());
+    }
+
+    //==============================================================================================
     // The MPE zone's channels: a member never sounds one key twice, and when the zone ends its
     // channels go back to what a synthesiser expects outside MPE.
 
