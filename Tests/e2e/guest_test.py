@@ -495,9 +495,15 @@ def check_headless(controller_path, padloom_path, wrapper_path, udev_record_gone
                            "if the last press went with the unplug)",
                            lambda line: re.search(rf"Note on\s+0, note ({note}|{note + 1}), velocity [1-9]", line) is not None,
                            since)
-    shown = [tuple(frame) for frame in map(output_frame, controller.lines[since_controller:]) if frame][-1]
     note = int(re.search(r"note (\d+)", played).group(1))
-    if shifts.get(shown) != note - live_note(LIVE_PAD):
+    # A transfer queued before the unplug may reach the pads after the refresh of the layout that
+    # plays; the refresh follows it, so the pads end on the layout of the note played.
+    playing = [frame for frame, shift in shifts.items() if shift == note - live_note(LIVE_PAD)][0]
+    controller.wait_for(f"the LED frame of the layout that plays note {note}", frame_where(lambda f: tuple(f) == playing),
+                        since_controller)
+    time.sleep(1)
+    shown = [tuple(frame) for frame in map(output_frame, controller.lines[since_controller:]) if frame][-1]
+    if shown != playing:
         raise Failure(f"after the controller came back pad {LIVE_PAD} played note {note}, but the pads show "
                       + " ".join(f"{b:02x}" for b in shown))
     passed(f"a touch on pad {LIVE_PAD} then played note {note}, the note of the layout the pads show")
