@@ -11,7 +11,8 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev libasound2-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio lintian)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio lintian
+    fluidsynth timgm6mb-soundfont python3-numpy)
 # JUCE itself is not among them: juce-modules-source:armhf would remove the amd64 one, whose CMake
 # config and juceaide serve the cross build (cmake/arm-linux-gnueabihf.cmake).
 armhf_packages=(crossbuild-essential-armhf qemu-user qemu-system-arm

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""What a synthesiser hears: Debian's FluidSynth, joined to MantaMainOut as an ALSA sequencer
+client, plays headless Padloom's notes through the kernel's loopback sound card, and arecord takes
+the sound from its other end. Every note is held alone and its fundamental measured; a tuning
+plays in tune when each note is within a few cents of the frequency its Scala file gives, once the
+soundfont's own offset (measured by a 12-tone run first) is taken out.
+
+    fluidsynth_test.py PADLOOM VIRTUAL_CONTROLLER
+
+The cases: 12-tone equal (the control); 19 equal steps by MIDI Tuning Standard, FluidSynth joined
+before the run starts; 19 equal steps in MPE, FluidSynth joined after the run started. Runs as
+root on a machine with /dev/uhid, /dev/snd/seq and the snd-aloop module; needs numpy.
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guest_test as g   # noqa: E402  (the helpers of the kernel test, beside this file)
+
+SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
+FLUTE = 73          # a clear pitch, from the first period on
+RATE = 48000
+PADS = [8, 9, 10, 11, 12]
+HOLD, GAP = 1.5, 0.5
+TOLERANCE_CENTS = 5.0
+
+
+def nineteen_steps(note):
+    """The frequency of a note of 19 equal steps to the octave from middle C."""
+    return 440.0 * 2 ** ((60 + (note - 60) * 12 / 19 - 69) / 12)
+
+
+def twelve_tone(note):
+    return 440.0 * 2 ** ((note - 69) / 12)
+
+
+def fundamental(samples, expected):
+    """The strongest frequency within three semitones of the expected one, between FFT bins by a
+    parabola through the log magnitudes."""
+    size = 16 * len(samples)
+    spectrum = numpy.abs(numpy.fft.rfft(samples * numpy.hanning(len(samples)), size))
+    frequencies = numpy.fft.rfftfreq(size, 1 / RATE)
+    band = (frequencies > expected * 2 ** (-3 / 12)) & (frequencies < expected * 2 ** (3 / 12))
+    peak = int(numpy.argmax(numpy.where(band, spectrum, 0)))
+    left, middle, right = numpy.log(spectrum[peak - 1:peak + 2] + 1e-12)
+    return (peak + 0.5 * (left - right) / (left - 2 * middle + right)) * RATE / size
+
+
+def synthesiser_port():
+    found = {}
+
+    def look():
+        found.update({name: port for name, port in g.sequencer_ports("aplaymidi").items() if name.startswith("Synth input")})
+        return bool(found)
+
+    g.wait_until("FluidSynth's sequencer port", look)
+    return next(iter(found.values()))
+
+
+def play_and_measure(name, controller, frequency_of, recording):
+    """Holds each pad alone while arecord records; returns (pad, note, expected Hz, heard Hz)."""
+    recorder = subprocess.Popen(["arecord", "-q", "-D", "hw:Loopback,1,0", "-f", "S16_LE", "-r", str(RATE), "-c", "2", recording])
+    started = time.monotonic()
+    time.sleep(0.5)
+    presses = []
+    for pad in PADS:
+        presses.append(time.monotonic() - started)
+        controller.write(f"pad {pad} 150\n")
+        time.sleep(HOLD)
+        controller.write(f"pad {pad} 0\n")
+        time.sleep(GAP)
+    recorder.send_signal(signal.SIGINT)
+    recorder.wait(timeout=g.STEP_TIMEOUT)
+
+    with wave.open(recording) as sound:
+        left = numpy.frombuffer(sound.readframes(sound.getnframes()), dtype=numpy.int16).reshape(-1, 2)[:, 0].astype(float)
+    if numpy.abs(left).max() < 100:
+        raise g.Failure(f"{name}: FluidSynth's sound did not reach the recording")
+
+    heard = []
+    for pad, pressed in zip(PADS, presses):
+        note = g.live_note(pad)
+        expected = frequency_of(note)
+        window = left[int((pressed + 0.4) * RATE):int((pressed + HOLD - 0.1) * RATE)]
+        heard.append((pad, note, expected, fundamental(window, expected)))
+    return heard
+
+
+def cents(heard, expected):
+    return 1200 * numpy.log2(heard / expected)
+
+
+def report(name, measured, offset):
+    print(f"{name}:", flush=True)
+    for pad, note, expected, heard in measured:
+        print(f"    pad {pad:2} note {note}: expected {expected:8.2f} Hz, heard {heard:8.2f} Hz, "
+              f"{cents(heard, expected) - offset:+6.1f} cents", flush=True)
+
+
+def check_in_tune(name, measured, offset):
+    report(name, measured, offset)
+    wrong = [(note, cents(heard, expected) - offset) for _, note, expected, heard in measured
+             if abs(cents(heard, expected) - offset) > TOLERANCE_CENTS]
+    if wrong:
+        raise g.Failure(f"{name}: notes out of tune by more than {TOLERANCE_CENTS} cents: "
+                        + ", ".join(f"note {note} {off:+.1f}" for note, off in wrong))
+
+
+def headless(padloom_path, preset, tuning, processes):
+    arguments = [padloom_path, "--verbose", "--headless", "--preset", preset] + (["--tuning", tuning] if tuning else [])
+    padloom = g.Watched(f"Padloom --headless ({os.path.basename(preset)})", arguments)
+    processes.append(padloom)
+    g.wait_until("headless Padloom's sequencer ports", lambda: "MantaMainOut" in g.sequencer_ports())
+    return padloom
+
+
+def end(padloom):
+    padloom.process.send_signal(signal.SIGTERM)
+    g.expect_clean_end(padloom, "SIGTERM")
+
+
+def check(padloom_path, controller_path, passed):
+    folder = tempfile.mkdtemp()
+    scale = os.path.join(folder, "19-edo.scl")
+    with open(scale, "w", encoding="utf-8") as file:
+        file.write("! 19-edo.scl\n19 equal steps to the octave\n19\n" + "".join(f"{1200 * step / 19:.5f}\n" for step in range(1, 20)))
+    presets = {}
+    for name, changes in (("poly.manta", {}),
+                          ("mpe.manta", {"expressionMode": 5, "mpeMemberChannels": 4, "mpeBendRange": 48, "settingModeIso": 4})):
+        presets[name] = os.path.join(folder, name)
+        with open(presets[name], "w", encoding="utf-8") as file:
+            file.write(g.live_preset_xml(**changes))
+
+    subprocess.run(["modprobe", "snd-aloop"], check=True, timeout=g.STEP_TIMEOUT)
+    processes = []
+    try:
+        controller = g.plug_in_controller(controller_path)
+        processes.append(controller)
+        # Its shell stays open on a pipe: FluidSynth runs while it can read commands.
+        synthesiser = g.Watched("fluidsynth", ["fluidsynth", "-q", "-a", "alsa", "-o", "audio.alsa.device=hw:Loopback,0,0",
+                                               "-m", "alsa_seq", "-R", "0", "-C", "0", "-r", str(RATE), "-g", "0.4", SOUNDFONT],
+                                stdin=subprocess.PIPE)
+        processes.append(synthesiser)
+        synthesiser.write("".join(f"prog {channel} {FLUTE}\n" for channel in range(16)))
+        port = synthesiser_port()
+
+        padloom = headless(padloom_path, presets["poly.manta"], None, processes)
+        padloom.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {g.SERIAL}")
+        g.run(["aconnect", g.sequencer_ports()["MantaMainOut"], port])
+        control = play_and_measure("12-tone equal", controller, twelve_tone, os.path.join(folder, "twelve.wav"))
+        end(padloom)
+        offsets = [cents(heard, expected) for _, _, expected, heard in control]
+        offset = float(numpy.mean(offsets))
+        check_in_tune("12-tone equal, the control", control, offset)
+        passed(f"FluidSynth played 12-tone equal with the soundfont's own offset of {offset:+.1f} cents on every note")
+
+        # Joined before the run: the controller comes after the connection, and the run's start
+        # selects the tuning program and retunes.
+        controller.write("unplug\n")
+        controller.wait_for("unplugging", lambda line: line == "unplugged")
+        padloom = headless(padloom_path, presets["poly.manta"], scale, processes)
+        g.run(["aconnect", g.sequencer_ports()["MantaMainOut"], port])
+        since = padloom.mark()
+        controller.write("plug\n")
+        padloom.wait_for("connecting the controller", lambda line: line == f"Connected automatically to serial {g.SERIAL}", since)
+        measured = play_and_measure("19 steps by MIDI Tuning Standard", controller, nineteen_steps, os.path.join(folder, "mts.wav"))
+        end(padloom)
+        check_in_tune("19 equal steps by MIDI Tuning Standard, FluidSynth joined before the run", measured, offset)
+        passed("FluidSynth, joined before the run started, played 19 equal steps by MIDI Tuning Standard in tune")
+
+        # Joined after the run started: the subscription alone tells it the zone's bend ranges.
+        padloom = headless(padloom_path, presets["mpe.manta"], scale, processes)
+        padloom.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {g.SERIAL}")
+        g.run(["aconnect", g.sequencer_ports()["MantaMainOut"], port])
+        padloom.wait_for("the subscription", lambda line: line.startswith("a program subscribed to"))
+        measured = play_and_measure("19 steps in MPE", controller, nineteen_steps, os.path.join(folder, "mpe.wav"))
+        end(padloom)
+        check_in_tune("19 equal steps in MPE, FluidSynth joined after the run started", measured, offset)
+        passed("FluidSynth, joined after the run started, played 19 equal steps in MPE in tune")
+    except g.Failure:
+        for process in processes:
+            print(process.dump(), file=sys.stderr)
+        raise
+    finally:
+        for process in reversed(processes):
+            process.stop()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    started = time.monotonic()
+
+    def passed(what):
+        print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
+
+    try:
+        check(sys.argv[1], sys.argv[2], passed)
+    except (g.Failure, subprocess.SubprocessError, OSError) as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        sys.exit(1)
+    print(f"PASS in {time.monotonic() - started:.1f} s")
+
+
+if __name__ == "__main__":
+    main()
