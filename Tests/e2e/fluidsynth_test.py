@@ -17,7 +17,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 import numpy
 
@@ -28,6 +27,9 @@ SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
 FLUTE = 73          # a clear pitch, from the first period on
 RATE = 48000
 PADS = [8, 9, 10, 11, 12]
+# Struck hard, then held lightly: FluidSynth turns channel pressure (an MPE note's) into vibrato,
+# which would blur the pitch measured.
+TOUCH = "150 3"
 HOLD, GAP = 1.5, 0.5
 TOLERANCE_CENTS = 5.0
 
@@ -64,31 +66,52 @@ def synthesiser_port():
     return next(iter(found.values()))
 
 
+class Recording:
+    """Everything FluidSynth plays, from the loopback card's other end, as raw 16-bit stereo: one
+    recording for the whole test, since a capture closed and opened again between the cases can
+    leave the card's playback side in an error that ends FluidSynth's sound."""
+
+    bytes_per_second = RATE * 4
+
+    def __init__(self, path, processes):
+        self.path = path
+        processes.append(g.Watched("arecord", ["arecord", "-q", "-D", "hw:Loopback,1,0", "-t", "raw", "-f", "S16_LE",
+                                               "-r", str(RATE), "-c", "2", path]))
+        # arecord may need seconds to start on a busy emulated machine, so when its first sample
+        # was taken is read back from what it has written.
+        g.wait_until("arecord's first half second", lambda: os.path.exists(path)
+                     and os.path.getsize(path) > self.bytes_per_second // 2)
+        self.started = time.monotonic() - os.path.getsize(path) / self.bytes_per_second
+
+    def now(self):
+        """Seconds into the recording."""
+        return time.monotonic() - self.started
+
+    def left(self):
+        """The left channel recorded so far."""
+        samples = numpy.fromfile(self.path, dtype=numpy.int16)
+        return samples[:len(samples) // 2 * 2].reshape(-1, 2)[:, 0].astype(float)
+
+
 def play_and_measure(name, controller, frequency_of, recording):
-    """Holds each pad alone while arecord records; returns (pad, note, expected Hz, heard Hz)."""
-    recorder = subprocess.Popen(["arecord", "-q", "-D", "hw:Loopback,1,0", "-f", "S16_LE", "-r", str(RATE), "-c", "2", recording])
-    started = time.monotonic()
-    time.sleep(0.5)
+    """Holds each pad alone; returns (pad, note, expected Hz, heard Hz) from the recording."""
     presses = []
     for pad in PADS:
-        presses.append(time.monotonic() - started)
-        controller.write(f"pad {pad} 150\n")
+        presses.append(recording.now())
+        controller.write(f"pad {pad} {TOUCH}\n")
         time.sleep(HOLD)
         controller.write(f"pad {pad} 0\n")
         time.sleep(GAP)
-    recorder.send_signal(signal.SIGINT)
-    recorder.wait(timeout=g.STEP_TIMEOUT)
 
-    with wave.open(recording) as sound:
-        left = numpy.frombuffer(sound.readframes(sound.getnframes()), dtype=numpy.int16).reshape(-1, 2)[:, 0].astype(float)
-    if numpy.abs(left).max() < 100:
+    left = recording.left()[int(presses[0] * RATE):]
+    if left.size == 0 or numpy.abs(left).max() < 100:
         raise g.Failure(f"{name}: FluidSynth's sound did not reach the recording")
 
     heard = []
     for pad, pressed in zip(PADS, presses):
         note = g.live_note(pad)
         expected = frequency_of(note)
-        window = left[int((pressed + 0.4) * RATE):int((pressed + HOLD - 0.1) * RATE)]
+        window = left[int((pressed - presses[0] + 0.4) * RATE):int((pressed - presses[0] + HOLD - 0.1) * RATE)]
         heard.append((pad, note, expected, fundamental(window, expected)))
     return heard
 
@@ -139,8 +162,7 @@ def check(padloom_path, controller_path, passed):
             file.write(g.live_preset_xml(**changes))
 
     subprocess.run(["modprobe", "snd-aloop"], check=True, timeout=g.STEP_TIMEOUT)
-    processes = []
-    try:
+    with g.watched_processes() as processes:
         controller = g.plug_in_controller(controller_path)
         processes.append(controller)
         # Its shell stays open on a pipe: FluidSynth runs while it can read commands.
@@ -150,11 +172,12 @@ def check(padloom_path, controller_path, passed):
         processes.append(synthesiser)
         synthesiser.write("".join(f"prog {channel} {FLUTE}\n" for channel in range(16)))
         port = synthesiser_port()
+        recording = Recording(os.path.join(folder, "fluidsynth.raw"), processes)
 
         padloom = headless(padloom_path, presets["poly.manta"], None, processes)
         padloom.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {g.SERIAL}")
         g.run(["aconnect", g.sequencer_ports()["MantaMainOut"], port])
-        control = play_and_measure("12-tone equal", controller, twelve_tone, os.path.join(folder, "twelve.wav"))
+        control = play_and_measure("12-tone equal", controller, twelve_tone, recording)
         end(padloom)
         offsets = [cents(heard, expected) for _, _, expected, heard in control]
         offset = float(numpy.mean(offsets))
@@ -170,7 +193,7 @@ def check(padloom_path, controller_path, passed):
         since = padloom.mark()
         controller.write("plug\n")
         padloom.wait_for("connecting the controller", lambda line: line == f"Connected automatically to serial {g.SERIAL}", since)
-        measured = play_and_measure("19 steps by MIDI Tuning Standard", controller, nineteen_steps, os.path.join(folder, "mts.wav"))
+        measured = play_and_measure("19 steps by MIDI Tuning Standard", controller, nineteen_steps, recording)
         end(padloom)
         check_in_tune("19 equal steps by MIDI Tuning Standard, FluidSynth joined before the run", measured, offset)
         passed("FluidSynth, joined before the run started, played 19 equal steps by MIDI Tuning Standard in tune")
@@ -180,17 +203,10 @@ def check(padloom_path, controller_path, passed):
         padloom.wait_for("connecting the controller", lambda line: line == f"Connected successfully to serial {g.SERIAL}")
         g.run(["aconnect", g.sequencer_ports()["MantaMainOut"], port])
         padloom.wait_for("the subscription", lambda line: line.startswith("a program subscribed to"))
-        measured = play_and_measure("19 steps in MPE", controller, nineteen_steps, os.path.join(folder, "mpe.wav"))
+        measured = play_and_measure("19 steps in MPE", controller, nineteen_steps, recording)
         end(padloom)
         check_in_tune("19 equal steps in MPE, FluidSynth joined after the run started", measured, offset)
         passed("FluidSynth, joined after the run started, played 19 equal steps in MPE in tune")
-    except g.Failure:
-        for process in processes:
-            print(process.dump(), file=sys.stderr)
-        raise
-    finally:
-        for process in reversed(processes):
-            process.stop()
 
 
 def main():

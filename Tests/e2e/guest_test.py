@@ -15,6 +15,7 @@ with the window, for a board whose guest has no X server: headless Padloom then 
 the same plug, play, unplug and replug steps on its own.
 """
 import collections
+import contextlib
 import math
 import os
 import re
@@ -809,15 +810,13 @@ def check_window(controller_path, padloom_path, processes, passed):
     processes.remove(xvfb)
 
 
-def check(controller_path, padloom_path, wrapper_path, udev_record_gone_path, started, with_window):
-    def passed(what):
-        print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
-
+@contextlib.contextmanager
+def watched_processes():
+    """The list a check adds the processes it starts to: what each one said is printed when the
+    check fails, and every one is stopped however the check ends."""
     processes = []
     try:
-        if with_window:
-            check_window(controller_path, padloom_path, processes, passed)
-        check_headless(controller_path, padloom_path, wrapper_path, udev_record_gone_path, processes, passed)
+        yield processes
     except Failure:
         for process in processes:
             if process.name != "Xvfb":
@@ -826,6 +825,16 @@ def check(controller_path, padloom_path, wrapper_path, udev_record_gone_path, st
     finally:
         for process in reversed(processes):
             process.stop()
+
+
+def check(controller_path, padloom_path, wrapper_path, udev_record_gone_path, started, with_window):
+    def passed(what):
+        print(f"ok {time.monotonic() - started:5.1f} s  {what}", flush=True)
+
+    with watched_processes() as processes:
+        if with_window:
+            check_window(controller_path, padloom_path, processes, passed)
+        check_headless(controller_path, padloom_path, wrapper_path, udev_record_gone_path, processes, passed)
 
 
 def main():
