@@ -299,8 +299,9 @@ namespace
         {
             SCOPED_TRACE (told);
             PresetLoadResult result;
+            const juce::File& file = named;   // a structured binding cannot be captured in C++17
 
-            ASSERT_TRUE (fifo.readReturns ([&] { result = data.readPresetFile (named); }));
+            ASSERT_TRUE (fifo.readReturns ([&] { result = data.readPresetFile (file); }));
             EXPECT_EQ (result.outcome, Outcome::refused);
             EXPECT_EQ (result.describe(), told);
             EXPECT_TRUE (data.buildDataTree().isEquivalentTo (before));
