@@ -22,9 +22,12 @@ target_compile_definitions(padloom_juce
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_APPLICATION_NAME_STRING="Padloom"
         JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+# JUCE 8 shows no splash screen and warns about the flag that turned JUCE 7's off.
+if(JUCE_VERSION VERSION_LESS 8)
+    target_compile_definitions(padloom_juce PUBLIC JUCE_DISPLAY_SPLASH_SCREEN=0)
+endif()
 set_target_properties(padloom_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # Without the GUI modules, for the model and the engine: JUCE's other headers then do not pull in

@@ -1,5 +1,9 @@
 # What installs where, and the Debian package made from the same rules (cpack -G DEB).
 include(GNUInstallDirs)
+# Folders are made rwxr-xr-x whatever the umask of whoever installs or packages: Debian's users
+# often have 002, and a package whose folders are group-writable is refused by lintian.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(PADLOOM_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "Where the controller access rule is installed, relative to the prefix")
 set(PADLOOM_APP_ID org.padloom.Padloom)
 install(TARGETS Padloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

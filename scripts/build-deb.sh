@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Padloom and the virtual controller for an architecture and
 # writes Padloom's Debian package; the last line printed is the package's path.
-#   scripts/build-deb.sh [amd64|armhf]   (default: this machine's architecture)
-# armhf, for 32-bit ARM boards, is cross-built on an amd64 Debian machine with
-# cmake/arm-linux-gnueabihf.cmake. The build goes to build-deb-ARCH/ (PADLOOM_BUILD_DIR changes
+#   scripts/build-deb.sh [amd64|armhf|arm64]   (default: this machine's architecture)
+# armhf, for 32-bit ARM boards, and arm64, for 64-bit ones, are cross-built on an amd64 Debian
+# machine with cmake/arm-linux-gnueabihf.cmake and cmake/aarch64-linux-gnu.cmake. The build goes to build-deb-ARCH/ (PADLOOM_BUILD_DIR changes
 # the "build" part), and the package beside it in that folder: padloom_VERSION_ARCH.deb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +14,14 @@ build=${PADLOOM_BUILD_DIR:-$root/build}-deb-$arch
 configure=()
 if [ "$arch" = "$machine" ]; then
     "$root/scripts/install-deps.sh" deb
-elif [ "$arch" = armhf ] && [ "$machine" = amd64 ]; then
+elif [ "$machine" = amd64 ] && [ "$arch" = armhf ]; then
     "$root/scripts/install-deps.sh" deb armhf
     configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake")
+elif [ "$machine" = amd64 ] && [ "$arch" = arm64 ]; then
+    "$root/scripts/install-deps.sh" deb arm64
+    configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake")
 else
-    echo "usage: $0 [amd64|armhf]   (armhf is built on an amd64 machine; this one is $machine)" >&2
+    echo "usage: $0 [amd64|armhf|arm64]   (the boards' are built on an amd64 machine; this one is $machine)" >&2
     exit 2
 fi
 

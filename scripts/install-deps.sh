@@ -1,37 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Padloom needs and that are missing.
+# Installs the Debian packages that Padloom needs and that are missing, on Debian 12 or 13 (every
+# name here is one both releases know).
 # Usage: install-deps.sh MODE...
-#   run    builds and starts Padloom
-#   test   also builds and runs the tests
-#   deb    builds a Debian package
-#   armhf  cross-builds for 32-bit ARM boards and runs the result under qemu-user, and under
-#          qemu-system-arm for the kernel test; adds the armhf architecture to dpkg first.
-#          Installing the :armhf libraries upgrades their amd64 twins to the same version, as
-#          Multi-Arch requires.
+#   run        builds and starts Padloom
+#   test       also builds and runs the unit, component, application and package tests
+#   kernel     the end-to-end tests that boot Debian's kernel under qemu-system-x86_64
+#   sanitizers the clang build with AddressSanitizer and libFuzzer
+#   deb        builds a Debian package
+#   armhf      cross-builds for 32-bit ARM boards and runs the result under qemu-user, and under
+#              qemu-system-arm for the kernel test
+#   arm64      cross-builds for 64-bit ARM boards and runs the result under qemu-user
+#   debian13   makes a Debian 13 root with mmdebstrap for the test command's stage there
+# The cross modes add their architecture to dpkg first. Installing the :ARCH libraries upgrades
+# their amd64 twins to the same version, as Multi-Arch requires.
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev libasound2-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev python3 qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio lintian
-    fluidsynth timgm6mb-soundfont python3-numpy)
-# JUCE itself is not among them: juce-modules-source:armhf would remove the amd64 one, whose CMake
-# config and juceaide serve the cross build (cmake/arm-linux-gnueabihf.cmake).
-armhf_packages=(crossbuild-essential-armhf qemu-user qemu-system-arm
-    libhidapi-dev:armhf libudev-dev:armhf libgtest-dev:armhf libgmock-dev:armhf libbenchmark-dev:armhf
-    libx11-dev:armhf libxext-dev:armhf libxinerama-dev:armhf libxrandr-dev:armhf libxcursor-dev:armhf
-    libxcomposite-dev:armhf libxrender-dev:armhf libfreetype-dev:armhf libasound2-dev:armhf
-    libpng-dev:armhf libjpeg-dev:armhf)
-
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils
+    appstream dpkg-dev lintian python3)
+kernel_packages=(qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio fluidsynth timgm6mb-soundfont
+    python3-numpy)
+sanitizer_packages=(clang libclang-rt-dev)
+# JUCE itself is not among them: juce-modules-source:ARCH would remove the amd64 one, whose CMake
+# config and juceaide serve the cross build (cmake/debian-cross.cmake).
+cross_packages()
+{
+    local arch=$1
+    echo "crossbuild-essential-$arch qemu-user"
+    printf '%s:'"$arch"' ' libhidapi-dev libudev-dev libgtest-dev libgmock-dev libbenchmark-dev \
+        libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev \
+        libfreetype-dev libfontconfig-dev libasound2-dev libpng-dev libjpeg-dev
+}
 deb_packages=(dpkg-dev)
 
-[ $# -gt 0 ] || { echo "usage: $0 run|test|deb|armhf..." >&2; exit 2; }
+usage="usage: $0 run|test|kernel|sanitizers|deb|armhf|arm64|debian13..."
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 wanted=("${build_packages[@]}")
 for mode in "$@"; do
     case "$mode" in
-        run)   ;;
-        test)  wanted+=("${test_packages[@]}") ;;
-        deb)   wanted+=("${deb_packages[@]}") ;;
-        armhf) wanted+=("${armhf_packages[@]}") ;;
-        *)     echo "usage: $0 run|test|deb|armhf..." >&2; exit 2 ;;
+        run)        ;;
+        test)       wanted+=("${test_packages[@]}") ;;
+        kernel)     wanted+=("${kernel_packages[@]}") ;;
+        sanitizers) wanted+=("${sanitizer_packages[@]}") ;;
+        deb)        wanted+=("${deb_packages[@]}") ;;
+        armhf)      wanted+=($(cross_packages armhf) qemu-system-arm) ;;
+        arm64)      wanted+=($(cross_packages arm64)) ;;
+        debian13)   wanted+=(mmdebstrap) ;;
+        *)          echo "$usage" >&2; exit 2 ;;
     esac
 done
 
@@ -57,8 +72,10 @@ if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "Run as root or install sudo: packages are missing." >&2; exit 1; }
     as_root=(sudo)
 fi
-if [[ " ${missing[*]}" == *:armhf* ]] && ! dpkg --print-foreign-architectures | grep -qx armhf; then
-    "${as_root[@]}" dpkg --add-architecture armhf
-fi
+for arch in armhf arm64; do
+    if [[ " ${missing[*]}" == *:$arch* ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        "${as_root[@]}" dpkg --add-architecture "$arch"
+    fi
+done
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Padloom with its tests and runs every test: the plain build
-# (unit, component, application, packaging and kernel end-to-end tests), then the unit and component
-# suite again under ThreadSanitizer, and under AddressSanitizer with UndefinedBehaviorSanitizer and
-# LeakSanitizer together with short runs of the fuzz targets, and last the build for 32-bit ARM
-# boards under qemu-arm and Debian's armhf kernel, with its Debian package. Exits non-zero on any failure. Starts a private X
-# server when there is no DISPLAY.
+# Installs what is missing, builds Padloom with its tests and runs every test, stage by stage:
+#   plain     Debian 12's build: unit, component, application, packaging and kernel end-to-end tests
+#   tsan      the unit and component tests under ThreadSanitizer
+#   asan      the same under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, with
+#             short runs of the fuzz targets (clang's build)
+#   armhf     the 32-bit ARM boards' build under qemu-arm and Debian's armhf kernel, with its package
+#   debian13  a Debian 13 root, in which the 64-bit ARM boards' build (the arm64 stage) runs its
+#             unit, component and application tests under qemu-aarch64 and its package is checked
+# Exits non-zero on any failure. Starts a private X server when there is no DISPLAY.
 #
-#   scripts/test.sh           everything, as CI runs it
-#   scripts/test.sh --quick   the plain build's unit and component tests only, for development
+#   scripts/test.sh                  every stage, as CI runs it
+#   scripts/test.sh --quick          the plain build's unit and component tests only, for development
+#   scripts/test.sh --stage NAME...  the stages named (arm64 too: the same stage on this machine)
 set -euo pipefail
-quick=false
+usage() { echo "usage: $0 [--quick | --stage plain|tsan|asan|armhf|arm64|debian13...]" >&2; exit 2; }
+stages=(plain tsan asan armhf debian13)
 case "${1:-}" in
-    --quick) quick=true ;;
+    --quick) stages=(quick) ;;
+    --stage) shift; [ $# -gt 0 ] || usage; stages=("$@") ;;
     "") ;;
-    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+    *) usage ;;
 esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 
-if $quick; then
-    "$root/scripts/install-deps.sh" test
-else
-    "$root/scripts/install-deps.sh" test armhf
-fi
+modes=(test)
+for stage in "${stages[@]}"; do
+    case "$stage" in
+        quick|tsan) ;;
+        plain)    modes+=(kernel) ;;
+        asan)     modes+=(sanitizers) ;;
+        armhf)    modes+=(armhf kernel deb) ;;
+        arm64)    modes+=(arm64 deb) ;;
+        debian13) modes+=(debian13) ;;
+        *)        usage ;;
+    esac
+done
+"$root/scripts/install-deps.sh" "${modes[@]}"
 
 source "$root/scripts/xvfb.sh"
 start_xvfb_unless_display
@@ -41,31 +55,41 @@ build_and_test()
     ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 }
 
-if $quick; then
-    build_and_test "$build" "" -- --label-regex unit
-    exit 0
-fi
-
-build_and_test "$build" "" --
-
-# The application, packaging and end-to-end tests use the real binary and are left to the plain
-# build; the sanitizer builds run the unit and component tests.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-build_and_test "$build-tsan" thread -- --label-regex unit
-
-# libFuzzer comes with clang, so this build is clang's; it runs the suite and the fuzz targets.
-export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-CC=clang CXX=clang++ build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --label-regex "unit|fuzz"
-
-# The boards' build (armhf): the unit, component and application tests run under qemu-arm, which
-# ctest and the application scripts start explicitly (nothing is registered with binfmt), and the
-# kernel end-to-end test boots Debian's armhf kernel under qemu-system-arm; then the package that
-# scripts/build-deb.sh makes for the boards is checked as the plain build's is.
-armhf_stage()
+# A boards' build: its tests run under qemu-user, which ctest and the application scripts start
+# explicitly (nothing is registered with binfmt); then the package that scripts/build-deb.sh makes
+# for the boards is checked as the plain build's is.
+board_stage()
 {
-    build_and_test "$build-armhf" "" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -- --label-exclude package
-    "$root/scripts/build-deb.sh" armhf
-    bash "$root/Tests/packaging/package_test.sh" "$build-deb-armhf" "$build"-deb-armhf/padloom_*_armhf.deb
+    local arch=$1 toolchain=$2
+    build_and_test "$build-$arch" "" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" -- --label-exclude package
+    "$root/scripts/build-deb.sh" "$arch"
+    bash "$root/Tests/packaging/package_test.sh" "$build-deb-$arch" "$build-deb-$arch"/padloom_*_"$arch".deb
 }
 
-armhf_stage
+for stage in "${stages[@]}"; do
+    echo "=== stage $stage ($(date -u +%H:%M:%S))"
+    case "$stage" in
+        quick)
+            build_and_test "$build" "" -- --label-regex unit ;;
+        plain)
+            build_and_test "$build" "" -- ;;
+        # The application, packaging and end-to-end tests use the real binary and are left to the
+        # plain and the boards' builds; the sanitizer builds run the unit and component tests.
+        tsan)
+            TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+                build_and_test "$build-tsan" thread -- --label-regex unit ;;
+        # libFuzzer comes with clang, so this build is clang's; it runs the suite and the fuzz targets.
+        asan)
+            ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" CC=clang CXX=clang++ \
+                build_and_test "$build-asan" address -DPADLOOM_FUZZ=ON -- --label-regex "unit|fuzz" ;;
+        # Its end-to-end test boots Debian's armhf kernel under qemu-system-arm.
+        armhf)
+            board_stage armhf arm-linux-gnueabihf ;;
+        arm64)
+            board_stage arm64 aarch64-linux-gnu ;;
+        # Debian 13's compilers and JUCE 8 build the arm64 boards', whose systems are Debian 13's.
+        debian13)
+            "$root/scripts/in-debian13.sh" test arm64 deb -- scripts/test.sh --stage arm64 ;;
+    esac
+done
+echo "=== every stage passed ($(date -u +%H:%M:%S))"

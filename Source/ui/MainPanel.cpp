@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "engine/ConnectionStatus.h"
+#include "ui/Fonts.h"
 
 namespace padloom
 {
@@ -394,7 +395,7 @@ void MainPanel::resized()
     place (freeLayoutButton, (float) e + 6.0f * narrow, buttonsY, 2.0f * narrow);
 
     statusLabel.setBounds (truncated (m, (float) height * 0.95f, width - 2 * m, (float) height * 0.05f));
-    statusLabel.setFont (juce::Font ((float) height * 0.03f, juce::Font::plain));
+    statusLabel.setFont (plainFont ((float) height * 0.03f));
 
     showEditor();
 }

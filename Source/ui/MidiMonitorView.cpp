@@ -1,5 +1,7 @@
 #include "ui/MidiMonitorView.h"
 
+#include "ui/Fonts.h"
+
 namespace padloom
 {
 
@@ -9,7 +11,7 @@ MidiMonitorView::MidiMonitorView (MidiMonitor& monitorToShow)
     text.setMultiLine (true);
     text.setReadOnly (true);
     text.setScrollbarsShown (true);
-    text.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain));
+    text.setFont (plainFont (13.0f, juce::Font::getDefaultMonospacedFontName()));
     pauseButton.setTooltip ("Stop showing new messages; they are dropped meanwhile");
     clearButton.setTooltip ("Forget the messages shown");
 

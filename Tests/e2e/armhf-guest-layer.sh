@@ -30,8 +30,17 @@ kernel_package=$(apt-cache depends linux-image-armmp:armhf 2>/dev/null \
 kernel_version=${kernel_package#linux-image-}
 
 # What the guest runs, and what those need. Packages that only install or configure things
-# (dpkg, base-files, perl, ...) are left out: nothing here is configured, only unpacked.
-programs=(busybox-static bash coreutils python3.11-minimal libpython3.11-stdlib alsa-utils kmod)
+# (dpkg, base-files, perl, ...) are left out: nothing here is configured, only unpacked. Python is
+# named by the packages that stand for the release's own version (3.11 in Debian 12, 3.13 in 13),
+# and python3-minimal brings the python3 link to it.
+programs=(busybox-static bash coreutils python3-minimal libpython3-stdlib alsa-utils kmod)
+offered=" $(apt-cache policy "${programs[@]/%/:armhf}" 2>/dev/null \
+    | awk '/^[^ ].*:$/ { name = $1; sub(/:$/, "", name); sub(/:armhf$/, "", name) }
+           /^  Candidate: / && $2 != "(none)" { print name }' | tr '\n' ' ')"
+for program in "${programs[@]}"; do
+    [[ "$offered" == *" $program "* ]] \
+        || die "the archive offers no $program for armhf: run apt-get update, or this release names it otherwise"
+done
 not_needed=" base-files debianutils dpkg install-info sysvinit-utils tar lsb-base perl-base "
 packages=("$kernel_package")
 while read -r name; do
@@ -79,7 +88,7 @@ if [ "$(cat "$layer/key" 2>/dev/null)" != "$key" ] || [ ! -d "$layer/root" ]; th
         fi
         ln -sfn "usr/$dir" "$layer/root.new/$dir"
     done
-    ln -sfn python3.11 "$layer/root.new/usr/bin/python3"
+    [ -e "$layer/root.new/usr/bin/python3" ] || die "the layer has no python3"
     depmod -b "$layer/root.new" "$kernel_version"
     [ -s "$layer/root.new/boot/vmlinuz-$kernel_version" ] || die "$kernel_package has no kernel image"
     mv "$layer/root.new" "$layer/root"

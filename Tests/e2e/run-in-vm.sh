@@ -68,7 +68,7 @@ else
     fi
 fi
 for tool in "$qemu" cpio gzip timeout sha256sum; do
-    command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh test${layer:+ armhf}"
+    command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh kernel${layer:+ armhf}"
 done
 
 kernel_version=

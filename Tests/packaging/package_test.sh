@@ -5,6 +5,8 @@
 # it with lintian and unpacks it into a scratch root.
 # Usage: package_test.sh BUILD_DIR [DEB]
 set -euo pipefail
+# A user's umask, as Debian gives its users, under which every folder must still be rwxr-xr-x.
+umask 002
 build=$1
 deb=${2:-}
 scratch=$(mktemp -d)
@@ -50,6 +52,10 @@ fi
 # would label a cross build's without being told.
 lintian --fail-on error,warning "$deb" || fail "lintian found faults in the package"
 dpkg-deb -f "$deb" Depends | grep -q libhidapi-hidraw0 || fail "the package does not depend on hidapi"
+
+# lintian refuses group-writable folders only from Debian 13 on; the umask above would make them.
+loose=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }')
+[ -z "$loose" ] || fail "the package has folders that are not rwxr-xr-x: $loose"
 
 # Everything under /usr, none of it in /usr/local, which belongs to the machine's administrator.
 outside=$(dpkg-deb -c "$deb" | awk '$6 != "./" && ($6 !~ /^\.\/usr\// || $6 ~ /^\.\/usr\/local\//) { print $6 }')

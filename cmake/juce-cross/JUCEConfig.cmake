@@ -9,3 +9,6 @@ if(NOT padloom_juce_config_count EQUAL 1)
     message(FATAL_ERROR "Expected one installed JUCE (juce-modules-source of the build machine), found: ${padloom_juce_configs}")
 endif()
 include(${padloom_juce_configs})
+# find_package sets the version from the version file this config bypasses; the folder names it.
+string(REGEX MATCH "JUCE-([0-9.]+)/JUCEConfig\\.cmake$" padloom_juce_match "${padloom_juce_configs}")
+set(JUCE_VERSION ${CMAKE_MATCH_1})

@@ -330,6 +330,12 @@ namespace
     protected:
         NativeDialogTest()   { build (Bus::empty); }
 
+        void SetUp() override
+        {
+            if (const auto why = whyNoWindowCanOpen(); why.isNotEmpty())
+                GTEST_SKIP() << why;
+        }
+
         static int openDialogs()
         {
             return juce::ModalComponentManager::getInstance()->getNumModalComponents();

@@ -118,7 +118,11 @@ namespace
 
             for (const auto& [label, area] : titles)
             {
+#if JUCE_MAJOR_VERSION >= 8
+                const auto textWidth = juce::GlyphArrangement::getStringWidth (label->getFont(), label->getText())
+#else
                 const auto textWidth = label->getFont().getStringWidthFloat (label->getText())
+#endif
                                      + (float) label->getBorderSize().getLeftAndRight();
                 SCOPED_TRACE (label->getText() + " at width " + juce::String (width));
 

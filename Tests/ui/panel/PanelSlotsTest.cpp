@@ -64,6 +64,9 @@ namespace
     // The monitor watches only while its window is open and not paused.
     TEST_F (PanelSlotsTest, TheMonitorWindowShowsWhatGoesOutWhileOpen)
     {
+        if (const auto why = whyNoWindowCanOpen(); why.isNotEmpty())
+            GTEST_SKIP() << why;
+
         click (panel->presetSlotControls.monitorButton);
         ASSERT_NE (panel->monitorWindow, nullptr);
         auto& view = panel->monitorWindow->view;

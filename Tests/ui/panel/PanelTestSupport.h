@@ -13,6 +13,18 @@
 namespace padloom
 {
 
+// Empty where a window can open, else why not: a window of its own (a dialog, the monitor) needs
+// an X server, which the rest of the panel's tests do without. A test that opens one skips with
+// this reason instead of ending the whole program where there is no display.
+inline juce::String whyNoWindowCanOpen()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return "opens a window, which needs an X display (DISPLAY unset or its server unreachable); "
+               "scripts/test.sh starts Xvfb";
+
+    return {};
+}
+
 // Runs the message loop until the condition holds or the time is up, and tells whether it holds.
 // The engine thread reports a lost controller through the message loop, and a triggered click
 // arrives as a posted message.
