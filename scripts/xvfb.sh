@@ -6,7 +6,9 @@ start_xvfb_unless_display()
 {
     [ -n "${DISPLAY:-}" ] && return 0
     local number=99
-    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
+    # A server in another root (a chroot's /tmp) still holds the abstract socket of its number.
+    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ] \
+          || grep -q "@/tmp/.X11-unix/X${number}\$" /proc/net/unix 2>/dev/null; do
         number=$((number + 1))
     done
     Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &

@@ -7,6 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/QuitOnSignal.h"
 #include "base/Log.h"
+#include "engine/AlsaLibMessages.h"
 #include "ui/MainPanel.h"
 #include "PadloomIcons.h"
 
@@ -93,6 +94,7 @@ int main (int argc, char* argv[])
     QuitOnSignal::ignoreBrokenPipes();
     const auto commandLine = CommandLine::parse (argc, argv);
     padloom::setVerbose (commandLine.verbose);
+    sendAlsaLibMessagesToTrace();
 
     switch (commandLine.mode)
     {

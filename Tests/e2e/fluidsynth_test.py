@@ -31,6 +31,7 @@ PADS = [8, 9, 10, 11, 12]
 # which would blur the pitch measured.
 TOUCH = "150 3"
 HOLD, GAP = 1.5, 0.5
+SUBWINDOW = 0.25    # seconds: 4 Hz between FFT bins, the peak found between them to a fraction of that
 TOLERANCE_CENTS = 5.0
 
 
@@ -46,7 +47,7 @@ def twelve_tone(note):
 def fundamental(samples, expected):
     """The strongest frequency within three semitones of the expected one, between FFT bins by a
     parabola through the log magnitudes."""
-    size = 16 * len(samples)
+    size = 4 * len(samples)
     spectrum = numpy.abs(numpy.fft.rfft(samples * numpy.hanning(len(samples)), size))
     frequencies = numpy.fft.rfftfreq(size, 1 / RATE)
     band = (frequencies > expected * 2 ** (-3 / 12)) & (frequencies < expected * 2 ** (3 / 12))
@@ -75,8 +76,11 @@ class Recording:
 
     def __init__(self, path, processes):
         self.path = path
+        # A second of buffer: an overrun would make arecord prepare the capture again, which
+        # leaves the card's playback side in an error that ends FluidSynth's sound.
         processes.append(g.Watched("arecord", ["arecord", "-q", "-D", "hw:Loopback,1,0", "-t", "raw", "-f", "S16_LE",
-                                               "-r", str(RATE), "-c", "2", path]))
+                                               "-r", str(RATE), "-c", "2", "--buffer-time=1000000",
+                                               "--period-time=50000", path]))
         # arecord may need seconds to start on a busy emulated machine, so when its first sample
         # was taken is read back from what it has written.
         g.wait_until("arecord's first half second", lambda: os.path.exists(path)
@@ -111,9 +115,21 @@ def play_and_measure(name, controller, frequency_of, recording):
     for pad, pressed in zip(PADS, presses):
         note = g.live_note(pad)
         expected = frequency_of(note)
-        window = left[int((pressed - presses[0] + 0.4) * RATE):int((pressed - presses[0] + HOLD - 0.1) * RATE)]
-        heard.append((pad, note, expected, fundamental(window, expected)))
+        start = pressed - presses[0]
+        heard.append((pad, note, expected, held_pitch(left[int(start * RATE):int((start + HOLD + GAP) * RATE)], expected)))
     return heard
+
+
+def held_pitch(samples, expected):
+    """The median of the pitches of the loud stretches of a note's span. On a loaded machine the
+    sound can come later than its press, and an underrun can leave a gap or a click: short
+    stretches, of which only those at least half as loud as the loudest count (the held note, not
+    its attack, release or the silence after it), and the median leaves out a disturbed one."""
+    stretch = int(SUBWINDOW * RATE)
+    pieces = [samples[at:at + stretch] for at in range(0, len(samples) - stretch + 1, stretch // 2)]
+    loudness = [float(numpy.sqrt(numpy.mean(numpy.square(piece, dtype=float)))) for piece in pieces]
+    loud = [piece for piece, level in zip(pieces, loudness) if level >= max(loudness) / 2]
+    return float(numpy.median([fundamental(piece, expected) for piece in loud]))
 
 
 def cents(heard, expected):
@@ -165,8 +181,11 @@ def check(padloom_path, controller_path, passed):
     with g.watched_processes() as processes:
         controller = g.plug_in_controller(controller_path)
         processes.append(controller)
-        # Its shell stays open on a pipe: FluidSynth runs while it can read commands.
+        # Its shell stays open on a pipe: FluidSynth runs while it can read commands. Eight periods
+        # of 1024 frames (0.17 s) ride out a busy emulated machine; the delay they add to the
+        # sound is within what the measurement allows for.
         synthesiser = g.Watched("fluidsynth", ["fluidsynth", "-q", "-a", "alsa", "-o", "audio.alsa.device=hw:Loopback,0,0",
+                                               "-z", "1024", "-c", "8",
                                                "-m", "alsa_seq", "-R", "0", "-C", "0", "-r", str(RATE), "-g", "0.4", SOUNDFONT],
                                 stdin=subprocess.PIPE)
         processes.append(synthesiser)
