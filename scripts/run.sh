@@ -6,7 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh" run
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A first configure leaves the tests out: their libraries are installed by the test command, not
+# by this one. A tree the test command configured keeps its tests.
+tests=()
+[ -f "$build/CMakeCache.txt" ] || tests=(-DPADLOOM_BUILD_TESTS=OFF)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}"
 targets=(Padloom)
 [ "$(uname -s)" = Linux ] && targets+=(padloom-virtual-controller)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
