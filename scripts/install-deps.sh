@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Padloom needs and that are missing, on Debian 12 or 13 (every
 # name here is one both releases know).
-# Usage: install-deps.sh MODE...
+# Usage: install-deps.sh [--installed] MODE...
+#   --installed  installs nothing: exits 0 when every package of the modes is there, else 1
 #   run        builds and starts Padloom
 #   test       also builds and runs the unit, component, application and package tests
 #   kernel     the end-to-end tests that boot Debian's kernel under qemu-system-x86_64
@@ -33,7 +34,9 @@ cross_packages()
 }
 deb_packages=(dpkg-dev)
 
-usage="usage: $0 run|test|kernel|sanitizers|deb|armhf|arm64|debian13..."
+usage="usage: $0 [--installed] run|test|kernel|sanitizers|deb|armhf|arm64|debian13..."
+only_check=false
+[ "${1:-}" != --installed ] || { only_check=true; shift; }
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 wanted=("${build_packages[@]}")
 for mode in "$@"; do
@@ -65,6 +68,7 @@ for package in "${wanted[@]}"; do
     installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+$only_check && exit 1
 
 echo "Installing missing packages: ${missing[*]}"
 as_root=()

@@ -6,10 +6,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PADLOOM_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh" run
-# A first configure leaves the tests out: their libraries are installed by the test command, not
-# by this one. A tree the test command configured keeps its tests.
+# The tests' libraries come with the test command, not with this one: without them the tree is
+# configured without its tests. A tree the test command configured keeps them.
 tests=()
-[ -f "$build/CMakeCache.txt" ] || tests=(-DPADLOOM_BUILD_TESTS=OFF)
+"$root/scripts/install-deps.sh" --installed test || tests=(-DPADLOOM_BUILD_TESTS=OFF)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}"
 targets=(Padloom)
 [ "$(uname -s)" = Linux ] && targets+=(padloom-virtual-controller)
