@@ -19,7 +19,7 @@ set -euo pipefail
 build_packages=(cmake make g++ pkg-config ccache juce-modules-source libhidapi-dev libudev-dev libasound2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick libx11-dev desktop-file-utils
     appstream dpkg-dev lintian python3)
-kernel_packages=(qemu-system-x86 busybox-static linux-image-amd64 alsa-utils cpio fluidsynth timgm6mb-soundfont
+kernel_packages=(qemu-system-x86 busybox-static linux-image-amd64 kmod alsa-utils cpio fluidsynth timgm6mb-soundfont
     python3-numpy)
 sanitizer_packages=(clang libclang-rt-dev)
 # JUCE itself is not among them: juce-modules-source:ARCH would remove the amd64 one, whose CMake
