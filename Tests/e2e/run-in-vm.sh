@@ -244,7 +244,9 @@ console="$state/console.log"
 {
     echo '#!/bin/bash'
     printf 'cd -- %q || exit 125\n' "$(pwd -P)"
-    printf 'export PATH=%q HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb\n' "$PATH"
+    # The command runs as root there: root's programs (modprobe) are on its path, which a normal
+    # user's on Debian lacks.
+    printf 'export PATH=%q HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb\n' "$PATH:/usr/sbin:/sbin"
     printf 'export LANG=%q\n' "${LANG:-C.UTF-8}"
     [ -n "${LC_ALL:-}" ] && printf 'export LC_ALL=%q\n' "$LC_ALL"
     [ -n "${CI:-}" ] && printf 'export CI=%q\n' "$CI"
