@@ -4,7 +4,7 @@
 # (those of scripts/install-deps.sh) are installed in the root first, by that same script.
 #
 #   scripts/in-debian13.sh MODE... -- COMMAND [ARGS...]
-#   e.g. scripts/in-debian13.sh run -- scripts/run.sh
+#   e.g. scripts/in-debian13.sh test -- scripts/test.sh --quick
 #
 # The root is made with mmdebstrap from Debian's archive and kept between runs in
 # ${XDG_CACHE_HOME:-~/.cache}/padloom/debian13 (PADLOOM_DEBIAN13_ROOT changes it); it is made anew

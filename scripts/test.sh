@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Padloom with its tests and runs every test, stage by stage:
-#   plain     Debian 12's build: unit, component, application, packaging and kernel end-to-end tests
+#   plain     this machine's build: unit, component, application, packaging and kernel end-to-end tests
 #   tsan      the unit and component tests under ThreadSanitizer
 #   asan      the same under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, with
 #             short runs of the fuzz targets (clang's build)
