@@ -17,8 +17,6 @@ namespace padloom
 
 namespace
 {
-    // The Manta uses the same number as its vendor and its product identifier.
-    constexpr unsigned short mantaUsbId = 0x2424;
     constexpr size_t inputReportSize = 64;
     // Decoding reads bytes 0-56; the rest of a shorter report would be undefined.
     constexpr int decodedReportSize = 57;
