@@ -18,12 +18,20 @@ padY=527
 screenshot before-iso
 [ "$(pixel "$shots/before-iso.png" 153 "$padY")" != "255,0,0" ] || fail "the pads show before the isomorphic layout was chosen"
 
-# "Isomorphic Layout" sits at (262, 301, 127, 22) in the 600 x 600 panel.
+# "Isomorphic Layout" sits at (262, 301, 127, 22) in the 600 x 600 panel. On a busy emulated
+# machine a click can come before the window takes input and be lost; choosing the layout already
+# shown changes nothing, so the click is made again every two seconds until Padloom says it chose
+# the layout, ten seconds at most (more under the emulator).
 click 325 312
+for _ in $(seq 1 $(($(seconds 10) / 2))); do
+    grep -q "editMode = 3" "$log" && break
+    sleep 2
+    grep -q "editMode = 3" "$log" || click 325 312
+done
+grep -q "editMode = 3" "$log" || fail "the click did not reach the Isomorphic Layout button"
 
-# The repaint follows the click after a while that depends on the machine (an emulated one is
-# slow), so the pads are looked at again until they show or ten seconds (more under the emulator)
-# have passed.
+# The repaint follows after a while that depends on the machine too, so the pads are looked at
+# again until they show or ten seconds (more under the emulator) have passed.
 for _ in $(seq 1 $(($(seconds 10) * 4))); do
     sleep 0.25
     screenshot isomorphic-layout
@@ -35,7 +43,6 @@ for _ in $(seq 1 $(($(seconds 10) * 4))); do
     [ -z "$wrong" ] && break
 done
 [ -z "$wrong" ] || fail "$wrong"
-grep -q "editMode = 3" "$log" || fail "the click did not reach the Isomorphic Layout button"
 
 "${wm_close[@]}" "$window" || fail "could not send the close message"
 expect_exit_within 10 "the close message"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "support/CapturedStdout.h"
@@ -332,6 +333,12 @@ namespace
             StalledStdout()
             {
                 padloom::flushLog();
+                // As in Padloom, which handles SIGPIPE, a write still under way when the pipe is
+                // closed below (on a slow emulated machine the drain can give up first) fails with
+                // EPIPE rather than ending the test program.
+                struct sigaction ignore {};
+                ignore.sa_handler = SIG_IGN;
+                ::sigaction (SIGPIPE, &ignore, &savedSigpipe);
                 [[maybe_unused]] const int made = ::pipe (ends);
                 ::fcntl (ends[1], F_SETPIPE_SZ, 4096);
                 ::dup2 (ends[1], STDOUT_FILENO);
@@ -353,11 +360,13 @@ namespace
                     ::close (savedStdout);
                     ::close (ends[0]);
                     ::close (ends[1]);
+                    ::sigaction (SIGPIPE, &savedSigpipe, nullptr);
                 }
             }
 
             const int savedStdout = ::dup (STDOUT_FILENO);
             int ends[2] = { -1, -1 };
+            struct sigaction savedSigpipe {};
             bool stalled = true;
         };
 
