@@ -3,8 +3,9 @@
 # writes Padloom's Debian package; the last line printed is the package's path.
 #   scripts/build-deb.sh [amd64|armhf|arm64]   (default: this machine's architecture)
 # armhf, for 32-bit ARM boards, and arm64, for 64-bit ones, are cross-built on an amd64 Debian
-# machine with cmake/arm-linux-gnueabihf.cmake and cmake/aarch64-linux-gnu.cmake. The build goes to build-deb-ARCH/ (PADLOOM_BUILD_DIR changes
-# the "build" part), and the package beside it in that folder: padloom_VERSION_ARCH.deb.
+# machine with cmake/arm-linux-gnueabihf.cmake and cmake/aarch64-linux-gnu.cmake. The build goes
+# to build-deb-ARCH/ (PADLOOM_BUILD_DIR changes the "build" part), and the package beside it in
+# that folder: padloom_VERSION_ARCH.deb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 machine=$(dpkg --print-architecture)
