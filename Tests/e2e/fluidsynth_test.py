@@ -31,7 +31,7 @@ PADS = [8, 9, 10, 11, 12]
 # which would blur the pitch measured.
 TOUCH = "150 3"
 HOLD, GAP = 1.5, 0.5
-SUBWINDOW = 0.25    # seconds: 4 Hz between FFT bins, the peak found between them to a fraction of that
+SUBWINDOW = 0.25    # seconds: a 4 Hz resolution, the peak placed between FFT bins to a fraction of it
 TOLERANCE_CENTS = 5.0
 
 
