@@ -17,7 +17,7 @@ namespace
     // nohup's promise: a process started under it survives the hangup of its terminal.
     bool keptIgnored (int signalNumber)
     {
-        struct sigaction current {};
+        struct sigaction current = {};
         return signalNumber == SIGHUP && sigaction (signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
     }
 
@@ -29,7 +29,7 @@ namespace
 // ignored signal would stay ignored.
 void QuitOnSignal::ignoreBrokenPipes()
 {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = &brokenPipe;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -48,7 +48,7 @@ QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread)
     writeEnd = ends[1];
     juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int fd) { quitFromMessageThread (fd); });
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = &QuitOnSignal::signalled;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;

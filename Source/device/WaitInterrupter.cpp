@@ -19,7 +19,7 @@ namespace
 
         std::call_once (installed, []
         {
-            struct sigaction action {};
+            struct sigaction action = {};
             action.sa_handler = [] (int) {};
             sigemptyset (&action.sa_mask);
             action.sa_flags = SA_RESTART;

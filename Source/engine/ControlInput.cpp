@@ -23,8 +23,10 @@ ControlInput::ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTe
 {
     whyNot = MidiIO::sequencerProblem();
 
+    auto deliver = [this] (const juce::MidiMessage& message) { receive (message); };
+
     if (whyNot.isEmpty())
-        port = SequencerInput::open ("MantaIn", [this] (const juce::MidiMessage& message) { receive (message); }, whyNot);
+        port = SequencerInput::open ("MantaIn", deliver, whyNot);
 }
 
 // The port stops first, so no message arrives while the rest goes.

@@ -48,7 +48,7 @@ RegularFile RegularFile::read (const juce::File& file, std::size_t maxBytes)
 {
     RegularFile result;
     const auto path = file.getFullPathName();
-    struct stat status {};
+    struct stat status = {};
 
     const auto refuseUnlessRegular = [&result, &status]
     {

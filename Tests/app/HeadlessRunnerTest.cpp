@@ -427,10 +427,8 @@ namespace
             EXPECT_TRUE (dispatchUntil ([&] { return ! instrument->engine.isThreadRunning() && timesPrinted (lost) == losses; }));
         }
 
-        EXPECT_TRUE (dispatchUntil ([&]
-        {
-            return printedInOrder (printed.text(), { "Could not find an attached Manta.", connected, lost, connected, lost });
-        })) << printed.text();
+        const auto connectedTwice = [&] { return printedInOrder (printed.text(), { "Could not find an attached Manta.", connected, lost, connected, lost }); };
+        EXPECT_TRUE (dispatchUntil (connectedTwice)) << printed.text();
         EXPECT_EQ (HidDouble::openCount(), 2);
         EXPECT_EQ (HidDouble::openHandleCount(), 0);
     }

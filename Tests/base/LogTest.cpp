@@ -47,7 +47,7 @@ namespace
     {
         BrokenPipesIgnored()
         {
-            struct sigaction ignore {};
+            struct sigaction ignore = {};
             ignore.sa_handler = SIG_IGN;
             sigemptyset (&ignore.sa_mask);
             sigaction (SIGPIPE, &ignore, &previous);
@@ -55,7 +55,7 @@ namespace
 
         ~BrokenPipesIgnored()   { sigaction (SIGPIPE, &previous, nullptr); }
 
-        struct sigaction previous {};
+        struct sigaction previous = {};
     };
 
     enum class Reader { reading, stalled, gone };

@@ -32,7 +32,7 @@ namespace
         {
             fs::create_directories (root / "class" / name / "device");
             std::ofstream uevent (root / "class" / name / "device" / "uevent");
-            uevent << "DRIVER=hid-generic\n" << "HID_ID=" << hidId << "\nHID_NAME=Some device\n";
+            uevent << "DRIVER=hid-generic\nHID_ID=" << hidId << "\nHID_NAME=Some device\n";
             if (serial != nullptr)
                 uevent << "HID_UNIQ=" << serial << "\n";
         }

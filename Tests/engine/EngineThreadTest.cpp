@@ -336,7 +336,7 @@ namespace
                 // As in Padloom, which handles SIGPIPE, a write still under way when the pipe is
                 // closed below (on a slow emulated machine the drain can give up first) fails with
                 // EPIPE rather than ending the test program.
-                struct sigaction ignore {};
+                struct sigaction ignore = {};
                 ignore.sa_handler = SIG_IGN;
                 ::sigaction (SIGPIPE, &ignore, &savedSigpipe);
                 [[maybe_unused]] const int made = ::pipe (ends);
@@ -366,7 +366,7 @@ namespace
 
             const int savedStdout = ::dup (STDOUT_FILENO);
             int ends[2] = { -1, -1 };
-            struct sigaction savedSigpipe {};
+            struct sigaction savedSigpipe = {};
             bool stalled = true;
         };
 

@@ -46,7 +46,9 @@ namespace
 
     std::unique_ptr<UhidController> plugInVirtualController (const std::string& serial)
     {
-        return std::make_unique<UhidController> (serial, [] (const uint8_t*, size_t) {}, [] (const std::string&) {});
+        auto ignoreOutput = [] (const uint8_t*, size_t) {};
+        auto ignoreLog = [] (const std::string&) {};
+        return std::make_unique<UhidController> (serial, ignoreOutput, ignoreLog);
     }
 
     class HidrawControllerEventsTest : public ::testing::Test

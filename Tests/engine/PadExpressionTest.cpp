@@ -82,7 +82,9 @@ namespace
 
     using SetUp = std::function<void (Settings&, MidiIO&)>;
 
-    SetUp oneController (int cc, float thin, std::function<void (Settings&)> more = [] (Settings&) {})
+    void nothingMore (Settings&) {}
+
+    SetUp oneController (int cc, float thin, std::function<void (Settings&)> more = nothingMore)
     {
         return [=] (Settings& s, MidiIO&)
         {
@@ -93,7 +95,7 @@ namespace
         };
     }
 
-    SetUp perNote (int cc, std::function<void (Settings&)> more = [] (Settings&) {})
+    SetUp perNote (int cc, std::function<void (Settings&)> more = nothingMore)
     {
         return [=] (Settings& s, MidiIO&)
         {

@@ -147,12 +147,13 @@ namespace
         std::vector<std::vector<int>> received;
         const juce::String name = "PadloomTestIn" + juce::String ((int) ::getpid());
         juce::String whyNot;
-        auto input = SequencerInput::open (name, [&] (const juce::MidiMessage& message)
+        auto keep = [&] (const juce::MidiMessage& message)
         {
             const std::lock_guard<std::mutex> lock (mutex);
             received.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
             arrived.notify_all();
-        }, whyNot);
+        };
+        auto input = SequencerInput::open (name, keep, whyNot);
         ASSERT_NE (input, nullptr) << whyNot;
 
         snd_seq_t* opened = nullptr;

@@ -258,7 +258,7 @@ namespace
         sigaddset (&stopSignals, SIGTERM);
         sigprocmask (SIG_BLOCK, &stopSignals, &unblocked);
 
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = requestStop;
         sigaction (SIGINT, &action, nullptr);
         sigaction (SIGTERM, &action, nullptr);

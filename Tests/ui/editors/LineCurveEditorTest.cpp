@@ -280,6 +280,7 @@ namespace
     TEST_F (LineCurveEditorTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
     {
         const auto moved = [this] { auto slots = curve.nodeArray(); slots[2].y = 0.9f; return slots; };
+        const LineCurve::Node inserted { 20.0f, 0.5f };
 
         expectARepaintAfterEach (graph, curve, {
             { "reset", [this] { curve.reset(); } },
@@ -288,7 +289,7 @@ namespace
             { "new nodes", [this, moved] { curve.setNodes (5, moved()); } },
             { "rebuilt table", [this] { curve.recalcGraphMap(); } },
             { "node moved", [this] { curve.moveNode (2, 100.0f, 0.1f); } },
-            { "node inserted", [this] { curve.insertNode (1, { 20.0f, 0.5f }); } },
+            { "node inserted", [this, inserted] { curve.insertNode (1, inserted); } },
             { "node removed", [this] { curve.removeNode (1); } },
         });
     }

@@ -55,7 +55,7 @@ namespace
     struct Choice
     {
         const char* what;
-        juce::ComboBox Panel::* box;
+        PanelMember<juce::ComboBox> box;
         int itemId;
         std::function<double (const Settings&)> setting;
         double expected;
@@ -92,7 +92,7 @@ namespace
 
     TEST_F (PanelActionsTest, ControllerBoxesMapTheirItemsToControllerNumbers)
     {
-        struct Mapping { juce::ComboBox Panel::* box; SharedValue<int> Settings::* setting; std::vector<int> controllers; };
+        struct Mapping { PanelMember<juce::ComboBox> box; SettingsMember<SharedValue<int>> setting; std::vector<int> controllers; };
         const std::vector<Mapping> mappings {
             { &Panel::slider0Box, &Settings::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
             { &Panel::slider1Box, &Settings::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
@@ -259,7 +259,7 @@ namespace
 
     TEST_F (PanelActionsTest, CopyBoxesCopyTheChosenLedTablesAndReturnToTheirTitle)
     {
-        struct Direction { juce::ComboBox Panel::* box; bool isoToFree; const char* title; };
+        struct Direction { PanelMember<juce::ComboBox> box; bool isoToFree; const char* title; };
         const Direction directions[] = {
             { &Panel::copyLedsIsoToFreeBox, true, "Copy LEDs iso->free" },
             { &Panel::copyLedsFreeToIsoBox, false, "Copy LEDs free->iso" },
@@ -321,8 +321,8 @@ namespace
     struct Transposition
     {
         const char* what;
-        std::vector<juce::TextButton Panel::*> shown;
-        juce::TextButton Panel::* button;
+        std::vector<PanelMember<juce::TextButton>> shown;
+        PanelMember<juce::TextButton> button;
         int semitones;
         bool freeLayoutMoves;
     };
@@ -365,7 +365,7 @@ namespace
     //==============================================================================================
     struct Shown
     {
-        juce::TextButton Panel::* button;
+        PanelMember<juce::TextButton> button;
         const char* help;
     };
 

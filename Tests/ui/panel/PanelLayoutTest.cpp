@@ -67,7 +67,7 @@ namespace
 
     struct Area
     {
-        juce::Rectangle<int> Panel::* rectangle;
+        PanelMember<juce::Rectangle<int>> rectangle;
         juce::Rectangle<int> at600x600;
         juce::Rectangle<int> at1000x800;
     };
@@ -107,7 +107,7 @@ namespace
     // Each section title fits its text and stays inside its panel at every size the window takes.
     TEST_F (PanelLayoutTest, SectionTitlesReadWholeInsideTheirPanels)
     {
-        const std::pair<juce::Label*, juce::Rectangle<int> Panel::*> titles[] = {
+        const std::pair<juce::Label*, PanelMember<juce::Rectangle<int>>> titles[] = {
             { &panel->expressionSettingsLabel, &Panel::expressionPanel },
             { &panel->layoutSettingsLabel, &Panel::layoutPanel },
         };
@@ -145,7 +145,7 @@ namespace
     //==============================================================================================
     struct BoxInventory
     {
-        juce::ComboBox Panel::* box;
+        PanelMember<juce::ComboBox> box;
         juce::StringArray items;
         int firstItemId;
         int selectedId;
@@ -232,7 +232,7 @@ namespace
 
     struct ButtonInventory
     {
-        juce::TextButton Panel::* button;
+        PanelMember<juce::TextButton> button;
         const char* text;
         const char* tooltip;
         bool togglesOnClick;

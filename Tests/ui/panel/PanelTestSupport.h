@@ -13,6 +13,12 @@
 namespace padloom
 {
 
+// The panel's controls and the settings, named in the tables of cases.
+template <typename Member>
+using PanelMember = Member MainPanel::*;
+template <typename Member>
+using SettingsMember = Member Settings::*;
+
 // Empty where a window can open, else why not: a window of its own (a dialog, the monitor) needs
 // an X server, which the rest of the panel's tests do without. A test that opens one skips with
 // this reason instead of ending the whole program where there is no display.
