@@ -52,7 +52,7 @@ namespace
         std::atomic<long> count { 0 };
         std::atomic<long> armedAt { -1 };
         std::atomic<Clock::rep> firstAfterArming { 0 };
-        std::function<void (long)> onMessage;   // set while no message is sent
+        std::function<void (long)> onMessage; // set while no message is sent
     };
 
     // A connected engine whose ports are missing, so that only the engine's own work is measured,
@@ -105,8 +105,7 @@ namespace
                 return;
 
             monitor.setWatching (true);
-            reader = std::thread ([this]
-            {
+            reader = std::thread ([this] {
                 std::vector<MidiMonitor::Entry> entries;
 
                 while (! done.load())
@@ -164,7 +163,8 @@ namespace
         state.counters["messages_per_report"] = benchmark::Counter ((double) (connected.listener.count - before) / (double) state.iterations());
     }
 
-    BENCHMARK (engineReportWithEveryPadChanging)->ArgNames ({ "expressionMode", "monitor" })
+    BENCHMARK (engineReportWithEveryPadChanging)
+        ->ArgNames ({ "expressionMode", "monitor" })
         ->ArgsProduct ({ benchmark::CreateDenseRange (1, (int) Settings::expressionModes.size(), 1), { 0, 1 } });
 
     // Every pad pressed, then every pad released, report by report, in the MPE mode: 48 member
@@ -242,7 +242,12 @@ namespace
     // - fixedInterval: a loop that sleeps a fixed poll interval between passes of one report each.
     // The played loops keep their reports in a queue of the kernel's size (64; a report that finds
     // it full is lost) until a pass hands one to the controller and reads it.
-    enum class Loop { fixedInterval, readerThenEngine, engineReads };
+    enum class Loop
+    {
+        fixedInterval,
+        readerThenEngine,
+        engineReads
+    };
 
     class RunningEngine
     {
@@ -261,18 +266,14 @@ namespace
 
             switch (loop)
             {
-                case Loop::engineReads:
-                    engine.startThread();
-                    break;
+                case Loop::engineReads: engine.startThread(); break;
 
                 case Loop::readerThenEngine:
                     played.emplace_back ([this] { runReader(); });
                     played.emplace_back ([this] { runPlayedEngine(); });
                     break;
 
-                case Loop::fixedInterval:
-                    played.emplace_back ([this, pollInterval] { runFixedInterval (pollInterval); });
-                    break;
+                case Loop::fixedInterval: played.emplace_back ([this, pollInterval] { runFixedInterval (pollInterval); }); break;
             }
         }
 
@@ -314,7 +315,7 @@ namespace
             return true;
         }
 
-        CountingListener& listener()    { return connected.listener; }
+        CountingListener& listener() { return connected.listener; }
 
     private:
         void runFixedInterval (int pollInterval)
@@ -377,8 +378,8 @@ namespace
         std::condition_variable changed;
         std::condition_variable readerSignal;
         std::deque<HidDouble::MantaReport> waiting;
-        size_t takenByReader = 0;   // reports the played reader has seen and not yet handed on
-        std::atomic<bool> stopping { false };   // set under the mutex, so that no waiter misses it
+        size_t takenByReader = 0;             // reports the played reader has seen and not yet handed on
+        std::atomic<bool> stopping { false }; // set under the mutex, so that no waiter misses it
         std::vector<std::thread> played;
     };
 
@@ -414,8 +415,7 @@ namespace
         CpuLoad()
         {
             for (unsigned i = 0; i < std::max (1u, std::thread::hardware_concurrency()); ++i)
-                threads.emplace_back ([this]
-                {
+                threads.emplace_back ([this] {
                     volatile unsigned long spin = 0;
 
                     while (! stopping.load (std::memory_order_relaxed))
@@ -471,8 +471,12 @@ namespace
         state.counters["p99_us"] = percentile (latenciesUs, 0.99);
     }
 
-    BENCHMARK (engineAddedLatencyUnderLoad)->ArgName ("loop")->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
-        ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK (engineAddedLatencyUnderLoad)
+        ->ArgName ("loop")
+        ->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond)
+        ->UseRealTime();
 
     // A controller reporting every millisecond for two seconds, as it does while pads are pressed:
     // the added latency of each report and the reports lost, at each poll interval.
@@ -486,8 +490,7 @@ namespace
         std::vector<Clock::rep> sent (reportCount + 64, 0);
         int lost = 0;
 
-        listener.onMessage = [&] (long index)
-        {
+        listener.onMessage = [&] (long index) {
             if (index >= 0 && index < (long) sent.size())
                 sent[(size_t) index] = Clock::now().time_since_epoch().count();
         };
@@ -496,7 +499,7 @@ namespace
         {
             const long first = listener.count;
             auto next = Clock::now();
-            std::vector<int> offered;   // the report behind each expected message, in order
+            std::vector<int> offered; // the report behind each expected message, in order
 
             for (int i = 0; i < reportCount; ++i)
             {
@@ -520,7 +523,8 @@ namespace
             const long messages = std::min<long> (listener.count - first, (long) offered.size());
 
             for (long m = 0; m < messages; ++m)
-                latenciesUs.push_back (microseconds (Clock::time_point (Clock::duration (sent[(size_t) (first + m)])) - readable[(size_t) offered[(size_t) m]]));
+                latenciesUs.push_back (
+                    microseconds (Clock::time_point (Clock::duration (sent[(size_t) (first + m)])) - readable[(size_t) offered[(size_t) m]]));
 
             state.counters["median_us"] = percentile (latenciesUs, 0.5);
             state.counters["p99_us"] = percentile (latenciesUs, 0.99);
@@ -531,9 +535,12 @@ namespace
         state.counters["lost"] = lost;
     }
 
-    BENCHMARK (engineStreamOfAThousandReportsPerSecond)->ArgNames ({ "loop", "pollInterval" })
+    BENCHMARK (engineStreamOfAThousandReportsPerSecond)
+        ->ArgNames ({ "loop", "pollInterval" })
         ->ArgsProduct ({ benchmark::CreateDenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads, 1), benchmark::CreateDenseRange (1, 6, 1) })
-        ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond)
+        ->UseRealTime();
 
     double processCpuSeconds()
     {
@@ -564,8 +571,12 @@ namespace
         state.counters["cpu_ms_per_s"] = 1000.0 * cpuSeconds / wallSeconds;
     }
 
-    BENCHMARK (engineIdleCpuPerSecond)->ArgName ("loop")->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
-        ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK (engineIdleCpuPerSecond)
+        ->ArgName ("loop")
+        ->DenseRange ((int) Loop::fixedInterval, (int) Loop::engineReads)
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond)
+        ->UseRealTime();
 
     // How long a program change holds the engine lock, and every note with it, to switch to a
     // preset that carries a large Scala tuning (40 000 degrees, a preset of about 700 KB): only

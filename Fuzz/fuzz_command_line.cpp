@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (parsed.controlChannel >= 1 && parsed.controlChannel <= 16, "control channel", parsed.controlChannel);
 
     if (parsed.mode == Mode::window)
-        require (parsed.presetFile.empty() && parsed.tuningFile.empty() && parsed.presetFolder.empty() && ! parsed.monitor,
-                 "a headless option in the window");
+        require (parsed.presetFile.empty() && parsed.tuningFile.empty() && parsed.presetFolder.empty() && ! parsed.monitor, "a headless option in the window");
 
     if (! parsed.keyboardMapFile.empty() && parsed.mode == Mode::headless)
         require (! parsed.tuningFile.empty(), "a keyboard map without a scale");

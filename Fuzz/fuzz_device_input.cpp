@@ -16,50 +16,49 @@ using namespace padloom;
 
 namespace
 {
-    using FuzzSupport::require;
+using FuzzSupport::require;
 
-    struct Reader
-    {
-        const uint8_t* data;
-        size_t size;
-        size_t at = 0;
+struct Reader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
 
-        bool empty() const noexcept    { return at >= size; }
-        uint8_t next() noexcept        { return at < size ? data[at++] : 0; }
-    };
+    bool empty() const noexcept { return at >= size; }
+    uint8_t next() noexcept { return at < size ? data[at++] : 0; }
+};
 
-    // Every setting the engine reads for an event, from six bytes, each inside its range: the
-    // ranges themselves are the preset screening's business, fuzzed elsewhere.
-    void chooseModes (Reader& in, Settings& model, MidiIO& midi)
-    {
-        const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
+// Every setting the engine reads for an event, from six bytes, each inside its range: the
+// ranges themselves are the preset screening's business, fuzzed elsewhere.
+void chooseModes (Reader& in, Settings& model, MidiIO& midi)
+{
+    const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
 
-        model.polyMono = Settings::polyMonoModes[(size_t) a % Settings::polyMonoModes.size()];
-        model.fastVel = (a & 0x10) != 0;
-        model.hirescc = (a & 0x20) != 0;
-        midi.useExpOut = (a & 0x40) != 0;
+    model.polyMono = Settings::polyMonoModes[(size_t) a % Settings::polyMonoModes.size()];
+    model.fastVel = (a & 0x10) != 0;
+    model.hirescc = (a & 0x20) != 0;
+    midi.useExpOut = (a & 0x40) != 0;
 
-        model.expressionMode = Settings::expressionModes[(size_t) b % Settings::expressionModes.size()];
-        model.ccToUse = Settings::padControllers[(size_t) (b >> 2) % Settings::padControllers.size()];
-        model.thin = Settings::thinSteps[(size_t) (b >> 5) % Settings::thinSteps.size()];
+    model.expressionMode = Settings::expressionModes[(size_t) b % Settings::expressionModes.size()];
+    model.ccToUse = Settings::padControllers[(size_t) (b >> 2) % Settings::padControllers.size()];
+    model.thin = Settings::thinSteps[(size_t) (b >> 5) % Settings::thinSteps.size()];
 
-        model.numMultiChannels = 2 + c % 15;
-        model.channel = 1 + (c >> 4);
+    model.numMultiChannels = 2 + c % 15;
+    model.channel = 1 + (c >> 4);
 
-        NoteLayout& layout = (d & 0x01) != 0 ? static_cast<NoteLayout&> (model.freeLayout)
-                                             : static_cast<NoteLayout&> (model.isoLayout);
-        layout.ledMantaMode = static_cast<LedMantaMode> ((d >> 1) % 3);
-        layout.settingMode = static_cast<LedSettingMode> (1 + (d >> 3) % 3);
-        model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
+    NoteLayout& layout = (d & 0x01) != 0 ? static_cast<NoteLayout&> (model.freeLayout) : static_cast<NoteLayout&> (model.isoLayout);
+    layout.ledMantaMode = static_cast<LedMantaMode> ((d >> 1) % 3);
+    layout.settingMode = static_cast<LedSettingMode> (1 + (d >> 3) % 3);
+    model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
 
-        model.slider0CC = Settings::sliderControllers[(size_t) e % 8];
-        model.slider1CC = Settings::sliderControllers[(size_t) (e >> 3) % 8];
-        // Making the layout active refreshes it, which posts a full LED refresh; a single pad or
-        // none replaces it.
-        model.activateLayout (layout);
-        const int request = f % 50;
-        model.ledRefreshRequest = request < 48 ? request : (request == 48 ? Settings::refreshAllPads : Settings::noRefresh);
-    }
+    model.slider0CC = Settings::sliderControllers[(size_t) e % 8];
+    model.slider1CC = Settings::sliderControllers[(size_t) (e >> 3) % 8];
+    // Making the layout active refreshes it, which posts a full LED refresh; a single pad or
+    // none replaces it.
+    model.activateLayout (layout);
+    const int request = f % 50;
+    model.ledRefreshRequest = request < 48 ? request : (request == 48 ? Settings::refreshAllPads : Settings::noRefresh);
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -29,69 +29,68 @@ using namespace padloom;
 
 namespace
 {
-    using FuzzSupport::require;
+using FuzzSupport::require;
 
-    struct Bench
+struct Bench
+{
+    Bench()
     {
-        Bench()
-        {
-            settings.isoLayout.setSettingMode (LedSettingMode::fromMidiIn);
-            input.onSlotChosen = [this] (int slot)
-            {
-                require (slot >= 1 && slot <= PresetSlots::highestSlot, "slot", slot);
-                ++slotsChosen;
-            };
-        }
+        settings.isoLayout.setSettingMode (LedSettingMode::fromMidiIn);
+        input.onSlotChosen = [this] (int slot) {
+            require (slot >= 1 && slot <= PresetSlots::highestSlot, "slot", slot);
+            ++slotsChosen;
+        };
+    }
 
-        Settings settings;
-        MidiIO midi;
-        MidiMonitor monitor { midi };
-        ControlInput input { settings, monitor };
-        int slotsChosen = 0;
-    };
+    Settings settings;
+    MidiIO midi;
+    MidiMonitor monitor { midi };
+    ControlInput input { settings, monitor };
+    int slotsChosen = 0;
+};
 
-    // The event that starts at data[i], and where the next one starts.
-    snd_seq_event_t eventAt (const uint8_t* data, size_t size, size_t& i)
+// The event that starts at data[i], and where the next one starts.
+snd_seq_event_t eventAt (const uint8_t* data, size_t size, size_t& i)
+{
+    snd_seq_event_t event {};
+    event.type = data[i++];
+    event.flags = i < size ? data[i++] : 0;
+
+    if (snd_seq_ev_is_variable (&event))
     {
-        snd_seq_event_t event {};
-        event.type = data[i++];
-        event.flags = i < size ? data[i++] : 0;
+        size_t length = 0;
 
-        if (snd_seq_ev_is_variable (&event))
-        {
-            size_t length = 0;
+        for (int b = 0; b < 2 && i < size; ++b)
+            length |= (size_t) data[i++] << (8 * b);
 
-            for (int b = 0; b < 2 && i < size; ++b)
-                length |= (size_t) data[i++] << (8 * b);
-
-            length = std::min (length, size - i);
-            event.data.ext.len = (unsigned int) length;
-            event.data.ext.ptr = const_cast<uint8_t*> (data + i);
-            i += length;
-            return event;
-        }
-
-        const size_t count = std::min (sizeof (event.data.raw8.d), size - i);
-        std::memcpy (event.data.raw8.d, data + i, count);
-        i += count;
+        length = std::min (length, size - i);
+        event.data.ext.len = (unsigned int) length;
+        event.data.ext.ptr = const_cast<uint8_t*> (data + i);
+        i += length;
         return event;
     }
 
-    // At most 3 bytes, a channel status, data bytes of 0..127, on the event's channel.
-    void requireChannelMessage (const snd_seq_event_t& event, const juce::MidiMessage& message)
-    {
-        const auto* raw = message.getRawData();
-        const int size = message.getRawDataSize();
-        require (snd_seq_ev_is_fixed (&event), "a message from an event of its own length", event.flags);
-        require (event.type != SND_SEQ_EVENT_SYSEX, "a message from system exclusive", event.type);
-        require (size >= 1 && size <= 3, "message size", size);
-        require (raw[0] >= 0x80 && raw[0] < 0xf0, "channel status", raw[0]);
-        require (size == juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]), "message size for its status", size);
-        require ((raw[0] & 0x0f) == event.data.note.channel, "channel", event.data.note.channel);
+    const size_t count = std::min (sizeof (event.data.raw8.d), size - i);
+    std::memcpy (event.data.raw8.d, data + i, count);
+    i += count;
+    return event;
+}
 
-        for (int b = 1; b < size; ++b)
-            require (raw[b] <= 127, "data byte", raw[b]);
-    }
+// At most 3 bytes, a channel status, data bytes of 0..127, on the event's channel.
+void requireChannelMessage (const snd_seq_event_t& event, const juce::MidiMessage& message)
+{
+    const auto* raw = message.getRawData();
+    const int size = message.getRawDataSize();
+    require (snd_seq_ev_is_fixed (&event), "a message from an event of its own length", event.flags);
+    require (event.type != SND_SEQ_EVENT_SYSEX, "a message from system exclusive", event.type);
+    require (size >= 1 && size <= 3, "message size", size);
+    require (raw[0] >= 0x80 && raw[0] < 0xf0, "channel status", raw[0]);
+    require (size == juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]), "message size for its status", size);
+    require ((raw[0] & 0x0f) == event.data.note.channel, "channel", event.data.note.channel);
+
+    for (int b = 1; b < size; ++b)
+        require (raw[b] <= 127, "data byte", raw[b]);
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

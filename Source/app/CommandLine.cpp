@@ -48,8 +48,7 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
     CommandLine parsed;
     bool headless = false, help = false, version = false, controlChannelGiven = false;
 
-    const auto invalid = [] (std::string error)
-    {
+    const auto invalid = [] (std::string error) {
         CommandLine refused;
         refused.mode = Mode::invalid;
         refused.error = std::move (error);
@@ -104,7 +103,9 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
     else if (! parsed.tuningFile.empty() && ! headless)
         return invalid ("--tuning is for --headless; the window loads tunings with its Tuning button");
     else if ((! parsed.presetFolder.empty() || parsed.monitor || controlChannelGiven) && ! headless)
-        return invalid (std::string (parsed.monitor ? "--monitor" : controlChannelGiven ? "--control-channel" : "--presets")
+        return invalid (std::string (parsed.monitor        ? "--monitor"
+                                     : controlChannelGiven ? "--control-channel"
+                                                           : "--presets")
                         + " is for --headless; the window has its own");
     else if (! parsed.keyboardMapFile.empty() && parsed.tuningFile.empty())
         return invalid ("--keyboard-map places a scale: give the scale with --tuning");

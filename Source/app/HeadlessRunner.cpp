@@ -14,8 +14,7 @@ namespace padloom
 // before the controller is, so that no signal can end the process with the LEDs lit.
 int HeadlessRunner::run (const CommandLine& commandLine)
 {
-    const auto fileOf = [] (const std::string& path)
-    {
+    const auto fileOf = [] (const std::string& path) {
         return path.empty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
     };
 
@@ -62,8 +61,7 @@ int HeadlessRunner::run (const CommandLine& commandLine)
 }
 
 // Every switch a program change asks for is said, from the default folder too.
-HeadlessRunner::HeadlessRunner (Instrument& instrumentToPlay)
-    : instrument (instrumentToPlay)
+HeadlessRunner::HeadlessRunner (Instrument& instrumentToPlay) : instrument (instrumentToPlay)
 {
     instrument.onSlotSwitched = [] (const SlotSwitch& result) { padloom::log (result.describe()); };
 }
@@ -130,8 +128,7 @@ void HeadlessRunner::printMonitor()
     monitorPrinter = std::make_unique<MonitorPrinter> (instrument.monitor);
 }
 
-HeadlessRunner::MonitorPrinter::MonitorPrinter (MidiMonitor& monitorToPrint)
-    : monitor (monitorToPrint)
+HeadlessRunner::MonitorPrinter::MonitorPrinter (MidiMonitor& monitorToPrint) : monitor (monitorToPrint)
 {
     monitor.setWatching (true);
     startTimer (50);

@@ -19,9 +19,9 @@ class PadloomApplication : public juce::JUCEApplication
 public:
     PadloomApplication() = default;
 
-    const juce::String getApplicationName() override       { return "Padloom"; }
-    const juce::String getApplicationVersion() override    { return JUCE_APPLICATION_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override             { return true; }
+    const juce::String getApplicationName() override { return "Padloom"; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     // The command line was read before JUCE started.
     void initialise (const juce::String&) override
@@ -42,10 +42,7 @@ public:
 
     void anotherInstanceStarted (const juce::String&) override {}
 
-    void systemRequestedQuit() override
-    {
-        quit();
-    }
+    void systemRequestedQuit() override { quit(); }
 
     class MainWindow : public juce::DocumentWindow
     {
@@ -54,8 +51,7 @@ public:
         // resizability of a window already there replaces its X window with a new one and shows
         // it, so the desktop would see a short-lived "Padloom" window before the real one. The
         // panel sets its own size, 600 x 600, before the window is centred and shown.
-        MainWindow (const juce::String& name, Instrument& instrument)
-            : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons, false)
+        MainWindow (const juce::String& name, Instrument& instrument) : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons, false)
         {
             setUsingNativeTitleBar (true);
             setIcon (juce::ImageCache::getFromMemory (BinaryData::padloom256_png, BinaryData::padloom256_pngSize));
@@ -67,10 +63,7 @@ public:
             setVisible (true);
         }
 
-        void closeButtonPressed() override
-        {
-            juce::JUCEApplication::getInstance()->systemRequestedQuit();
-        }
+        void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
@@ -98,24 +91,18 @@ int main (int argc, char* argv[])
 
     switch (commandLine.mode)
     {
-        case CommandLine::Mode::help:
-            padloom::log (CommandLine::usage());
-            return 0;
+        case CommandLine::Mode::help: padloom::log (CommandLine::usage()); return 0;
 
-        case CommandLine::Mode::version:
-            padloom::log ("Padloom ", JUCE_APPLICATION_VERSION_STRING);
-            return 0;
+        case CommandLine::Mode::version: padloom::log ("Padloom ", JUCE_APPLICATION_VERSION_STRING); return 0;
 
         case CommandLine::Mode::invalid:
             padloom::error ("Padloom: ", commandLine.error);
             padloom::error (CommandLine::usage());
             return 2;
 
-        case CommandLine::Mode::headless:
-            return HeadlessRunner::run (commandLine);
+        case CommandLine::Mode::headless: return HeadlessRunner::run (commandLine);
 
-        case CommandLine::Mode::window:
-            break;
+        case CommandLine::Mode::window: break;
     }
 
     // Without a display JUCE's window system would fail deep inside; a person reads why instead.
@@ -125,6 +112,6 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new PadloomApplication(); };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new PadloomApplication(); };
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

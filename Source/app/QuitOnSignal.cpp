@@ -36,8 +36,7 @@ void QuitOnSignal::ignoreBrokenPipes()
     sigaction (SIGPIPE, &action, nullptr);
 }
 
-QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread)
-    : quit (std::move (quitOnMessageThread))
+QuitOnSignal::QuitOnSignal (std::function<void()> quitOnMessageThread) : quit (std::move (quitOnMessageThread))
 {
     int ends[2];
 

@@ -93,7 +93,7 @@ public:
     }
 
     // The values dropped since the last call.
-    std::uint64_t takeDropped() noexcept    { return droppedCount.exchange (0, std::memory_order_relaxed); }
+    std::uint64_t takeDropped() noexcept { return droppedCount.exchange (0, std::memory_order_relaxed); }
 
 private:
     struct Cell

@@ -23,19 +23,20 @@ public:
 
     SharedValue (const SharedValue&) = delete;
 
-    SharedValue& operator= (T newValue) noexcept    { store (newValue); return *this; }
-    operator T() const noexcept                     { return load(); }
+    SharedValue& operator= (T newValue) noexcept
+    {
+        store (newValue);
+        return *this;
+    }
+    operator T() const noexcept { return load(); }
 
-    T load() const noexcept                         { return value.load (std::memory_order_relaxed); }
-    void store (T newValue) noexcept                { value.store (newValue, std::memory_order_relaxed); }
+    T load() const noexcept { return value.load (std::memory_order_relaxed); }
+    void store (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
 
     // Takes a one-slot mailbox's value and empties it in one step, so a write that lands between a
     // separate read and reset cannot be lost. std::memory_order_acquire when what was posted
     // refers to other values.
-    T exchange (T newValue, std::memory_order order = std::memory_order_relaxed) noexcept
-    {
-        return value.exchange (newValue, order);
-    }
+    T exchange (T newValue, std::memory_order order = std::memory_order_relaxed) noexcept { return value.exchange (newValue, order); }
 
     // Stores desired if the value is still expected; otherwise expected receives the value.
     // std::memory_order_release when the value posts other values written before.
@@ -58,7 +59,7 @@ class SharedTable
 public:
     static constexpr int size = static_cast<int> (N);
 
-    SharedTable() noexcept                              { fill (T {}); }
+    SharedTable() noexcept { fill (T {}); }
 
     // Entries not listed are T {}.
     SharedTable (std::initializer_list<T> initial) noexcept
@@ -72,7 +73,7 @@ public:
 
     SharedTable (const SharedTable&) = delete;
 
-    T operator[] (int index) const noexcept             { return entries[(std::size_t) index].load (std::memory_order_relaxed); }
+    T operator[] (int index) const noexcept { return entries[(std::size_t) index].load (std::memory_order_relaxed); }
 
     // False, and nothing written, for an index outside the table.
     bool set (int index, T newValue) noexcept

@@ -25,11 +25,14 @@ namespace
         if (action == nullptr)
             return std::nullopt;
 
-        if (std::strcmp (action, "add") == 0)     return Action::added;
-        if (std::strcmp (action, "change") == 0)  return Action::changed;
-        if (std::strcmp (action, "remove") == 0)  return Action::removed;
+        if (std::strcmp (action, "add") == 0)
+            return Action::added;
+        if (std::strcmp (action, "change") == 0)
+            return Action::changed;
+        if (std::strcmp (action, "remove") == 0)
+            return Action::removed;
 
-        return std::nullopt;   // bind, unbind, move, online, offline: the node stays as it was
+        return std::nullopt; // bind, unbind, move, online, offline: the node stays as it was
     }
 
     // libudev does not always set errno; what it cannot make is most often for want of memory.
@@ -88,8 +91,7 @@ std::unique_ptr<HidrawMonitor> HidrawMonitor::open (Source source, std::string& 
 
 // Receiving has started, so a controller attached from here on is announced; the ones already
 // there are learnt from sysfs, so that their removal is recognised.
-HidrawMonitor::HidrawMonitor (udev* contextToUse, udev_monitor* monitorToUse)
-    : context (contextToUse), monitor (monitorToUse)
+HidrawMonitor::HidrawMonitor (udev* contextToUse, udev_monitor* monitorToUse) : context (contextToUse), monitor (monitorToUse)
 {
     const auto nodes = attachedMantaNodes (sysClassHidraw, devDir);
     controllerNodes.insert (nodes.begin(), nodes.end());
@@ -142,7 +144,7 @@ std::vector<HidrawMonitor::Event> HidrawMonitor::takeEvents()
                 if (event.isController)
                     controllerNodes.insert (event.node);
                 else
-                    controllerNodes.erase (event.node);   // the number went to another device
+                    controllerNodes.erase (event.node); // the number went to another device
             }
 
             events.push_back (std::move (event));

@@ -35,17 +35,26 @@ public:
     // Where the announcements come from. udevDaemon: after the udev daemon has applied its rules,
     // so a node's owner and mode are final when it is announced. kernel: straight from the kernel,
     // before any rule has run; the only source on a system without a udev daemon.
-    enum class Source { udevDaemon, kernel };
+    enum class Source
+    {
+        udevDaemon,
+        kernel
+    };
 
     struct Event
     {
         // changed: the node is still there and something about it changed, e.g. its access
         // rights when a rule was applied again ("udevadm trigger").
-        enum class Action { added, changed, removed };
+        enum class Action
+        {
+            added,
+            changed,
+            removed
+        };
 
         Action action = Action::added;
-        std::string node;            // "/dev/hidrawN"
-        bool isController = false;   // the node belongs (for removed: belonged) to a Manta
+        std::string node;          // "/dev/hidrawN"
+        bool isController = false; // the node belongs (for removed: belonged) to a Manta
     };
 
     // udevDaemon when a udev daemon runs (its control socket exists), else kernel.
@@ -72,7 +81,7 @@ private:
 
     udev* const context;
     udev_monitor* const monitor;
-    std::set<std::string> controllerNodes;   // the Manta nodes as far as the events told
+    std::set<std::string> controllerNodes; // the Manta nodes as far as the events told
 };
 
 } // namespace padloom

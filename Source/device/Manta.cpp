@@ -46,9 +46,7 @@ namespace
     }
 
     // Sets one colour and clears the other, so that at most one colour of an LED is ever lit.
-    void applyLEDState (MantaCommands::LEDState state,
-                        uint8_t& yellowByte, uint8_t yellowBits,
-                        uint8_t& redByte, uint8_t redBits)
+    void applyLEDState (MantaCommands::LEDState state, uint8_t& yellowByte, uint8_t yellowBits, uint8_t& redByte, uint8_t redBits)
     {
         switch (state)
         {
@@ -68,20 +66,11 @@ namespace
     }
 }
 
-const int Manta::averageMaxSensorValues[53] =
-{
-    0,
-    177, 184, 188, 189, 191, 190, 181, 181,
-    188, 193, 198, 200, 201, 199, 191, 189,
-    192, 197, 202, 205, 206, 204, 199, 192,
-    202, 207, 211, 216, 215, 213, 209, 201,
-    205, 210, 215, 220, 213, 218, 212, 204,
-    212, 216, 222, 227, 223, 227, 221, 213,
-    200, 170, 190, 185
-};
+const int Manta::averageMaxSensorValues[53] = { 0,   177, 184, 188, 189, 191, 190, 181, 181, 188, 193, 198, 200, 201, 199, 191, 189, 192,
+                                                197, 202, 205, 206, 204, 199, 192, 202, 207, 211, 216, 215, 213, 209, 201, 205, 210, 215,
+                                                220, 213, 218, 212, 204, 212, 216, 222, 227, 223, 227, 221, 213, 200, 170, 190, 185 };
 
-Manta::Manta()
-    : outFrame(), velocityPending()
+Manta::Manta() : outFrame(), velocityPending()
 {
     std::copy (std::begin (averageMaxSensorValues), std::end (averageMaxSensorValues), maxSensorValues);
 

@@ -21,9 +21,7 @@ namespace padloom
     the touch began. Decoding state and the output frame live as long as the object, across
     disconnect and connect.
 */
-class Manta : public MantaUSB,
-              public MantaListener,
-              public MantaCommands
+class Manta : public MantaUSB, public MantaListener, public MantaCommands
 {
 public:
     Manta();

@@ -85,17 +85,16 @@ std::vector<std::string> attachedMantaNodes (const std::string& sysClassHidraw, 
     return nodes;
 }
 
-std::string describeMissingManta (const std::string& sysClassHidraw,
-                                  const std::string& devDir,
-                                  const std::function<bool (const std::string&)>& canReadWrite)
+std::string describeMissingManta (const std::string& sysClassHidraw, const std::string& devDir, const std::function<bool (const std::string&)>& canReadWrite)
 {
     const auto& check = canReadWrite ? canReadWrite : processCanReadWrite;
     const auto nodes = attachedMantaNodes (sysClassHidraw, devDir);
     const auto refused = std::find_if_not (nodes.begin(), nodes.end(), check);
 
     if (refused != nodes.end())
-        return "A Manta is attached at " + *refused + ", but this user may not read and write it: "
-               "install Padloom's udev rule (70-padloom.rules), reload the rules and plug the controller in again.";
+        return "A Manta is attached at " + *refused
+               + ", but this user may not read and write it: "
+                 "install Padloom's udev rule (70-padloom.rules), reload the rules and plug the controller in again.";
 
     if (! nodes.empty())
         return "A Manta is attached at " + nodes.front() + " but could not be opened; another program may be using it.";

@@ -33,13 +33,11 @@ bool isMantaHidraw (const std::string& hidrawSysfsPath);
 // Every Manta listed under sysClassHidraw whose record names its serial number (possibly empty),
 // sorted by node. A controller whose record cannot be read whole (it went while it was listed) is
 // left out: it is not there yet.
-std::vector<AttachedManta> attachedMantas (const std::string& sysClassHidraw = "/sys/class/hidraw",
-                                           const std::string& devDir = "/dev");
+std::vector<AttachedManta> attachedMantas (const std::string& sysClassHidraw = "/sys/class/hidraw", const std::string& devDir = "/dev");
 
 // The hidraw nodes (devDir/hidrawN) of every Manta listed under sysClassHidraw, sorted, so that
 // what is said about them does not depend on the folder's order.
-std::vector<std::string> attachedMantaNodes (const std::string& sysClassHidraw = "/sys/class/hidraw",
-                                             const std::string& devDir = "/dev");
+std::vector<std::string> attachedMantaNodes (const std::string& sysClassHidraw = "/sys/class/hidraw", const std::string& devDir = "/dev");
 
 /*
     Why no Manta could be opened, in words a user can act on. hidapi only says that no device was
@@ -49,8 +47,7 @@ std::vector<std::string> attachedMantaNodes (const std::string& sysClassHidraw =
     Checks each attached Manta's node with canReadWrite (by default, whether this process may read
     and write it).
 */
-std::string describeMissingManta (const std::string& sysClassHidraw = "/sys/class/hidraw",
-                                  const std::string& devDir = "/dev",
+std::string describeMissingManta (const std::string& sysClassHidraw = "/sys/class/hidraw", const std::string& devDir = "/dev",
                                   const std::function<bool (const std::string& node)>& canReadWrite = {});
 
 } // namespace padloom

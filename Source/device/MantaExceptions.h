@@ -12,8 +12,7 @@ class MantaUSB;
 class MantaNotFoundException : public std::runtime_error
 {
 public:
-    MantaNotFoundException()
-        : std::runtime_error ("Could not find an attached Manta") {}
+    MantaNotFoundException() : std::runtime_error ("Could not find an attached Manta") {}
 };
 
 // Raised when a transfer is requested from an object that is not connected.
@@ -21,8 +20,9 @@ class MantaNotConnectedException : public std::runtime_error
 {
 public:
     explicit MantaNotConnectedException (MantaUSB* notConnectedDevice)
-        : std::runtime_error ("Attempted to access the Manta without connecting"),
-          device (notConnectedDevice) {}
+        : std::runtime_error ("Attempted to access the Manta without connecting"), device (notConnectedDevice)
+    {
+    }
 
     MantaUSB* device;
 };
@@ -32,9 +32,7 @@ public:
 class MantaCommunicationException : public std::runtime_error
 {
 public:
-    explicit MantaCommunicationException (MantaUSB* failedDevice)
-        : std::runtime_error ("Communication with Manta interrupted"),
-          device (failedDevice) {}
+    explicit MantaCommunicationException (MantaUSB* failedDevice) : std::runtime_error ("Communication with Manta interrupted"), device (failedDevice) {}
 
     MantaUSB* device;
 };

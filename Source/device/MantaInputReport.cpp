@@ -40,8 +40,7 @@ MantaInputReport::MantaInputReport()
         slider (id, noSliderPosition);
 }
 
-MantaInputReport::MantaInputReport (const std::array<int, padCount>& padReadings)
-    : MantaInputReport()
+MantaInputReport::MantaInputReport (const std::array<int, padCount>& padReadings) : MantaInputReport()
 {
     for (int id = 0; id < padCount; ++id)
         pad (id, padReadings[(size_t) id]);

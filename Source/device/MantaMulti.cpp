@@ -5,8 +5,7 @@
 namespace padloom
 {
 
-MantaMulti::MantaMulti (MantaListener* client)
-    : referenceCount (0)
+MantaMulti::MantaMulti (MantaListener* client) : referenceCount (0)
 {
     attachClient (client);
 }

@@ -45,8 +45,7 @@ void MantaUSB::findControllersIn (const std::string& sysClassHidrawFolder, const
     devDir = nodeFolder;
 }
 
-MantaUSB::MantaUSB()
-    : serialNumber (0), hidDevice (nullptr)
+MantaUSB::MantaUSB() : serialNumber (0), hidDevice (nullptr)
 {
     mantaList.push_back (this);
 }
@@ -60,8 +59,7 @@ MantaUSB::~MantaUSB()
     }
 
     // A transfer must not outlive its device: a later pass would dereference it.
-    txQueue.remove_if ([this] (MantaTxQueueEntry* entry)
-    {
+    txQueue.remove_if ([this] (MantaTxQueueEntry* entry) {
         if (entry->device != this)
             return false;
 
@@ -85,8 +83,7 @@ void MantaUSB::connect (int connectionSerial)
     // The first controller that matches is the one opened, or none: a refused open does not move
     // on to another controller that the caller did not ask for.
     const auto mantas = attachedMantas (sysClassHidraw, devDir);
-    const auto match = std::find_if (mantas.begin(), mantas.end(), [connectionSerial] (const AttachedManta& manta)
-    {
+    const auto match = std::find_if (mantas.begin(), mantas.end(), [connectionSerial] (const AttachedManta& manta) {
         return connectionSerial == 0 || manta.serial == std::to_string (connectionSerial);
     });
 
@@ -129,8 +126,7 @@ void MantaUSB::handleEvents()
         if (device->isConnected())
             device->receiveWaitingReports();
 
-    const auto next = std::find_if (txQueue.begin(), txQueue.end(),
-                                    [] (MantaTxQueueEntry* entry) { return entry->device->isConnected(); });
+    const auto next = std::find_if (txQueue.begin(), txQueue.end(), [] (MantaTxQueueEntry* entry) { return entry->device->isConnected(); });
     if (next == txQueue.end())
         return;
 
@@ -142,10 +138,8 @@ void MantaUSB::handleEvents()
     const int bytesWritten = hid_write (device->hidDevice, entry->report, sizeof (entry->report));
 
     device->debugPrint ("%s-%d: Frame Written to Manta %d", __FILE__, __LINE__, device->serialNumber);
-    device->debugPrint ("\t\t%x %x %x %x %x %x %x %x",
-                        frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6], frame[7]);
-    device->debugPrint ("\t\t%x %x %x %x %x %x %x %x",
-                        frame[8], frame[9], frame[10], frame[11], frame[12], frame[13], frame[14], frame[15]);
+    device->debugPrint ("\t\t%x %x %x %x %x %x %x %x", frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6], frame[7]);
+    device->debugPrint ("\t\t%x %x %x %x %x %x %x %x", frame[8], frame[9], frame[10], frame[11], frame[12], frame[13], frame[14], frame[15]);
 
     // A failed transfer is not retried: the device object still holds the whole state, which
     // its next command sends again.
@@ -159,14 +153,12 @@ void MantaUSB::handleEvents()
 void MantaUSB::receiveWaitingReports()
 {
     // A report shorter than the decoder reads is dropped.
-    const auto receive = [this] (int8_t* report, int length)
-    {
+    const auto receive = [this] (int8_t* report, int length) {
         if (length >= decodedReportSize)
             frameReceived (report);
     };
 
-    const auto failed = [this]
-    {
+    const auto failed = [this] {
         debugPrint ("%s-%d: Read error on Manta %d", __FILE__, __LINE__, serialNumber);
         return MantaCommunicationException (this);
     };
@@ -177,7 +169,7 @@ void MantaUSB::receiveWaitingReports()
     if (! waitedReport.empty())
     {
         const int length = (int) waitedReport.size();
-        waitedReport.resize (inputReportSize);   // zeros past the end, as a direct read leaves them
+        waitedReport.resize (inputReportSize); // zeros past the end, as a direct read leaves them
         auto report = std::exchange (waitedReport, {});
         --readsLeft;
         receive (report.data(), length);
@@ -209,8 +201,7 @@ void MantaUSB::waitForInput (int timeoutMs)
         return;
 
     std::vector<int8_t> report (inputReportSize);
-    const auto read = [&] (int milliseconds)
-    {
+    const auto read = [&] (int milliseconds) {
         return hid_read_timeout (hidDevice, reinterpret_cast<unsigned char*> (report.data()), report.size(), milliseconds);
     };
 
@@ -270,8 +261,7 @@ bool MantaUSB::messageQueued()
 
 MantaUSB::MantaTxQueueEntry* MantaUSB::getQueuedTxMessage()
 {
-    const auto found = std::find_if (txQueue.begin(), txQueue.end(),
-                                     [this] (MantaTxQueueEntry* entry) { return entry->device == this; });
+    const auto found = std::find_if (txQueue.begin(), txQueue.end(), [this] (MantaTxQueueEntry* entry) { return entry->device == this; });
     return found != txQueue.end() ? *found : nullptr;
 }
 

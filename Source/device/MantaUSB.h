@@ -107,7 +107,7 @@ private:
     void forgetWaitedInput();
 
     WaitInterrupter interrupter;
-    std::vector<int8_t> waitedReport;   // read by waitForInput, for the next pass; empty if none
+    std::vector<int8_t> waitedReport; // read by waitForInput, for the next pass; empty if none
     bool waitFailed = false;
 };
 

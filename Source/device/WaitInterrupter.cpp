@@ -17,8 +17,7 @@ namespace
     {
         static std::once_flag installed;
 
-        std::call_once (installed, []
-        {
+        std::call_once (installed, [] {
             struct sigaction action = {};
             action.sa_handler = [] (int) {};
             sigemptyset (&action.sa_mask);

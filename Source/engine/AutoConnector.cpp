@@ -26,16 +26,12 @@ namespace
         if (! lastOutcome.cause.empty())
             return "Could not connect automatically: " + juce::String (lastOutcome.cause);
 
-        return lastOutcome.result == Result::stillDisconnecting
-                   ? "Could not connect automatically: the previous connection is still closing"
-                   : "Could not connect automatically: a Manta is attached but cannot be opened";
+        return lastOutcome.result == Result::stillDisconnecting ? "Could not connect automatically: the previous connection is still closing"
+                                                                : "Could not connect automatically: a Manta is attached but cannot be opened";
     }
 }
 
-AutoConnector::AutoConnector (Link& linkToUse, ControllerEvents& eventsToUse)
-    : link (linkToUse), events (eventsToUse)
-{
-}
+AutoConnector::AutoConnector (Link& linkToUse, ControllerEvents& eventsToUse) : link (linkToUse), events (eventsToUse) {}
 
 AutoConnector::~AutoConnector()
 {
@@ -143,8 +139,7 @@ ConnectOutcome AutoConnector::attempt()
 // or another program has let go of it; a previous engine thread ends within a poll interval.
 void AutoConnector::retryOrGiveUp (const ConnectOutcome& outcome, bool freshRetries)
 {
-    const bool mayWorkShortly = outcome.result == Result::stillDisconnecting
-                                || (outcome.result == Result::notFound && events.controllerPresent());
+    const bool mayWorkShortly = outcome.result == Result::stillDisconnecting || (outcome.result == Result::notFound && events.controllerPresent());
 
     if (! mayWorkShortly)
     {

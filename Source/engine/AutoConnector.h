@@ -31,8 +31,7 @@ namespace padloom
 
     Everything here runs on the message thread.
 */
-class AutoConnector : private ControllerEvents::Listener,
-                      private juce::Timer
+class AutoConnector : private ControllerEvents::Listener, private juce::Timer
 {
 public:
     // The engine as this class drives it.
@@ -50,7 +49,7 @@ public:
     };
 
     static constexpr int retryIntervalMs = 150;
-    static constexpr int retryCount = 13;   // about two seconds of retries
+    static constexpr int retryCount = 13; // about two seconds of retries
 
     // Both must outlive this object.
     AutoConnector (Link& link, ControllerEvents& events);
@@ -76,7 +75,7 @@ public:
     // engine is connected again by the time this arrives, or while automatic connection is off.
     void controllerLost();
 
-    bool isEnabled() const noexcept    { return enabled; }
+    bool isEnabled() const noexcept { return enabled; }
 
 private:
     void controllerArrived() override;

@@ -23,8 +23,8 @@ public:
 
     struct Choice
     {
-        int channel;     // 1..lastChannel
-        int padToStop;   // the pad whose note holds the channel, or noPad
+        int channel;   // 1..lastChannel
+        int padToStop; // the pad whose note holds the channel, or noPad
     };
 
     virtual ~ChannelAllocator() = default;

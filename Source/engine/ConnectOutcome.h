@@ -11,10 +11,10 @@ struct ConnectOutcome
 {
     enum class Result
     {
-        connected,            // the engine thread runs for the controller with this serial
-        alreadyConnected,     // nothing was done; serial is the connected controller's
-        stillDisconnecting,   // the previous engine thread has not ended yet; try again shortly
-        notFound              // no controller could be opened; cause says why, in a user's words
+        connected,          // the engine thread runs for the controller with this serial
+        alreadyConnected,   // nothing was done; serial is the connected controller's
+        stillDisconnecting, // the previous engine thread has not ended yet; try again shortly
+        notFound            // no controller could be opened; cause says why, in a user's words
     };
 
     Result result = Result::notFound;

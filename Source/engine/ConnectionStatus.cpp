@@ -12,9 +12,9 @@ juce::String ConnectionStatus::of (const ConnectOutcome& outcome)
     switch (outcome.result)
     {
         case Result::connected:
-        case Result::alreadyConnected:     return "Connected successfully to serial " + juce::String (outcome.serial);
-        case Result::stillDisconnecting:   return "The Manta is still disconnecting; please try again";
-        case Result::notFound:             break;
+        case Result::alreadyConnected: return "Connected successfully to serial " + juce::String (outcome.serial);
+        case Result::stillDisconnecting: return "The Manta is still disconnecting; please try again";
+        case Result::notFound: break;
     }
 
     return "Could not find an attached Manta.";

@@ -12,14 +12,12 @@ namespace
     // A whole channel message: a status of 0x80..0xEF, the data bytes it takes, each 0..127.
     bool isChannelMessage (const juce::uint8* bytes, int size) noexcept
     {
-        return size >= 1 && bytes[0] >= 0x80 && bytes[0] < 0xf0
-               && size == juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])
+        return size >= 1 && bytes[0] >= 0x80 && bytes[0] < 0xf0 && size == juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0])
                && std::all_of (bytes + 1, bytes + size, [] (juce::uint8 b) { return b < 0x80; });
     }
 }
 
-ControlInput::ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTell)
-    : settings (settingsToChange), monitor (monitorToTell)
+ControlInput::ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTell) : settings (settingsToChange), monitor (monitorToTell)
 {
     whyNot = MidiIO::sequencerProblem();
 
@@ -90,10 +88,10 @@ bool ControlInput::apply (const juce::MidiMessage& message, std::optional<int>& 
     {
         switch (message.getControllerNumber())
         {
-            case bankSelect:     bankHigh = message.getControllerValue(); return false;
-            case bankSelectLow:  bankLow = message.getControllerValue(); return false;
-            case allNotesOff:    settings.midiInColours.fill (0); return true;
-            default:             return false;
+            case bankSelect: bankHigh = message.getControllerValue(); return false;
+            case bankSelectLow: bankLow = message.getControllerValue(); return false;
+            case allNotesOff: settings.midiInColours.fill (0); return true;
+            default: return false;
         }
     }
 

@@ -49,8 +49,8 @@ public:
     ControlInput (Settings& settingsToChange, MidiMonitor& monitorToTell);
     ~ControlInput() override;
 
-    bool isOpen() const noexcept                    { return port != nullptr; }
-    const juce::String& whyUnavailable() const      { return whyNot; }
+    bool isOpen() const noexcept { return port != nullptr; }
+    const juce::String& whyUnavailable() const { return whyNot; }
 
     // As the port's thread delivers a message: from any thread, never waits. A message that is not
     // a whole channel message with data bytes of 0..127 is dropped.
@@ -70,14 +70,14 @@ private:
         int size = 0;
     };
 
-    void handleAsyncUpdate() override      { applyReceived(); }
+    void handleAsyncUpdate() override { applyReceived(); }
     // True when an LED colour changed; a program change only sets chosenSlot.
     bool apply (const juce::MidiMessage& message, std::optional<int>& chosenSlot);
 
     Settings& settings;
     MidiMonitor& monitor;
     BoundedQueue<Received, batchSize> queue;
-    int bankHigh = 0, bankLow = 0;   // message thread
+    int bankHigh = 0, bankLow = 0; // message thread
     juce::String whyNot;
     std::unique_ptr<SequencerInput> port;
 

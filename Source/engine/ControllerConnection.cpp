@@ -15,9 +15,7 @@ std::unique_ptr<ControllerEvents> ControllerConnection::kernelEvents()
 }
 
 ControllerConnection::ControllerConnection (Engine& engineToUse, std::unique_ptr<ControllerEvents> eventsToUse)
-    : engine (engineToUse),
-      events (std::move (eventsToUse)),
-      autoConnector (*this, *events)
+    : engine (engineToUse), events (std::move (eventsToUse)), autoConnector (*this, *events)
 {
     engine.addLossListener (this);
 }
@@ -30,8 +28,14 @@ ControllerConnection::~ControllerConnection()
 // The callbacks are looked up at each call, so that an owner may set or clear them at any time.
 ConnectOutcome ControllerConnection::start()
 {
-    autoConnector.onConnected = [this] (int serial) { if (onConnected) onConnected (serial); };
-    autoConnector.onStatus = [this] (const juce::String& status) { if (onStatus) onStatus (status); };
+    autoConnector.onConnected = [this] (int serial) {
+        if (onConnected)
+            onConnected (serial);
+    };
+    autoConnector.onStatus = [this] (const juce::String& status) {
+        if (onStatus)
+            onStatus (status);
+    };
     return autoConnector.start();
 }
 

@@ -29,8 +29,7 @@ namespace padloom
 
     Everything here runs on the message thread.
 */
-class ControllerConnection : private AutoConnector::Link,
-                             private Engine::LossListener
+class ControllerConnection : private AutoConnector::Link, private Engine::LossListener
 {
 public:
     // The kernel's announcements of controllers, which the window and the headless runner hear.
@@ -42,8 +41,8 @@ public:
     ~ControllerConnection() override;
 
     // Set before start(); an owner that goes before the connection clears them.
-    std::function<void (int serial)> onConnected;          // connected without a click
-    std::function<void()> onLost;                          // the run has ended by itself
+    std::function<void (int serial)> onConnected; // connected without a click
+    std::function<void()> onLost;                 // the run has ended by itself
     std::function<void (const juce::String& status)> onStatus;
 
     // The first attempt, as the program starts; the events are heard from now on.

@@ -27,10 +27,7 @@ namespace
     constexpr int portamentoController = 5;
 }
 
-Engine::Engine (Settings& settingsToPlay, MidiIO& portsToPlayOn)
-    : juce::Thread ("PadloomEngine"),
-      settings (settingsToPlay),
-      midiIO (portsToPlayOn)
+Engine::Engine (Settings& settingsToPlay, MidiIO& portsToPlayOn) : juce::Thread ("PadloomEngine"), settings (settingsToPlay), midiIO (portsToPlayOn)
 {
     addListener (this);
     settings.ledRefreshPosted = [this] { mantaDevice.interruptWait(); };
@@ -91,7 +88,7 @@ ConnectOutcome Engine::connect()
 void Engine::disconnect()
 {
     if (isRunning())
-        signalThreadShouldExit();   // which also wakes it
+        signalThreadShouldExit(); // which also wakes it
 }
 
 // The LEDs go dark first; the thread, woken from its sleep, clears them again on its way out and
@@ -180,8 +177,7 @@ void Engine::takeRealtimePriority()
 {
     static constexpr int wantedPriority = 60;
 
-    const auto schedule = [] (int priority)
-    {
+    const auto schedule = [] (int priority) {
         sched_param parameters {};
         parameters.sched_priority = priority;
         return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
@@ -363,8 +359,8 @@ void Engine::sliderEvent (int slider, int value)
 
     switch (slider)
     {
-        case 0:  midiIO.sendContController (channel, settings.slider0CC, value / divisor); break;
-        case 1:  midiIO.sendContController (channel, settings.slider1CC, value / divisor); break;
+        case 0: midiIO.sendContController (channel, settings.slider0CC, value / divisor); break;
+        case 1: midiIO.sendContController (channel, settings.slider1CC, value / divisor); break;
         default: throw std::invalid_argument ("Invalid slider");
     }
 }
@@ -380,10 +376,10 @@ void Engine::buttonVelocityEvent (int button, int velocity)
 
     switch (button)
     {
-        case 0:  settings.transposePeriods (-1); break;
-        case 1:  settings.transposePeriods (1); break;
-        case 2:  settings.transpose (-1); break;
-        case 3:  settings.transpose (1); break;
+        case 0: settings.transposePeriods (-1); break;
+        case 1: settings.transposePeriods (1); break;
+        case 2: settings.transpose (-1); break;
+        case 3: settings.transpose (1); break;
         default: throw std::invalid_argument ("Invalid button");
     }
 }

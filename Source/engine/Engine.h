@@ -54,9 +54,7 @@ namespace padloom
     Every way out (Disconnect, a lost controller, close) stops each note as it went out and returns
     the controllers to rest.
 */
-class Engine : public juce::Thread,
-                private juce::Thread::Listener,
-                private juce::AsyncUpdater
+class Engine : public juce::Thread, private juce::Thread::Listener, private juce::AsyncUpdater
 {
 public:
     // Hears, on the message thread, that the controller stopped answering. By then the run it
@@ -165,7 +163,7 @@ public:
     void transposeFromUi (int steps, int periods);
 
     // The controller, for tests that drive it pass by pass while the thread is not running.
-    Manta& device() noexcept    { return mantaDevice; }
+    Manta& device() noexcept { return mantaDevice; }
     // The pads held in the mono modes, oldest first, as the engine has them between two passes.
     juce::Array<int> heldPads();
 
@@ -176,10 +174,10 @@ private:
     public:
         explicit Device (Engine& engineToTell) : engine (engineToTell) {}
 
-        void padEvent (int, int, int pad, int value) override               { engine.padEvent (pad, value); }
-        void padVelocityEvent (int, int, int pad, int velocity) override    { engine.padVelocityEvent (pad, velocity); }
-        void sliderEvent (int slider, int value) override                   { engine.sliderEvent (slider, value); }
-        void buttonVelocityEvent (int button, int velocity) override        { engine.buttonVelocityEvent (button, velocity); }
+        void padEvent (int, int, int pad, int value) override { engine.padEvent (pad, value); }
+        void padVelocityEvent (int, int, int pad, int velocity) override { engine.padVelocityEvent (pad, velocity); }
+        void sliderEvent (int slider, int value) override { engine.sliderEvent (slider, value); }
+        void buttonVelocityEvent (int button, int velocity) override { engine.buttonVelocityEvent (button, velocity); }
 
     private:
         Engine& engine;
@@ -213,7 +211,7 @@ private:
     // (the channel or the count of multi channels changed while the tuning stayed).
     void selectTuningProgram();
 
-    using Channels = std::bitset<MidiIO::lastChannel + 1>;   // bit n: channel n, 1..16
+    using Channels = std::bitset<MidiIO::lastChannel + 1>; // bit n: channel n, 1..16
 
     // The channels a note that starts now goes out on, with the settings as they are, when the
     // synthesiser holds its tuning: none in the MPE mode, whose notes carry their own bends.
@@ -235,14 +233,14 @@ private:
     MpeChannels mpeChannels;
     PadExpression expression { settings, midiIO };
     NoteAllocator notes { settings, midiIO, perNoteChannels, mpeChannels, expression };
-    Tuning synthesiserTuning;   // what the main port's synthesisers were last told
-    Channels tuningProgramChannels;   // where every one of them was told to select its program
+    Tuning synthesiserTuning;       // what the main port's synthesisers were last told
+    Channels tuningProgramChannels; // where every one of them was told to select its program
     bool eventSeen = false;
     bool priorityReported = false;
-    bool runLost = false;   // the controller stopped answering while nobody had asked the run to end
+    bool runLost = false; // the controller stopped answering while nobody had asked the run to end
 
-    bool shutDown = false;  // message thread: no news of a loss from now on
-    std::vector<LossListener*> lossListeners;   // message thread only
+    bool shutDown = false;                    // message thread: no news of a loss from now on
+    std::vector<LossListener*> lossListeners; // message thread only
 
     JUCE_DECLARE_NON_COPYABLE (Engine)
 };

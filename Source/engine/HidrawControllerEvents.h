@@ -25,7 +25,7 @@ public:
 
     void setListener (Listener* listenerToUse) override;
     bool controllerPresent() override;
-    bool isWatching() const override    { return monitor != nullptr; }
+    bool isWatching() const override { return monitor != nullptr; }
 
 private:
     void eventsWaiting();

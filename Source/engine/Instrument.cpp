@@ -5,11 +5,9 @@
 namespace padloom
 {
 
-Instrument::Instrument (std::unique_ptr<ControllerEvents> controllerEvents)
-    : connection (engine, std::move (controllerEvents))
+Instrument::Instrument (std::unique_ptr<ControllerEvents> controllerEvents) : connection (engine, std::move (controllerEvents))
 {
-    controlInput.onSlotChosen = [this] (int slot)
-    {
+    controlInput.onSlotChosen = [this] (int slot) {
         const auto result = switchToSlot (slot);
 
         if (onSlotSwitched != nullptr)

@@ -20,10 +20,10 @@ namespace padloom
 struct SlotSwitch
 {
     int slot = 0;
-    juce::File file;          // juce::File() for an empty slot
+    juce::File file; // juce::File() for an empty slot
     PresetLoadResult load;
 
-    bool switched() const noexcept  { return load.outcome == PresetLoadResult::Outcome::loaded; }
+    bool switched() const noexcept { return load.outcome == PresetLoadResult::Outcome::loaded; }
     // "Preset slot 3: lead.manta", or why nothing changed.
     juce::String describe() const;
 };
@@ -70,21 +70,21 @@ public:
     void useStandardTuning();
     // Whether the presets loaded from now on leave the tuning as it is instead of playing their
     // own: the command line's tuning stays across program changes.
-    void keepTuningAcrossPresets (bool keep) noexcept   { tuningKept = keep; }
+    void keepTuningAcrossPresets (bool keep) noexcept { tuningKept = keep; }
 
     // The folder whose presets a program change picks (see PresetSlots); the user's
     // ~/.config/padloom/presets until another is chosen. Read again at each switch.
     static juce::File defaultPresetFolder();
-    void usePresetFolder (const juce::File& folder)     { presetFolder = folder; }
-    const juce::File& presetsFrom() const noexcept      { return presetFolder; }
-    PresetSlots presetSlots() const                     { return PresetSlots::scan (presetFolder); }
+    void usePresetFolder (const juce::File& folder) { presetFolder = folder; }
+    const juce::File& presetsFrom() const noexcept { return presetFolder; }
+    PresetSlots presetSlots() const { return PresetSlots::scan (presetFolder); }
 
     // Loads the slot's preset as loadPreset does, but every note stops first and a pad still held
     // sounds again only when touched again. An empty slot, or a file that is refused, changes
     // nothing.
     SlotSwitch switchToSlot (int slot);
     // The slot last switched to, 0 for none.
-    int currentSlot() const noexcept                    { return lastSlot; }
+    int currentSlot() const noexcept { return lastSlot; }
     // Told on the message thread of each switch that a program change asked for.
     std::function<void (const SlotSwitch&)> onSlotSwitched;
 

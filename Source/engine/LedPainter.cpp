@@ -6,10 +6,7 @@
 namespace padloom
 {
 
-LedPainter::LedPainter (MantaCommands& deviceToPaint)
-    : device (deviceToPaint)
-{
-}
+LedPainter::LedPainter (MantaCommands& deviceToPaint) : device (deviceToPaint) {}
 
 void LedPainter::paint (int request, LedMantaMode mode, const NoteLayout::PadTable& codes)
 {
@@ -17,9 +14,7 @@ void LedPainter::paint (int request, LedMantaMode mode, const NoteLayout::PadTab
 
     switch (mode)
     {
-        case LedMantaMode::redAndYellow:
-            paintPads (request, mode, codes);
-            break;
+        case LedMantaMode::redAndYellow: paintPads (request, mode, codes); break;
 
         case LedMantaMode::redOnly:
             paintPads (request, mode, codes);

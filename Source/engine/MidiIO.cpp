@@ -202,11 +202,10 @@ std::mutex& MidiIO::lockFor (Port port) noexcept
 
 namespace
 {
-    thread_local MidiIO::Batch* openBatch = nullptr;   // the calling thread's outermost batch
+    thread_local MidiIO::Batch* openBatch = nullptr; // the calling thread's outermost batch
 }
 
-MidiIO::Batch::Batch (MidiIO& midiToHold)
-    : midi (midiToHold), outermost (openBatch == nullptr)
+MidiIO::Batch::Batch (MidiIO& midiToHold) : midi (midiToHold), outermost (openBatch == nullptr)
 {
     if (outermost)
         openBatch = this;

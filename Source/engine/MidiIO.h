@@ -16,7 +16,11 @@ namespace padloom
 class MidiIO
 {
 public:
-    enum class Port { main, exp };
+    enum class Port
+    {
+        main,
+        exp
+    };
 
     static constexpr int lastChannel = 16;
 
@@ -80,8 +84,8 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
-    std::atomic<bool> useExpOut { false };   // controllers and channel pressure go to expOut
-    juce::AudioDeviceManager deviceManager;  // holds the main port as its default MIDI output only
+    std::atomic<bool> useExpOut { false };  // controllers and channel pressure go to expOut
+    juce::AudioDeviceManager deviceManager; // holds the main port as its default MIDI output only
     std::unique_ptr<juce::MidiOutput> mainOut;
     std::unique_ptr<juce::MidiOutput> expOut;
 
@@ -95,7 +99,7 @@ private:
     std::mutex mainLock;
     std::mutex expLock;
     std::vector<Listener*> listeners;
-    juce::String whyNoPort;   // written as the ports are made, on the message thread
+    juce::String whyNoPort; // written as the ports are made, on the message thread
 
     JUCE_DECLARE_NON_COPYABLE (MidiIO)
 };

@@ -5,10 +5,7 @@
 namespace padloom
 {
 
-MidiMonitor::MidiMonitor (MidiIO& midiToWatch)
-    : midi (midiToWatch)
-{
-}
+MidiMonitor::MidiMonitor (MidiIO& midiToWatch) : midi (midiToWatch) {}
 
 MidiMonitor::~MidiMonitor()
 {
@@ -79,8 +76,8 @@ juce::String MidiMonitor::describe (const Entry& entry)
     if (entry.size > kept)
         bytes << " ...";
 
-    return juce::String (entry.seconds, 3).paddedLeft (' ', 9) + "  " + juce::String (portNames[(int) entry.port]).paddedRight (' ', 12)
-         + "  " + words + "  " + bytes;
+    return juce::String (entry.seconds, 3).paddedLeft (' ', 9) + "  " + juce::String (portNames[(int) entry.port]).paddedRight (' ', 12) + "  " + words + "  "
+           + bytes;
 }
 
 } // namespace padloom

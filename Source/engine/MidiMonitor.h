@@ -23,7 +23,12 @@ namespace padloom
 class MidiMonitor : private MidiIO::Listener
 {
 public:
-    enum class Port { mainOut, expOut, in };
+    enum class Port
+    {
+        mainOut,
+        expOut,
+        in
+    };
 
     // A message as the queue carries it: the first bytes and the whole size (a system exclusive
     // message is shown by its start).
@@ -44,7 +49,7 @@ public:
 
     // Message thread: from now on every message is kept, or none.
     void setWatching (bool watch);
-    bool isWatching() const noexcept    { return watching.load (std::memory_order_relaxed); }
+    bool isWatching() const noexcept { return watching.load (std::memory_order_relaxed); }
 
     // A message that came in; from any thread, never waits.
     void received (const juce::MidiMessage& message);

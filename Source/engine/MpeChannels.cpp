@@ -19,8 +19,7 @@ ChannelAllocator::Choice MpeChannels::next (int memberCount, int note)
 {
     const int lastMember = managerChannel + std::clamp (memberCount, 1, maxMembers);
     const int key = keyOf (note);
-    const auto rank = [this, key] (int channel)
-    {
+    const auto rank = [this, key] (int channel) {
         const auto& m = members[(size_t) channel];
         const auto& sounding = m.notes[(size_t) key];
 

@@ -51,26 +51,26 @@ public:
     void releaseAll() override;
 
     // Notes sounding on a channel now.
-    int soundingOn (int channel) const noexcept     { return members[(std::size_t) channel].sounding; }
+    int soundingOn (int channel) const noexcept { return members[(std::size_t) channel].sounding; }
 
 private:
     static constexpr int keys = 128;
 
     struct KeyNote
     {
-        int pad = noPad;                // the pad whose note sounds the key on the member, or noPad
-        std::uint64_t startedAt = 0;    // the clock when it started
+        int pad = noPad;             // the pad whose note sounds the key on the member, or noPad
+        std::uint64_t startedAt = 0; // the clock when it started
     };
 
     struct Member
     {
         int sounding = 0;
         int lastKey = -1;
-        std::uint64_t releasedAt = 0;   // the clock when its last note stopped; 0 never sounded
+        std::uint64_t releasedAt = 0; // the clock when its last note stopped; 0 never sounded
         std::array<KeyNote, keys> notes {};
     };
 
-    static int keyOf (int note) noexcept    { return note & (keys - 1); }
+    static int keyOf (int note) noexcept { return note & (keys - 1); }
 
     std::array<Member, lastChannel + 1> members {};
     std::uint64_t clock = 0;

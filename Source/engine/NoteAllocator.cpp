@@ -13,13 +13,9 @@ namespace
     using Source = SoundingNote::Source;
 }
 
-NoteAllocator::NoteAllocator (const Settings& settingsToUse, MidiIO& midiToUse, ChannelAllocator& perNoteChannelsToUse,
-                              ChannelAllocator& mpeChannelsToUse, Listener& listenerToTell)
-    : settings (settingsToUse),
-      midi (midiToUse),
-      perNoteChannels (perNoteChannelsToUse),
-      mpeChannels (mpeChannelsToUse),
-      listener (listenerToTell)
+NoteAllocator::NoteAllocator (const Settings& settingsToUse, MidiIO& midiToUse, ChannelAllocator& perNoteChannelsToUse, ChannelAllocator& mpeChannelsToUse,
+                              Listener& listenerToTell)
+    : settings (settingsToUse), midi (midiToUse), perNoteChannels (perNoteChannelsToUse), mpeChannels (mpeChannelsToUse), listener (listenerToTell)
 {
 }
 
@@ -41,9 +37,7 @@ void NoteAllocator::press (int pad, int velocity)
 
     switch (settings.polyMono.load())
     {
-        case PolyMono::polyphonic:
-            start (note, pad, velocity);
-            break;
+        case PolyMono::polyphonic: start (note, pad, velocity); break;
 
         case PolyMono::monoLegato:
             start (note, pad, velocity);
@@ -65,9 +59,7 @@ void NoteAllocator::release (int pad, int lastReading)
 {
     switch (settings.polyMono.load())
     {
-        case PolyMono::polyphonic:
-            stop (pad);
-            break;
+        case PolyMono::polyphonic: stop (pad); break;
 
         case PolyMono::monoLegato:
             held.removeFirstMatchingValue (pad);
@@ -164,11 +156,11 @@ SoundingNote::Source NoteAllocator::sourceInMode() const noexcept
 {
     switch (settings.expressionMode.load())
     {
-        case Settings::ExpressionMode::controllerPerNote:   return Source::owned;
-        case Settings::ExpressionMode::mpe:                 return Source::mpeMember;
+        case Settings::ExpressionMode::controllerPerNote: return Source::owned;
+        case Settings::ExpressionMode::mpe: return Source::mpeMember;
         case Settings::ExpressionMode::polyAftertouch:
         case Settings::ExpressionMode::oneController:
-        case Settings::ExpressionMode::expressionOff:       break;
+        case Settings::ExpressionMode::expressionOff: break;
     }
 
     return Source::base;

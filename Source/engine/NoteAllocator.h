@@ -17,13 +17,18 @@ struct SoundingNote
 {
     // Where the channel came from: the base channel, the per-note controller mode's rotation (the
     // note owns the channel), or the MPE zone (a member channel, which notes may share).
-    enum class Source { base, owned, mpeMember };
+    enum class Source
+    {
+        base,
+        owned,
+        mpeMember
+    };
 
     int note = 0;
     int channel = 0;
     Source source = Source::base;
 
-    bool ownsChannel() const noexcept    { return source != Source::base; }
+    bool ownsChannel() const noexcept { return source != Source::base; }
 };
 
 /*
@@ -71,8 +76,7 @@ public:
         virtual void memberNoteStopping (int pad, int channel) = 0;
     };
 
-    NoteAllocator (const Settings& settings, MidiIO& midi, ChannelAllocator& perNoteChannels,
-                   ChannelAllocator& mpeChannels, Listener& listener);
+    NoteAllocator (const Settings& settings, MidiIO& midi, ChannelAllocator& perNoteChannels, ChannelAllocator& mpeChannels, Listener& listener);
 
     // The fast velocity mode: a pad's first reading starts its note, with the velocity of its
     // level, and its return to 0 stops it; a pad that stays down changes no note. previous: the
@@ -91,15 +95,15 @@ public:
     void stopAll();
     // Call it when the poly/mono mode changes.
     void clearHeldPads();
-    void acceptNewNotes (bool accept) noexcept                 { acceptingNotes = accept; }
+    void acceptNewNotes (bool accept) noexcept { acceptingNotes = accept; }
 
-    const SoundingNote& noteOf (int pad) const noexcept        { return notes[(size_t) pad]; }
-    bool isSounding (int pad) const noexcept                   { return noteOf (pad).channel != 0; }
+    const SoundingNote& noteOf (int pad) const noexcept { return notes[(size_t) pad]; }
+    bool isSounding (int pad) const noexcept { return noteOf (pad).channel != 0; }
     // The pad whose note started last, 0 before any.
-    int lastStartedPad() const noexcept                        { return lastPad; }
-    const juce::Array<int>& heldPads() const noexcept          { return held; }
+    int lastStartedPad() const noexcept { return lastPad; }
+    const juce::Array<int>& heldPads() const noexcept { return held; }
     // Bit n: a note has gone out on channel n (1..16) since the allocator was made.
-    const std::bitset<MidiIO::lastChannel + 1>& channelsPlayed() const noexcept    { return played; }
+    const std::bitset<MidiIO::lastChannel + 1>& channelsPlayed() const noexcept { return played; }
 
 private:
     void touchedOrLifted (int pad, int previous, int value);

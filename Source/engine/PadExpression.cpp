@@ -12,10 +12,7 @@ namespace
     using ExpressionMode = Settings::ExpressionMode;
 }
 
-PadExpression::PadExpression (const Settings& settingsToUse, MidiIO& midiToUse)
-    : settings (settingsToUse), midi (midiToUse)
-{
-}
+PadExpression::PadExpression (const Settings& settingsToUse, MidiIO& midiToUse) : settings (settingsToUse), midi (midiToUse) {}
 
 // The reading is stored last: the largest reading and the level both count it in place.
 void PadExpression::padMoved (int pad, int value, const NoteAllocator& notes)
@@ -168,8 +165,7 @@ void PadExpression::send (int pad, int value, float level, int maximum, const No
             }
             break;
 
-        case ExpressionMode::expressionOff:
-            break;
+        case ExpressionMode::expressionOff: break;
     }
 }
 

@@ -49,8 +49,8 @@ public:
     // A pad's new reading, whose level goes out to the notes that notes sounds.
     void padMoved (int pad, int value, const NoteAllocator& notes);
 
-    int reading (int pad) const noexcept    { return readings[(size_t) pad]; }
-    int maximum() const noexcept            { return largest.value; }
+    int reading (int pad) const noexcept { return readings[(size_t) pad]; }
+    int maximum() const noexcept { return largest.value; }
 
     void returnControllersToRest();
     // Lets every pad's next level go out, however close to the last one it is.
@@ -81,8 +81,8 @@ private:
 
     std::array<int, NoteLayout::PadTable::size> readings {};
     std::array<int, NoteLayout::PadTable::size> lastSent {};
-    std::array<bool, MidiIO::lastChannel + 1> controllerAwayFromRest {};   // by channel 1..16
-    PadMaximum largest;   // of readings, kept as each reading is stored
+    std::array<bool, MidiIO::lastChannel + 1> controllerAwayFromRest {}; // by channel 1..16
+    PadMaximum largest;                                                  // of readings, kept as each reading is stored
 };
 
 } // namespace padloom

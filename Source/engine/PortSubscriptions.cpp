@@ -11,8 +11,7 @@
 namespace padloom
 {
 
-PortSubscriptions::PortSubscriptions (const juce::String& portIdentifier, std::function<void()> onSubscribed)
-    : subscribed (std::move (onSubscribed))
+PortSubscriptions::PortSubscriptions (const juce::String& portIdentifier, std::function<void()> onSubscribed) : subscribed (std::move (onSubscribed))
 {
     if (! portIdentifier.containsChar ('-'))
         return;
@@ -27,8 +26,8 @@ PortSubscriptions::PortSubscriptions (const juce::String& portIdentifier, std::f
     }
 
     snd_seq_set_client_name (sequencer, "Padloom announcements");
-    const int port = snd_seq_create_simple_port (sequencer, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-                                                 SND_SEQ_PORT_TYPE_APPLICATION);
+    const int port =
+        snd_seq_create_simple_port (sequencer, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, SND_SEQ_PORT_TYPE_APPLICATION);
     pollfd descriptors[1] {};
 
     if (port < 0 || snd_seq_connect_from (sequencer, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0

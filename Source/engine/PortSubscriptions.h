@@ -26,7 +26,7 @@ public:
     PortSubscriptions (const juce::String& portIdentifier, std::function<void()> onSubscribed);
     ~PortSubscriptions();
 
-    bool isListening() const noexcept    { return sequencer != nullptr; }
+    bool isListening() const noexcept { return sequencer != nullptr; }
 
 private:
     void announcementsWaiting();

@@ -27,7 +27,7 @@ public:
     void releaseAll() override;
 
 private:
-    std::array<int, lastChannel + 1> owner;   // the pad holding each channel 1..16, or noPad
+    std::array<int, lastChannel + 1> owner; // the pad holding each channel 1..16, or noPad
     int lastHandedOut = 1;
 };
 

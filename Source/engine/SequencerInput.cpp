@@ -75,8 +75,7 @@ std::optional<juce::MidiMessage> SequencerInput::channelMessageOf (const snd_seq
             return juce::MidiMessage (0xe0 | control.channel, bend & 127, bend >> 7);
         }
 
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -98,10 +97,10 @@ std::unique_ptr<SequencerInput> SequencerInput::open (const juce::String& name, 
     Handle handle (opened);
     snd_seq_set_client_name (handle.get(), name.toRawUTF8());
 
-    if (snd_seq_set_client_pool_input (handle.get(), inputPoolCells) < 0
-        || snd_seq_set_input_buffer_size (handle.get(), readBufferBytes) < 0
+    if (snd_seq_set_client_pool_input (handle.get(), inputPoolCells) < 0 || snd_seq_set_input_buffer_size (handle.get(), readBufferBytes) < 0
         || snd_seq_create_simple_port (handle.get(), name.toRawUTF8(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION) < 0)
+                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION)
+               < 0)
     {
         whyNot = "the ALSA sequencer refused to create the port " + name;
         return {};
@@ -145,8 +144,7 @@ void SequencerInput::run()
     std::vector<pollfd> descriptors ((size_t) std::max (0, sequencerCount) + 1);
     descriptors[0] = { wake, POLLIN, 0 };
 
-    if (sequencerCount <= 0
-        || snd_seq_poll_descriptors (sequencer.get(), descriptors.data() + 1, (unsigned int) sequencerCount, POLLIN) != sequencerCount)
+    if (sequencerCount <= 0 || snd_seq_poll_descriptors (sequencer.get(), descriptors.data() + 1, (unsigned int) sequencerCount, POLLIN) != sequencerCount)
     {
         padloom::error ("MantaIn takes no input: the sequencer gave no descriptor to wait on");
         return;

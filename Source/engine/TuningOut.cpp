@@ -11,7 +11,7 @@ namespace
 {
     constexpr int bendCentre = 8192;
     constexpr int fractionSteps = 16384;
-    constexpr int tuningProgramChange = 3, tuningBankSelect = 4;   // registered parameters
+    constexpr int tuningProgramChange = 3, tuningBankSelect = 4; // registered parameters
 
     // A pitch is a semitone and its fraction counted as one number: below note 0 it is 00 00 00,
     // and at the top it stops one step short of 7F 7F 7F, which means "no change". Clamped after

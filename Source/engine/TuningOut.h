@@ -42,8 +42,8 @@ namespace TuningOut
 
     struct BentNote
     {
-        int note;   // what the note on names
-        int bend;   // 0..16383, 8192 the centre
+        int note; // what the note on names
+        int bend; // 0..16383, 8192 the centre
     };
 
     // The note on and the bend for a note of the tuning; nothing for an unmapped note. In the

@@ -14,12 +14,9 @@ public:
 
     // fullScale: the entry value that means level 1, drawn at the top of a graph. lastLiveEntry:
     // the highest entry that the curve keeps; larger pad values read that entry.
-    CurveTable (float fullScale, int lastLiveEntry) noexcept
-        : unitsAtFullScale (fullScale), levelPerUnit (1.0f / fullScale), lastLiveEntry (lastLiveEntry)
-    {
-    }
+    CurveTable (float fullScale, int lastLiveEntry) noexcept : unitsAtFullScale (fullScale), levelPerUnit (1.0f / fullScale), lastLiveEntry (lastLiveEntry) {}
 
-    float fullScale() const noexcept    { return unitsAtFullScale; }
+    float fullScale() const noexcept { return unitsAtFullScale; }
 
     // A pad value outside the table reads its nearest live entry (pad values reach 255), and a
     // level is held within 0..1 so that no stored value can make the 7-bit output wrap.
@@ -31,7 +28,7 @@ public:
         if (level > 1.0f)
             return 1.0f;
 
-        return level >= 0.0f ? level : 0.0f;   // NaN reads as 0
+        return level >= 0.0f ? level : 0.0f; // NaN reads as 0
     }
 
 private:

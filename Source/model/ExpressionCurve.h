@@ -16,16 +16,13 @@ class ExpressionCurve : public juce::ChangeBroadcaster
 {
 public:
     virtual void reset() = 0;
-    virtual void flip() = 0;    // mirrors the curve left to right
-    virtual void invert() = 0;  // mirrors it top to bottom
+    virtual void flip() = 0;   // mirrors the curve left to right
+    virtual void invert() = 0; // mirrors it top to bottom
 
-    const CurveTable& table() const noexcept    { return graphMap; }
+    const CurveTable& table() const noexcept { return graphMap; }
 
 protected:
-    ExpressionCurve (float fullScale, int lastLiveEntry) noexcept
-        : graphMap (fullScale, lastLiveEntry)
-    {
-    }
+    ExpressionCurve (float fullScale, int lastLiveEntry) noexcept : graphMap (fullScale, lastLiveEntry) {}
 
     CurveTable graphMap;
 

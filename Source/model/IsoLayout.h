@@ -10,7 +10,7 @@ namespace padloom
 class IsoLayout : public NoteLayout
 {
 public:
-    PadTable& noteTable() noexcept override     { return isoNote; }
+    PadTable& noteTable() noexcept override { return isoNote; }
 
     // Recomputes isoNote from isoBaseNote and the two intervals, then refreshes. Notes are not
     // clamped: they span NoteLayout::lowestNote..highestNote.
@@ -21,9 +21,9 @@ public:
     void setUpRight (int interval);
     void setIntervals (int upLeftInterval, int upRightInterval);
 
-    int upLeft = 5;     // steps of the tuning to the upper-left neighbour
-    int upRight = 7;    // steps of the tuning to the upper-right neighbour
-    PadTable isoNote;   // all 0 until fillIsoNoteMap; a loaded table stays as loaded until then
+    int upLeft = 5;   // steps of the tuning to the upper-left neighbour
+    int upRight = 7;  // steps of the tuning to the upper-right neighbour
+    PadTable isoNote; // all 0 until fillIsoNoteMap; a loaded table stays as loaded until then
     int isoBaseNote = 30;
 };
 

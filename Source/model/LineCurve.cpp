@@ -25,8 +25,7 @@ namespace
     }
 }
 
-LineCurve::LineCurve()
-    : ExpressionCurve (1.0f, CurveTable::lastPadValue)
+LineCurve::LineCurve() : ExpressionCurve (1.0f, CurveTable::lastPadValue)
 {
     reset();
 }

@@ -16,8 +16,8 @@ class LineCurve : public ExpressionCurve
 public:
     struct Node
     {
-        float x = 0.0f;   // input, pad value 0..210
-        float y = 0.0f;   // level 0..1
+        float x = 0.0f; // input, pad value 0..210
+        float y = 0.0f; // level 0..1
     };
 
     static constexpr int minNodes = 2;
@@ -30,8 +30,8 @@ public:
     // Five nodes on the diagonal and the matching table.
     LineCurve();
 
-    int numNodes() const noexcept                   { return nodeCount; }
-    const NodeSlots& nodeArray() const noexcept     { return slots; }
+    int numNodes() const noexcept { return nodeCount; }
+    const NodeSlots& nodeArray() const noexcept { return slots; }
 
     // Replaces every slot and the count (held within 2..10). The table follows at the next
     // recalcGraphMap, as after a preset load.

@@ -6,8 +6,7 @@
 namespace padloom
 {
 
-MapperCurve::MapperCurve()
-    : ExpressionCurve (fullScale, lastEntry)
+MapperCurve::MapperCurve() : ExpressionCurve (fullScale, lastEntry)
 {
     reset();
 }

@@ -23,7 +23,7 @@ public:
     void invert() override;
 
     // Entry by entry, as presets hold the table; an index outside 0..209 is held at that end.
-    float operator[] (int index) const noexcept     { return graphMap[liveIndex (index)]; }
+    float operator[] (int index) const noexcept { return graphMap[liveIndex (index)]; }
     void set (int index, float value);
 
     // A straight line from the value entry from holds to value at entry to, in either direction.
@@ -32,7 +32,7 @@ public:
     void drawLine (int from, int to, float value);
 
 private:
-    static int liveIndex (int index) noexcept       { return juce::jlimit (0, lastEntry, index); }
+    static int liveIndex (int index) noexcept { return juce::jlimit (0, lastEntry, index); }
 
     JUCE_DECLARE_NON_COPYABLE (MapperCurve)
 };

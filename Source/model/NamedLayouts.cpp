@@ -19,11 +19,11 @@ std::vector<NamedLayouts::Layout> NamedLayouts::forSteps (int steps, int fifth)
     const int chromaticSemitone = 7 * fifth - 4 * steps;
 
     return {
-        { "Wicki-Hayden", fourth, fifth },                                 // whole tones along a row
+        { "Wicki-Hayden", fourth, fifth }, // whole tones along a row
         { "Harmonic table", minorThird, majorThird },
-        { "Janko", -diatonicSemitone, diatonicSemitone },                  // rows a semitone apart
+        { "Janko", -diatonicSemitone, diatonicSemitone }, // rows a semitone apart
         { "Bosanquet-Wilson", -chromaticSemitone, diatonicSemitone },
-        { "Fourths", fourth - diatonicSemitone, fourth },                   // rows a fourth apart, as strings
+        { "Fourths", fourth - diatonicSemitone, fourth }, // rows a fourth apart, as strings
     };
 }
 

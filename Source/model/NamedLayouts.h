@@ -28,7 +28,10 @@ namespace NamedLayouts
     // Wicki-Hayden, the harmonic table, Janko, Bosanquet-Wilson and fourths, in that order; for a
     // scale that is no equal division, from the degree that stands for its fifth.
     std::vector<Layout> forSteps (int steps, int fifth);
-    inline std::vector<Layout> forSteps (int steps)     { return forSteps (steps, fifthOf (steps)); }
+    inline std::vector<Layout> forSteps (int steps)
+    {
+        return forSteps (steps, fifthOf (steps));
+    }
 }
 
 } // namespace padloom

@@ -41,11 +41,11 @@ void NoteLayout::clearLEDs()
 {
     switch (settingMode.load())
     {
-        case LedSettingMode::byPitchClass:  pitchClassLedArray.fill (0); break;
-        case LedSettingMode::byPad:         padLedArray.fill (0); break;
-        case LedSettingMode::byMidiNote:    midiNoteLedArray.fill (0); break;
+        case LedSettingMode::byPitchClass: pitchClassLedArray.fill (0); break;
+        case LedSettingMode::byPad: padLedArray.fill (0); break;
+        case LedSettingMode::byMidiNote: midiNoteLedArray.fill (0); break;
         case LedSettingMode::byScale:
-        case LedSettingMode::fromMidiIn:    break;
+        case LedSettingMode::fromMidiIn: break;
     }
 
     refresh();
@@ -75,8 +75,7 @@ void NoteLayout::advanceLedOfPad (int pad)
             break;
 
         case LedSettingMode::byScale:
-        case LedSettingMode::fromMidiIn:
-            break;
+        case LedSettingMode::fromMidiIn: break;
     }
 }
 
@@ -110,8 +109,7 @@ void NoteLayout::resolveAndPost (int request)
 {
     Settings::combineLedRequests (pendingLedRequest, request);
 
-    resolving.run ([this]
-    {
+    resolving.run ([this] {
         const int requested = pendingLedRequest.exchange (Settings::noRefresh);
         resolve();
 
@@ -126,11 +124,11 @@ void NoteLayout::resolve()
 {
     switch (settingMode.load())
     {
-        case LedSettingMode::byPitchClass:  setByPitchClass(); break;
-        case LedSettingMode::byPad:         resolvedLedArray.copyFrom (padLedArray); break;
-        case LedSettingMode::byMidiNote:    setByMidiNote(); break;
-        case LedSettingMode::byScale:       setByNoteColours (scaleColours); break;
-        case LedSettingMode::fromMidiIn:    setByNoteColours (midiInColours); break;
+        case LedSettingMode::byPitchClass: setByPitchClass(); break;
+        case LedSettingMode::byPad: resolvedLedArray.copyFrom (padLedArray); break;
+        case LedSettingMode::byMidiNote: setByMidiNote(); break;
+        case LedSettingMode::byScale: setByNoteColours (scaleColours); break;
+        case LedSettingMode::fromMidiIn: setByNoteColours (midiInColours); break;
     }
 }
 

@@ -12,15 +12,22 @@ namespace padloom
 
 // Which of a layout's LED tables drives its resolved LEDs; by scale the settings' scale colours
 // each note, from MIDI in the notes the control input lit. The numbers are the preset file's.
-enum class LedSettingMode { byPitchClass = 1, byPad = 2, byMidiNote = 3, byScale = 4, fromMidiIn = 5 };
+enum class LedSettingMode
+{
+    byPitchClass = 1,
+    byPad = 2,
+    byMidiNote = 3,
+    byScale = 4,
+    fromMidiIn = 5
+};
 
 // How the engine presents a layout's resolved LEDs on the controller. The numbers are the preset
 // file's.
 enum class LedMantaMode
 {
     redAndYellow = 0,
-    redOnly = 1,              // yellow is left to the controller, which lights a touched pad
-    yellowOnTouchOnly = 2     // every LED off; the controller lights a touched pad yellow
+    redOnly = 1,          // yellow is left to the controller, which lights a touched pad
+    yellowOnTouchOnly = 2 // every LED off; the controller lights a touched pad yellow
 };
 
 /*
@@ -55,7 +62,14 @@ public:
     using NoteColours = SharedTable<int, 128>;
 
     // Which LED tables a copy takes, in the order the main panel offers them.
-    enum class LedTables { none, pitchClass, pad, midiNote, all };
+    enum class LedTables
+    {
+        none,
+        pitchClass,
+        pad,
+        midiNote,
+        all
+    };
 
     // The layout's note per pad (isoNote or arbNote).
     virtual PadTable& noteTable() noexcept = 0;
@@ -94,8 +108,8 @@ public:
 
     PadTable resolvedLedArray;
     PadTable padLedArray;
-    SharedTable<int, 14> pitchClassLedArray { 2, 0, 0, 2, 0, 0, 1, 1 };   // A and C red, Eb and E yellow
-    SharedTable<int, 130> midiNoteLedArray;                               // 0..127 the notes, two spares
+    SharedTable<int, 14> pitchClassLedArray { 2, 0, 0, 2, 0, 0, 1, 1 }; // A and C red, Eb and E yellow
+    SharedTable<int, 130> midiNoteLedArray;                             // 0..127 the notes, two spares
     SharedValue<LedSettingMode> settingMode { LedSettingMode::byPitchClass };
     SharedValue<LedMantaMode> ledMantaMode { LedMantaMode::redAndYellow };
 
@@ -119,7 +133,7 @@ private:
     void setByNoteColours (const NoteColours* colours);
 
     SerialJob resolving;
-    SharedValue<int> pendingLedRequest { -1 };   // combined requests not yet taken by a resolution
+    SharedValue<int> pendingLedRequest { -1 }; // combined requests not yet taken by a resolution
 };
 
 } // namespace padloom

@@ -50,8 +50,7 @@ namespace
     // keys spare a search of JUCE's string pool per entry, which was most of a preset load.
     const juce::Identifier& entryKey (int index)
     {
-        static const auto keys = []
-        {
+        static const auto keys = [] {
             std::array<juce::Identifier, (size_t) savedMapperEntries> made;
 
             for (size_t i = 0; i < made.size(); ++i)
@@ -70,12 +69,21 @@ namespace
     }
 
     // Entries are written in the types the format names: ints, and floats widened to double.
-    juce::var savedForm (int value)     { return value; }
-    juce::var savedForm (float value)   { return (double) value; }
+    juce::var savedForm (int value)
+    {
+        return value;
+    }
+    juce::var savedForm (float value)
+    {
+        return (double) value;
+    }
 
     // A setting that takes one of a set is saved as its number.
     template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
-    juce::var savedForm (Enum value)    { return static_cast<int> (value); }
+    juce::var savedForm (Enum value)
+    {
+        return static_cast<int> (value);
+    }
 
     template <typename Table>
     juce::ValueTree tableTree (const char* name, const Table& table, int count)
@@ -118,7 +126,7 @@ namespace
     template <int low, int high>
     bool within (double value)
     {
-        return value >= low && value <= high;   // NaN fails
+        return value >= low && value <= high; // NaN fails
     }
 
     template <typename T, size_t N>
@@ -127,9 +135,18 @@ namespace
         return std::find (values.begin(), values.end(), value) != values.end();
     }
 
-    bool isSliderController (double value)  { return isOneOf (Settings::sliderControllers, (int) value); }
-    bool isPadController (double value)     { return isOneOf (Settings::padControllers, (int) value); }
-    bool isThinStep (double value)          { return isOneOf (Settings::thinSteps, (float) value); }
+    bool isSliderController (double value)
+    {
+        return isOneOf (Settings::sliderControllers, (int) value);
+    }
+    bool isPadController (double value)
+    {
+        return isOneOf (Settings::padControllers, (int) value);
+    }
+    bool isThinStep (double value)
+    {
+        return isOneOf (Settings::thinSteps, (float) value);
+    }
 
     constexpr Accepts ledCode = within<0, 2>;
     constexpr Accepts ledMantaMode = within<0, 2>;
@@ -156,7 +173,7 @@ namespace
 
     bool isNear (float input, float end) noexcept
     {
-        return std::abs (input - end) <= endInputTolerance;   // NaN fails
+        return std::abs (input - end) <= endInputTolerance; // NaN fails
     }
 
     // Makes the list one the line graph accepts (2..10 nodes from input 0 to input 210, inputs in
@@ -205,32 +222,17 @@ namespace
     class ScreenedReader
     {
     public:
-        ScreenedReader (const juce::ValueTree& presetToRead, const juce::ValueTree& initialValues)
-            : preset (presetToRead), initial (initialValues)
-        {
-        }
+        ScreenedReader (const juce::ValueTree& presetToRead, const juce::ValueTree& initialValues) : preset (presetToRead), initial (initialValues) {}
 
-        bool boolean (const char* key) const
-        {
-            return (bool) preset[key];
-        }
+        bool boolean (const char* key) const { return (bool) preset[key]; }
 
-        int integer (const char* key, Accepts accepts)
-        {
-            return value<int> (nullptr, key, accepts);
-        }
+        int integer (const char* key, Accepts accepts) { return value<int> (nullptr, key, accepts); }
 
         // A setting that presets saved before it existed do not have: such a file takes the
         // initial value, as it was made with, and nothing counts as reset.
-        int laterInteger (const char* key, Accepts accepts)
-        {
-            return preset.hasProperty (key) ? integer (key, accepts) : (int) initial[key];
-        }
+        int laterInteger (const char* key, Accepts accepts) { return preset.hasProperty (key) ? integer (key, accepts) : (int) initial[key]; }
 
-        float real (const char* key, Accepts accepts)
-        {
-            return value<float> (nullptr, key, accepts);
-        }
+        float real (const char* key, Accepts accepts) { return value<float> (nullptr, key, accepts); }
 
         // A setting that takes one of a set: its number, screened, becomes the choice.
         template <typename Enum>
@@ -272,8 +274,8 @@ namespace
             if (! child.isValid())
                 return {};
 
-            const Tuning::Files files { child[scaleNameKey].toString(), child[scaleTextKey].toString(),
-                                        child[mapNameKey].toString(), child[mapTextKey].toString() };
+            const Tuning::Files files { child[scaleNameKey].toString(), child[scaleTextKey].toString(), child[mapNameKey].toString(),
+                                        child[mapTextKey].toString() };
             juce::String error;
 
             if (auto read = Tuning::fromFiles (files, error))
@@ -284,10 +286,7 @@ namespace
         }
 
         // A value read some other way, screened as if it stood under that child and key.
-        int integer (int read, const char* child, const juce::Identifier& key, Accepts accepts)
-        {
-            return screened (read, child, key, accepts);
-        }
+        int integer (int read, const char* child, const juce::Identifier& key, Accepts accepts) { return screened (read, child, key, accepts); }
 
         int valuesReset = 0;
 
@@ -303,8 +302,7 @@ namespace
             list.count = (int) valueIn (tree, nodesKey, numNodesKey);
 
             for (int slot = 0; slot < LineCurve::maxNodes; ++slot)
-                list.nodes[(size_t) slot] = { (float) valueIn (tree, nodesKey, nodeKey ("x", slot)),
-                                              (float) valueIn (tree, nodesKey, nodeKey ("y", slot)) };
+                list.nodes[(size_t) slot] = { (float) valueIn (tree, nodesKey, nodeKey ("x", slot)), (float) valueIn (tree, nodesKey, nodeKey ("y", slot)) };
 
             return list;
         }
@@ -341,14 +339,13 @@ namespace
     void readLayoutTables (ScreenedReader& read, const LayoutKeys& keys, NoteLayout& layout)
     {
         auto& notes = layout.noteTable();
-        read.table (keys.notes, notes, notes.size, layoutNote);   // notes outside 0..127 are legal here
+        read.table (keys.notes, notes, notes.size, layoutNote); // notes outside 0..127 are legal here
         read.table (keys.padLeds, layout.padLedArray, layout.padLedArray.size, ledCode);
         read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
         read.table (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes, ledCode);
     }
 
-    std::unique_ptr<juce::XmlElement> nothingLoaded (PresetLoadResult& result, PresetLoadResult::Outcome outcome,
-                                                     const juce::String& reason = {})
+    std::unique_ptr<juce::XmlElement> nothingLoaded (PresetLoadResult& result, PresetLoadResult::Outcome outcome, const juce::String& reason = {})
     {
         result.outcome = outcome;
         result.reason = reason;
@@ -371,19 +368,18 @@ juce::String PresetLoadResult::describe() const
 
     switch (outcome)
     {
-        case Outcome::unreadable:   return "Could not read " + name + "; nothing was loaded";
-        case Outcome::notXml:       return name + " is not an XML file; nothing was loaded";
-        case Outcome::notPreset:    return name + " is not a Padloom preset; nothing was loaded";
-        case Outcome::refused:      return name + ": not a Padloom preset: " + reason + "; nothing was loaded";
-        case Outcome::cancelled:    return {};
-        case Outcome::loaded:       break;
+        case Outcome::unreadable: return "Could not read " + name + "; nothing was loaded";
+        case Outcome::notXml: return name + " is not an XML file; nothing was loaded";
+        case Outcome::notPreset: return name + " is not a Padloom preset; nothing was loaded";
+        case Outcome::refused: return name + ": not a Padloom preset: " + reason + "; nothing was loaded";
+        case Outcome::cancelled: return {};
+        case Outcome::loaded: break;
     }
 
     if (valuesReset == 0)
         return {};
 
-    return "Preset loaded; " + juce::String (valuesReset) + (valuesReset == 1 ? " value was" : " values were")
-         + " out of range and reset to the default";
+    return "Preset loaded; " + juce::String (valuesReset) + (valuesReset == 1 ? " value was" : " values were") + " out of range and reset to the default";
 }
 
 //==================================================================================================
@@ -395,10 +391,7 @@ juce::ValueTree PresetFile::fromModel (const Settings& model)
     const auto& arb = model.freeLayout;
     juce::ValueTree root (rootType);
 
-    const auto set = [&root] (const char* key, const juce::var& value)
-    {
-        root.setProperty (key, value, nullptr);
-    };
+    const auto set = [&root] (const char* key, const juce::var& value) { root.setProperty (key, value, nullptr); };
 
     set ("fastVel", model.fastVel.load());
     set ("channel", model.channel.load());
@@ -456,14 +449,10 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
     switch (read.outcome)
     {
         case RegularFile::Outcome::missing:
-        case RegularFile::Outcome::unreadable:
-            return nothingLoaded (result, Outcome::unreadable);
-        case RegularFile::Outcome::notRegular:
-            return nothingLoaded (result, Outcome::refused, read.whatItIs);
-        case RegularFile::Outcome::tooLarge:
-            return nothingLoaded (result, Outcome::refused, "larger than " + juce::String (PresetText::maxMebibytes) + " MiB");
-        case RegularFile::Outcome::read:
-            break;
+        case RegularFile::Outcome::unreadable: return nothingLoaded (result, Outcome::unreadable);
+        case RegularFile::Outcome::notRegular: return nothingLoaded (result, Outcome::refused, read.whatItIs);
+        case RegularFile::Outcome::tooLarge: return nothingLoaded (result, Outcome::refused, "larger than " + juce::String (PresetText::maxMebibytes) + " MiB");
+        case RegularFile::Outcome::read: break;
     }
 
     const auto decoded = juce::String::createStringFromData (read.bytes.getData(), (int) read.bytes.getSize());
@@ -475,10 +464,8 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
             return nothingLoaded (result, Outcome::refused, "it declares a document type or entities, which presets never do");
         case PresetText::Verdict::tooDeep:
             return nothingLoaded (result, Outcome::refused, "elements nested deeper than " + juce::String (PresetText::maxDepth) + " levels");
-        case PresetText::Verdict::malformed:
-            return nothingLoaded (result, Outcome::notXml);
-        case PresetText::Verdict::parsable:
-            break;
+        case PresetText::Verdict::malformed: return nothingLoaded (result, Outcome::notXml);
+        case PresetText::Verdict::parsable: break;
     }
 
     auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
@@ -560,7 +547,7 @@ int PresetFile::olderIntoModel (const juce::XmlElement& root, const juce::ValueT
     {
         for (int pad = 0; pad < iso.isoNote.size; ++pad)
         {
-            const auto& text = notes->getAttributeValue (pad);   // empty past the last attribute
+            const auto& text = notes->getAttributeValue (pad); // empty past the last attribute
             padloom::trace ("isoNoteEl = ", text);
             iso.isoNote.set (pad, read.integer (text.getIntValue(), isoKeys.notes, entryKey (pad), layoutNote));
         }

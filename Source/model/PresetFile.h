@@ -15,7 +15,12 @@ class Settings;
 // What became of a save, and what the user is told about it.
 struct PresetSaveResult
 {
-    enum class Outcome { saved, cancelled, failed };
+    enum class Outcome
+    {
+        saved,
+        cancelled,
+        failed
+    };
 
     Outcome outcome = Outcome::cancelled;
     juce::File file;
@@ -28,12 +33,20 @@ struct PresetSaveResult
 struct PresetLoadResult
 {
     // refused: the text never reached the XML parser, for the reason given.
-    enum class Outcome { loaded, cancelled, unreadable, notXml, notPreset, refused };
+    enum class Outcome
+    {
+        loaded,
+        cancelled,
+        unreadable,
+        notXml,
+        notPreset,
+        refused
+    };
 
     Outcome outcome = Outcome::cancelled;
     juce::File file;
-    int valuesReset = 0;   // values outside their member's range, replaced by its initial value
-    juce::String reason;   // why it was refused
+    int valuesReset = 0; // values outside their member's range, replaced by its initial value
+    juce::String reason; // why it was refused
 
     // The status line's text: why nothing was loaded, or how many values were reset; empty when
     // the load was cancelled or went through untouched.
@@ -70,8 +83,8 @@ namespace PresetFile
     struct Prepared
     {
         juce::ValueTree preset;
-        std::optional<Tuning> tuning;   // nothing: the model keeps the tuning it has
-        int valuesReset = 0;            // the tuning, when its text no longer makes one
+        std::optional<Tuning> tuning; // nothing: the model keeps the tuning it has
+        int valuesReset = 0;          // the tuning, when its text no longer makes one
     };
 
     // Any thread. keepTuning: the preset's tuning is neither read nor played, and the model's stays.

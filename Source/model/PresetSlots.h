@@ -27,12 +27,12 @@ public:
     // The folder's presets as they are now; an empty or missing folder has none.
     static PresetSlots scan (const juce::File& folder);
 
-    static int slotOf (int bank, int program) noexcept     { return bank * 128 + program + 1; }
+    static int slotOf (int bank, int program) noexcept { return bank * 128 + program + 1; }
 
     // The file of a slot; juce::File() for an empty one.
     juce::File fileOf (int slot) const;
-    const std::map<int, juce::File>& all() const noexcept   { return slots; }
-    bool isEmpty() const noexcept                           { return slots.empty(); }
+    const std::map<int, juce::File>& all() const noexcept { return slots; }
+    bool isEmpty() const noexcept { return slots.empty(); }
 
 private:
     std::map<int, juce::File> slots;

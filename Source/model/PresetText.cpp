@@ -14,10 +14,22 @@ namespace
 
     // ASCII only, whatever the locale: the markup is ASCII, and the parser's names and white
     // space beyond it are no preset's.
-    char upperCase (char c)     { return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c; }
-    bool isDigit (char c)       { return c >= '0' && c <= '9'; }
-    bool isHexDigit (char c)    { return isDigit (c) || (upperCase (c) >= 'A' && upperCase (c) <= 'F'); }
-    bool isSpace (char c)       { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    char upperCase (char c)
+    {
+        return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c;
+    }
+    bool isDigit (char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+    bool isHexDigit (char c)
+    {
+        return isDigit (c) || (upperCase (c) >= 'A' && upperCase (c) <= 'F');
+    }
+    bool isSpace (char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
 
     bool isNameChar (char c)
     {
@@ -105,7 +117,12 @@ namespace
         }
 
     private:
-        enum class Tag { none, open, empty };
+        enum class Tag
+        {
+            none,
+            open,
+            empty
+        };
 
         // '<' and a name, then attributes, each a name, '=' and a quoted value, then '>' or '/>'.
         Tag startTag()
@@ -212,11 +229,11 @@ namespace
             return true;
         }
 
-        bool comment()          { return startsWith (text, at, "<!--") && skipTo (past (text, at + 4, "-->")); }
-        bool characterData()    { return startsWith (text, at, "<![CDATA[") && skipTo (past (text, at + 9, "]]>")); }
+        bool comment() { return startsWith (text, at, "<!--") && skipTo (past (text, at + 4, "-->")); }
+        bool characterData() { return startsWith (text, at, "<![CDATA[") && skipTo (past (text, at + 9, "]]>")); }
 
-        bool name()     { return skipWhile (isNameChar); }
-        bool space()    { return skipWhile (isSpace); }
+        bool name() { return skipWhile (isNameChar); }
+        bool space() { return skipWhile (isSpace); }
 
         bool skipWhile (bool (*accepts) (char))
         {
@@ -238,8 +255,8 @@ namespace
             return true;
         }
 
-        bool take (char expected)               { return take (std::string_view (&expected, 1)); }
-        bool take (std::string_view expected)   { return startsWith (text, at, expected) && skipTo (at + expected.size()); }
+        bool take (char expected) { return take (std::string_view (&expected, 1)); }
+        bool take (std::string_view expected) { return startsWith (text, at, expected) && skipTo (at + expected.size()); }
 
         bool skipTo (std::size_t end)
         {

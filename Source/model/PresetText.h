@@ -22,7 +22,7 @@ namespace PresetText
 {
     constexpr int maxMebibytes = 1;
     constexpr std::size_t maxBytes = (std::size_t) maxMebibytes * 1024 * 1024;
-    constexpr int maxDepth = 64;   // levels of elements, the root being the first
+    constexpr int maxDepth = 64; // levels of elements, the root being the first
 
     // The text without its processing instructions (the XML declaration among them), in one pass;
     // an unterminated one and all after it stay, and make the text no XML.
@@ -31,7 +31,13 @@ namespace PresetText
     // malformed: anything but well-formed markup up to the end of the root. The parser reads on
     // after an error, where a depth measured beforehand no longer bounds its own; such a text is
     // no XML.
-    enum class Verdict { parsable, declaresTypes, tooDeep, malformed };
+    enum class Verdict
+    {
+        parsable,
+        declaresTypes,
+        tooDeep,
+        malformed
+    };
 
     // Whether the parser may be given the text, its processing instructions taken out; one pass
     // over it for declarations, and one up to the end of the root for the depth.

@@ -38,7 +38,11 @@ namespace
     struct Descriptor
     {
         explicit Descriptor (int opened) : fd (opened) {}
-        ~Descriptor()       { if (fd >= 0) ::close (fd); }
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
 
         const int fd;
     };
@@ -50,8 +54,7 @@ RegularFile RegularFile::read (const juce::File& file, std::size_t maxBytes)
     const auto path = file.getFullPathName();
     struct stat status = {};
 
-    const auto refuseUnlessRegular = [&result, &status]
-    {
+    const auto refuseUnlessRegular = [&result, &status] {
         if (S_ISREG (status.st_mode))
             return false;
 

@@ -18,14 +18,21 @@ namespace padloom
 struct RegularFile
 {
     // unreadable: there, but the system refused to open or read it.
-    enum class Outcome { read, missing, notRegular, unreadable, tooLarge };
+    enum class Outcome
+    {
+        read,
+        missing,
+        notRegular,
+        unreadable,
+        tooLarge
+    };
 
     // The file's bytes, or why there are none; a file of more than maxBytes is not read beyond
     // maxBytes + 1, whatever size it claims (tooLarge).
     static RegularFile read (const juce::File& file, std::size_t maxBytes);
 
     Outcome outcome = Outcome::missing;
-    juce::MemoryBlock bytes;   // the whole file when read
+    juce::MemoryBlock bytes; // the whole file when read
     // What the file is instead, for a line naming it ("a FIFO, not a regular file"); empty unless
     // notRegular.
     juce::String whatItIs;

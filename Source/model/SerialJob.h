@@ -40,7 +40,7 @@ public:
 private:
     struct Release
     {
-        ~Release()  { flag.store (false); }
+        ~Release() { flag.store (false); }
         std::atomic<bool>& flag;
     };
 

@@ -86,17 +86,11 @@ void Settings::activateEditMode (EditMode mode)
             activeGraphMap = &lineCurve.table();
             break;
 
-        case EditMode::dragMapperEditor:
-            activeGraphMap = &mapperCurve.table();
-            break;
+        case EditMode::dragMapperEditor: activeGraphMap = &mapperCurve.table(); break;
 
-        case EditMode::isoLayoutEditor:
-            activateLayout (isoLayout);
-            break;
+        case EditMode::isoLayoutEditor: activateLayout (isoLayout); break;
 
-        case EditMode::freeLayoutEditor:
-            activateLayout (freeLayout);
-            break;
+        case EditMode::freeLayoutEditor: activateLayout (freeLayout); break;
     }
 }
 

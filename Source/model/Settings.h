@@ -29,16 +29,33 @@ public:
 
     // Settings that take one of a set of modes. The numbers are those presets store editMode and
     // expressionMode by, and the diagnostics print; only PresetFile turns a number into a mode.
-    enum class EditMode { lineGraphEditor = 1, dragMapperEditor, isoLayoutEditor, freeLayoutEditor };
-    enum class ExpressionMode { polyAftertouch = 1, oneController, controllerPerNote, expressionOff, mpe };
-    enum class PolyMono { polyphonic = 1, monoLegato, monoRetrigger };
+    enum class EditMode
+    {
+        lineGraphEditor = 1,
+        dragMapperEditor,
+        isoLayoutEditor,
+        freeLayoutEditor
+    };
+    enum class ExpressionMode
+    {
+        polyAftertouch = 1,
+        oneController,
+        controllerPerNote,
+        expressionOff,
+        mpe
+    };
+    enum class PolyMono
+    {
+        polyphonic = 1,
+        monoLegato,
+        monoRetrigger
+    };
 
     // The values of the settings that take one of a set, in the order the main panel offers them.
-    static constexpr std::array<EditMode, 4> editModes { EditMode::lineGraphEditor, EditMode::dragMapperEditor,
-                                                         EditMode::isoLayoutEditor, EditMode::freeLayoutEditor };
+    static constexpr std::array<EditMode, 4> editModes { EditMode::lineGraphEditor, EditMode::dragMapperEditor, EditMode::isoLayoutEditor,
+                                                         EditMode::freeLayoutEditor };
     static constexpr std::array<ExpressionMode, 5> expressionModes { ExpressionMode::polyAftertouch, ExpressionMode::oneController,
-                                                                     ExpressionMode::controllerPerNote, ExpressionMode::expressionOff,
-                                                                     ExpressionMode::mpe };
+                                                                     ExpressionMode::controllerPerNote, ExpressionMode::expressionOff, ExpressionMode::mpe };
     static constexpr std::array<PolyMono, 3> polyMonoModes { PolyMono::polyphonic, PolyMono::monoLegato, PolyMono::monoRetrigger };
     static constexpr int channelPressure = -1;
     static constexpr std::array<int, 8> sliderControllers { 1, 2, 3, 4, 7, 10, 11, 5 };
@@ -53,7 +70,7 @@ public:
     // for the other thread.
     void transpose (int steps);
     // Up or down one period of the tuning (an octave in 12 steps).
-    void transposePeriods (int periods)         { transpose (periods * tuning.stepsPerPeriod()); }
+    void transposePeriods (int periods) { transpose (periods * tuning.stepsPerPeriod()); }
 
     // The tuning the notes play in; the scale colours follow it. On the message thread, under the
     // engine lock while the engine plays (Engine::changeTuning).
@@ -68,8 +85,8 @@ public:
     // The note layout the engine plays and lights: the one whose editor the main panel showed
     // last, the isomorphic one until then. Making a layout active also refreshes it.
     void activateLayout (NoteLayout& layout);
-    NoteLayout& activeLayout() const noexcept                       { return *activeNoteLayout.load(); }
-    bool freeLayoutActive() const noexcept                                 { return activeNoteLayout.load() == &freeLayout; }
+    NoteLayout& activeLayout() const noexcept { return *activeNoteLayout.load(); }
+    bool freeLayoutActive() const noexcept { return activeNoteLayout.load() == &freeLayout; }
 
     // Makes the layout or the curve of an edit mode the active one, as showing its editor does: a
     // curve editor's mode changes only the active curve, a layout editor's only the active note
@@ -100,39 +117,39 @@ public:
     // Two requests to rewrite pad LEDs make one that covers both: the same pad stays that pad,
     // anything else is all pads. Safe against a thread taking the slot meanwhile.
     static void combineLedRequests (SharedValue<int>& slot, int request);
-    std::function<void()> ledRefreshPosted;   // set by the engine before its thread starts
+    std::function<void()> ledRefreshPosted; // set by the engine before its thread starts
 
     // What the engine reads for each event, through the active layout and curve.
-    int activeNote (int pad) const noexcept                             { return activeLayout().noteTable()[pad]; }
-    float activeLevel (int padValue) const noexcept                     { return activeGraphMap.load()->levelAt (padValue); }
-    LedMantaMode activeLedMode() const noexcept                         { return activeLayout().ledMantaMode; }
-    const NoteLayout::PadTable& activeResolvedLeds() const noexcept     { return activeLayout().resolvedLedArray; }
+    int activeNote (int pad) const noexcept { return activeLayout().noteTable()[pad]; }
+    float activeLevel (int padValue) const noexcept { return activeGraphMap.load()->levelAt (padValue); }
+    LedMantaMode activeLedMode() const noexcept { return activeLayout().ledMantaMode; }
+    const NoteLayout::PadTable& activeResolvedLeds() const noexcept { return activeLayout().resolvedLedArray; }
 
-    EditMode editMode = EditMode::lineGraphEditor;   // the editor the main panel shows
-    SharedValue<int> channel { 1 };             // base MIDI channel 1..16
-    int expChan = 1;                            // stored for the panel; nothing sends on it
+    EditMode editMode = EditMode::lineGraphEditor; // the editor the main panel shows
+    SharedValue<int> channel { 1 };                // base MIDI channel 1..16
+    int expChan = 1;                               // stored for the panel; nothing sends on it
     SharedValue<PolyMono> polyMono { PolyMono::polyphonic };
-    SharedValue<float> thin { 1.0f };           // thinning threshold, in steps of 0..127
-    SharedValue<int> pollInterval { 1 };        // milliseconds between device polls, 1..6
+    SharedValue<float> thin { 1.0f };    // thinning threshold, in steps of 0..127
+    SharedValue<int> pollInterval { 1 }; // milliseconds between device polls, 1..6
     SharedValue<bool> fastVel { true };
     SharedValue<int> slider0CC { 2 };
     SharedValue<int> slider1CC { 5 };
-    SharedValue<int> numMultiChannels { 8 };    // 2..16
-    SharedValue<int> mpeMemberChannels { 15 };  // 1..15: the MPE zone's channels after manager channel 1
-    SharedValue<int> mpeBendRange { 48 };       // 0..96 semitones: the member channels' pitch-bend range
+    SharedValue<int> numMultiChannels { 8 };   // 2..16
+    SharedValue<int> mpeMemberChannels { 15 }; // 1..15: the MPE zone's channels after manager channel 1
+    SharedValue<int> mpeBendRange { 48 };      // 0..96 semitones: the member channels' pitch-bend range
     SharedValue<ExpressionMode> expressionMode { ExpressionMode::polyAftertouch };
     SharedValue<int> ccToUse { channelPressure };
     SharedValue<bool> hirescc { false };
-    SharedValue<int> ledRefreshRequest { noRefresh };   // -1 none, 0..47 one pad, 50 all pads
+    SharedValue<int> ledRefreshRequest { noRefresh }; // -1 none, 0..47 one pad, 50 all pads
     IsoLayout isoLayout;
     FreeLayout freeLayout;
     MapperCurve mapperCurve;
     LineCurve lineCurve;
     SharedValue<const CurveTable*> activeGraphMap { nullptr };
-    bool exprOut = false;   // expression on "MantaExpOut" instead of the main output
+    bool exprOut = false; // expression on "MantaExpOut" instead of the main output
     // Written on the message thread with the engine lock held, read by the engine under it.
     Tuning tuning;
-    int scale = 0;          // by scale: an index of Scales::all, unless a Scala tuning's degrees are the scale
+    int scale = 0; // by scale: an index of Scales::all, unless a Scala tuning's degrees are the scale
     int scaleRoot = 0;
     // By scale, per MIDI note: the root red, the rest of the scale yellow, everything else dark.
     NoteLayout::NoteColours scaleColours;

@@ -43,12 +43,9 @@ namespace
         }
 
         // The first word of the current line; what follows it is a comment.
-        std::string firstWord() const
-        {
-            return current.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("\t", false, false).toStdString();
-        }
+        std::string firstWord() const { return current.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("\t", false, false).toStdString(); }
 
-        const juce::String& text() const noexcept   { return current; }
+        const juce::String& text() const noexcept { return current; }
 
         // Whether nothing but blank lines and comments follow the current line.
         bool onlyBlankFollows() const
@@ -133,8 +130,7 @@ namespace
         const auto slash = word.find ('/');
         long long numerator = 0, denominator = 1;
 
-        if (! wholeInteger (word.substr (0, slash), numerator)
-            || (slash != std::string::npos && ! wholeInteger (word.substr (slash + 1), denominator)))
+        if (! wholeInteger (word.substr (0, slash), numerator) || (slash != std::string::npos && ! wholeInteger (word.substr (slash + 1), denominator)))
         {
             why = "not a pitch (cents with a period, or a ratio): " + quoted (word);
             return false;
@@ -161,8 +157,7 @@ namespace
             return lines.fail (juce::String ("not a number for the ") + what + ": " + quoted (lines.firstWord()));
 
         if (read < low || read > high)
-            return lines.fail (juce::String ("the ") + what + " must be " + juce::String (low) + " to " + juce::String (high)
-                               + ", not " + juce::String (read));
+            return lines.fail (juce::String ("the ") + what + " must be " + juce::String (low) + " to " + juce::String (high) + ", not " + juce::String (read));
 
         value = (int) read;
         return true;
@@ -226,10 +221,8 @@ std::optional<Tuning::KeyboardMap> Tuning::parseKeyboardMap (const juce::String&
     KeyboardMap map;
     int size = 0;
 
-    if (! readInteger (lines, "map size", 0, 100000, size)
-        || ! readInteger (lines, "first note", 0, notes - 1, map.firstNote)
-        || ! readInteger (lines, "last note", map.firstNote, notes - 1, map.lastNote)
-        || ! readInteger (lines, "middle note", 0, notes - 1, map.middleNote)
+    if (! readInteger (lines, "map size", 0, 100000, size) || ! readInteger (lines, "first note", 0, notes - 1, map.firstNote)
+        || ! readInteger (lines, "last note", map.firstNote, notes - 1, map.lastNote) || ! readInteger (lines, "middle note", 0, notes - 1, map.middleNote)
         || ! readInteger (lines, "reference note", 0, notes - 1, map.referenceNote))
         return {};
 
@@ -309,8 +302,7 @@ std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, ju
     const int octaveDegree = map.octaveDegree == 0 ? size : map.octaveDegree;
 
     // The scale degree of a key, or unmapped.
-    const auto degreeOf = [&] (int note)
-    {
+    const auto degreeOf = [&] (int note) {
         const int key = note - map.middleNote;
 
         if (patternSize == 0)
@@ -321,8 +313,7 @@ std::optional<Tuning> Tuning::of (const Scale& scale, const KeyboardMap& map, ju
         return entry == KeyboardMap::unmapped ? std::optional<int>() : std::optional<int> (entry + repeat * octaveDegree);
     };
 
-    const auto centsOf = [&] (int degree)
-    {
+    const auto centsOf = [&] (int degree) {
         const int periods = floorDivision (degree, size);
         const int step = degree - periods * size;
         return periods * scale.cents.back() + (step == 0 ? 0.0 : scale.cents[(size_t) step - 1]);
@@ -399,17 +390,10 @@ bool Tuning::readFile (const juce::File& file, juce::String& text, juce::String&
     switch (read.outcome)
     {
         case RegularFile::Outcome::missing:
-        case RegularFile::Outcome::unreadable:
-            error = file.getFileName() + ": no such file, or it cannot be read";
-            return false;
-        case RegularFile::Outcome::notRegular:
-            error = file.getFileName() + ": " + read.whatItIs;
-            return false;
-        case RegularFile::Outcome::tooLarge:
-            error = file.getFileName() + ": larger than a Scala file can be";
-            return false;
-        case RegularFile::Outcome::read:
-            break;
+        case RegularFile::Outcome::unreadable: error = file.getFileName() + ": no such file, or it cannot be read"; return false;
+        case RegularFile::Outcome::notRegular: error = file.getFileName() + ": " + read.whatItIs; return false;
+        case RegularFile::Outcome::tooLarge: error = file.getFileName() + ": larger than a Scala file can be"; return false;
+        case RegularFile::Outcome::read: break;
     }
 
     text = juce::String::createStringFromData (read.bytes.getData(), (int) read.bytes.getSize());

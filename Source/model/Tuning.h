@@ -36,7 +36,7 @@ public:
     struct Scale
     {
         juce::String description;
-        std::vector<double> cents;   // degrees 1..size; the last is the period
+        std::vector<double> cents; // degrees 1..size; the last is the period
     };
 
     struct KeyboardMap
@@ -45,8 +45,8 @@ public:
 
         int firstNote = 0, lastNote = 127, middleNote = 60, referenceNote = 60;
         double referenceFrequency = 261.6255653005986;
-        int octaveDegree = 0;        // 0: the scale's size
-        std::vector<int> degrees;    // the pattern; empty: linear
+        int octaveDegree = 0;     // 0: the scale's size
+        std::vector<int> degrees; // the pattern; empty: linear
     };
 
     // A tuning's files as read: their names (for messages) and their text. No map text: the scale
@@ -71,7 +71,7 @@ public:
     Tuning();
     // Fails, with the reason, when the mapping's reference note is not mapped.
     static std::optional<Tuning> of (const Scale& scale, const KeyboardMap& map, juce::String& error);
-    static std::optional<Tuning> of (const Scale& scale, juce::String& error)     { return of (scale, KeyboardMap(), error); }
+    static std::optional<Tuning> of (const Scale& scale, juce::String& error) { return of (scale, KeyboardMap(), error); }
     // The scale and the mapping read from their text; fails with the first error line.
     static std::optional<Tuning> fromFiles (const Files& files, juce::String& error);
     static std::optional<Tuning> fromFiles (const juce::File& scaleFile, const juce::File& mapFile, juce::String& error);
@@ -80,21 +80,21 @@ public:
     static bool readFile (const juce::File& file, juce::String& text, juce::String& error);
 
     // The built-in tuning, which nothing needs to be told of.
-    bool isStandard() const noexcept                { return source.scaleText.isEmpty(); }
-    const Files& files() const noexcept             { return source; }
+    bool isStandard() const noexcept { return source.scaleText.isEmpty(); }
+    const Files& files() const noexcept { return source; }
     // The scale's file name, or "12-tone equal".
     juce::String name() const;
 
     // 0 for a note that the mapping leaves unmapped, out of its range, or out of 0..127.
-    double frequency (int note) const noexcept      { return note >= 0 && note < notes ? frequencies[(size_t) note] : 0.0; }
-    bool isMapped (int note) const noexcept         { return frequency (note) > 0.0; }
+    double frequency (int note) const noexcept { return note >= 0 && note < notes ? frequencies[(size_t) note] : 0.0; }
+    bool isMapped (int note) const noexcept { return frequency (note) > 0.0; }
     // A mapped note's pitch as a fractional 12-tone note number (A = 440 Hz on 69), worked out
     // once so that a note start pays for no logarithm.
-    double twelveToneNumber (int note) const noexcept   { return twelveToneNumbers[(size_t) note]; }
+    double twelveToneNumber (int note) const noexcept { return twelveToneNumbers[(size_t) note]; }
     // The scale's number of degrees to its period: 12 for the built-in tuning.
-    int stepsPerPeriod() const noexcept             { return steps; }
+    int stepsPerPeriod() const noexcept { return steps; }
     // The degree nearest a just fifth (3/2): 7 for the built-in tuning.
-    int fifthSteps() const noexcept                 { return fifth; }
+    int fifthSteps() const noexcept { return fifth; }
 
     // A note's degree within the period (0 .. stepsPerPeriod - 1), -1 for a note that is not mapped
     // or out of 0..127; and its period, the middle note's being 4 (middle C's octave).
@@ -104,7 +104,7 @@ public:
     // an unmapped note.
     juce::String degreeName (int note) const;
 
-    bool sameFrequencies (const Tuning& other) const noexcept   { return frequencies == other.frequencies; }
+    bool sameFrequencies (const Tuning& other) const noexcept { return frequencies == other.frequencies; }
 
 private:
     static constexpr int noDegree = std::numeric_limits<int>::min();
@@ -114,7 +114,7 @@ private:
 
     std::array<double, notes> frequencies {};
     std::array<double, notes> twelveToneNumbers {};
-    std::array<int, notes> degrees {};   // counted from the middle note's, noDegree where unmapped
+    std::array<int, notes> degrees {}; // counted from the middle note's, noDegree where unmapped
     int steps = 12;
     int fifth = 7;
     Files source;

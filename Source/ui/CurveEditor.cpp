@@ -3,8 +3,7 @@
 namespace padloom
 {
 
-CurveEditor::CurveEditor (ExpressionCurve& curveToShow)
-    : curve (curveToShow)
+CurveEditor::CurveEditor (ExpressionCurve& curveToShow) : curve (curveToShow)
 {
     invertButton.setTooltip ("Invert graph");
     flipButton.setTooltip ("Mirror left to right");

@@ -11,9 +11,7 @@ namespace padloom
 // bars, 0 at the bottom and full scale at the top, and a strip at the right with the Invert, Flip
 // and Reset buttons. The curve belongs to the model; the editor repaints whenever it changes,
 // whoever changed it.
-class CurveEditor : public juce::Component,
-                    public juce::Button::Listener,
-                    private juce::ChangeListener
+class CurveEditor : public juce::Component, public juce::Button::Listener, private juce::ChangeListener
 {
 public:
     ~CurveEditor() override;
@@ -38,9 +36,9 @@ protected:
     // Entries 0..209, each two pixels wide from the bottom; entry 210 is not drawn.
     void paintBars (juce::Graphics& g, juce::Colour colour);
 
-    int graphWidth = 0;     // 80% of the width
-    float xScale = 0.0f;    // pixels per table entry
-    float yScale = 0.0f;    // pixels per table unit
+    int graphWidth = 0;  // 80% of the width
+    float xScale = 0.0f; // pixels per table entry
+    float yScale = 0.0f; // pixels per table unit
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

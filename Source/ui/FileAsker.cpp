@@ -7,9 +7,8 @@ void NativeFileAsker::askForFileToSave (Answer answer)
 {
     // The file is written at exactly the chosen path: no extension is added.
     launch ("Please select manta file or enter filename",
-            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                | juce::FileBrowserComponent::warnAboutOverwriting,
-            "*.manta", std::move (answer));
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting, "*.manta",
+            std::move (answer));
 }
 
 void NativeFileAsker::askForFileToLoad (Answer answer)
@@ -29,12 +28,10 @@ void NativeFileAsker::askForFolder (const juce::String& title, Answer answer)
 
 void NativeFileAsker::launch (const juce::String& title, int flags, const juce::String& patterns, Answer answer)
 {
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                                   patterns, true);
+    chooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory), patterns, true);
 
-    chooser->launchAsync (flags, [answer = std::move (answer)] (const juce::FileChooser& finished)
-    {
-        answer (finished.getResult());   // empty when cancelled
+    chooser->launchAsync (flags, [answer = std::move (answer)] (const juce::FileChooser& finished) {
+        answer (finished.getResult()); // empty when cancelled
     });
 }
 

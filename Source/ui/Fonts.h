@@ -12,12 +12,10 @@ namespace padloom
 inline juce::Font plainFont (float height, const juce::String& typefaceName = {})
 {
 #if JUCE_MAJOR_VERSION >= 8
-    const auto options = typefaceName.isEmpty() ? juce::FontOptions (height, juce::Font::plain)
-                                                : juce::FontOptions (typefaceName, height, juce::Font::plain);
+    const auto options = typefaceName.isEmpty() ? juce::FontOptions (height, juce::Font::plain) : juce::FontOptions (typefaceName, height, juce::Font::plain);
     return juce::Font (options.withMetricsKind (juce::TypefaceMetricsKind::legacy));
 #else
-    return typefaceName.isEmpty() ? juce::Font (height, juce::Font::plain)
-                                  : juce::Font (typefaceName, height, juce::Font::plain);
+    return typefaceName.isEmpty() ? juce::Font (height, juce::Font::plain) : juce::Font (typefaceName, height, juce::Font::plain);
 #endif
 }
 

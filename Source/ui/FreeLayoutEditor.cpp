@@ -6,8 +6,7 @@ namespace padloom
 {
 
 FreeLayoutEditor::FreeLayoutEditor (FreeLayout& layoutShown, const Tuning& tuningShown)
-    : LayoutEditor (layoutShown, tuningShown, { juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) },
-                    "LEDs by Midi Note"),
+    : LayoutEditor (layoutShown, tuningShown, { juce::Colour (0xffdaa520), juce::Colour (0xffcd5c5c), juce::Colour (0xffffffff) }, "LEDs by Midi Note"),
       freeLayout (layoutShown)
 {
     helpLabel.setText ("Left click to change LEDs. Use upper or lower half of each pad to raise / lower pitch. "

@@ -18,8 +18,7 @@ namespace
 }
 
 IsoLayoutEditor::IsoLayoutEditor (IsoLayout& layoutShown, const Tuning& tuningShown)
-    : LayoutEditor (layoutShown, tuningShown, { juce::Colour (0xffffd700), juce::Colour (0xffff0000), juce::Colour (0xffd3d3d3) },
-                    "LEDs by Midi Note number"),
+    : LayoutEditor (layoutShown, tuningShown, { juce::Colour (0xffffd700), juce::Colour (0xffff0000), juce::Colour (0xffd3d3d3) }, "LEDs by Midi Note number"),
       isoLayout (layoutShown)
 {
     upLeftBox.setTooltip ("Defines the isomorphic layout by setting the interval in semitones from any pad to the one on its upper left.");
@@ -73,8 +72,8 @@ void IsoLayoutEditor::showNamedLayout()
 // A loaded layout may hold intervals beyond what its tuning needs; the lists then reach them.
 void IsoLayoutEditor::fillIntervalBoxes()
 {
-    const int range = juce::jlimit (12, NoteLayout::maxInterval,
-                                    juce::jmax (tuning.stepsPerPeriod(), std::abs (isoLayout.upLeft), std::abs (isoLayout.upRight)));
+    const int range =
+        juce::jlimit (12, NoteLayout::maxInterval, juce::jmax (tuning.stepsPerPeriod(), std::abs (isoLayout.upLeft), std::abs (isoLayout.upRight)));
 
     if (range == intervalRange)
         return;

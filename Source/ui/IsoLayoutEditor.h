@@ -25,7 +25,7 @@ public:
 
     // The largest interval the boxes offer, up and down: 12 in 12 steps, the number of steps in a
     // larger tuning, up to NoteLayout::maxInterval.
-    int maxInterval() const noexcept    { return intervalRange; }
+    int maxInterval() const noexcept { return intervalRange; }
 
     // Each lists maxInterval at the top down to -maxInterval; item id = maxInterval + 1 - interval.
     juce::ComboBox upLeftBox;

@@ -14,10 +14,22 @@ namespace
     const juce::Colour offPad { 0xff808080 };
 
     // The boxes' item ids and the layout's modes, in one place.
-    int itemIdOf (LedSettingMode mode) noexcept             { return (int) mode; }
-    int itemIdOf (LedMantaMode mode) noexcept               { return (int) mode + 1; }
-    LedSettingMode settingModeOfItem (int itemId) noexcept  { return (LedSettingMode) itemId; }
-    LedMantaMode ledModeOfItem (int itemId) noexcept        { return (LedMantaMode) (itemId - 1); }
+    int itemIdOf (LedSettingMode mode) noexcept
+    {
+        return (int) mode;
+    }
+    int itemIdOf (LedMantaMode mode) noexcept
+    {
+        return (int) mode + 1;
+    }
+    LedSettingMode settingModeOfItem (int itemId) noexcept
+    {
+        return (LedSettingMode) itemId;
+    }
+    LedMantaMode ledModeOfItem (int itemId) noexcept
+    {
+        return (LedMantaMode) (itemId - 1);
+    }
 }
 
 LayoutEditor::LayoutEditor (NoteLayout& layoutShown, const Tuning& tuningShown, Palette colours, const juce::String& midiNoteItemText)
@@ -109,12 +121,8 @@ void LayoutEditor::buttonClicked (juce::Button* button)
 }
 
 LayoutEditor::ControlColumn::ControlColumn (int width, int height, int gridWidth)
-    : rowH (height / 9),
-      gap ((float) rowH / 3.0f),
-      ctrlH ((int) ((float) rowH - gap * 0.5f)),
-      cw ((float) (width - gridWidth) - 2.0f * gap),
-      x0 ((int) ((float) gridWidth + gap)),
-      xR ((int) ((float) gridWidth + gap + cw * 0.5f))
+    : rowH (height / 9), gap ((float) rowH / 3.0f), ctrlH ((int) ((float) rowH - gap * 0.5f)), cw ((float) (width - gridWidth) - 2.0f * gap),
+      x0 ((int) ((float) gridWidth + gap)), xR ((int) ((float) gridWidth + gap + cw * 0.5f))
 {
 }
 
@@ -137,9 +145,9 @@ juce::Colour LayoutEditor::padColour (int code) const
 {
     switch (code)
     {
-        case 0:  return offPad;
-        case 1:  return palette.yellowPad;
-        case 2:  return palette.redPad;
+        case 0: return offPad;
+        case 1: return palette.yellowPad;
+        case 2: return palette.redPad;
         default: throw std::invalid_argument ("invalid pad colour");
     }
 }

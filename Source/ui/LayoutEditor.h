@@ -15,10 +15,7 @@ namespace padloom
 // device LED-mode box and "Clear". The tables and what the controls do to them belong to the
 // layout (NoteLayout); the editor follows the layout's change messages, also when the engine
 // thread changed it.
-class LayoutEditor : public juce::Component,
-                     public juce::ComboBox::Listener,
-                     public juce::Button::Listener,
-                     private juce::ChangeListener
+class LayoutEditor : public juce::Component, public juce::ComboBox::Listener, public juce::Button::Listener, private juce::ChangeListener
 {
 public:
     static constexpr int numPads = PadGrid::numPads;
@@ -38,12 +35,12 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     // The controls are public so that the main panel's tests and ours can work them as a user does.
-    juce::ComboBox settingModeBox;   // item id = LedSettingMode
-    juce::ComboBox ledModeBox;       // item id = LedMantaMode + 1
+    juce::ComboBox settingModeBox; // item id = LedSettingMode
+    juce::ComboBox ledModeBox;     // item id = LedMantaMode + 1
     juce::TextButton clearButton { "Clear" };
 
-    PadGrid pads;           // as last laid out; clicks are tested against these hexagons
-    int clickedPad = -1;    // the pad hit by the last press, -1 for none
+    PadGrid pads;        // as last laid out; clicks are tested against these hexagons
+    int clickedPad = -1; // the pad hit by the last press, -1 for none
 
 protected:
     // The colours in which the two editors differ.
@@ -59,14 +56,14 @@ protected:
     {
         ControlColumn (int width, int height, int gridWidth);
 
-        int rowY (int row) const noexcept   { return (int) ((float) (row * rowH) + gap); }
+        int rowY (int row) const noexcept { return (int) ((float) (row * rowH) + gap); }
 
-        int rowH;     // one row
-        float gap;    // above each control, and at either side of the column
-        int ctrlH;    // a control's height
-        float cw;     // the column's width
-        int x0;       // the column's left edge
-        int xR;       // the left edge of its right half
+        int rowH;  // one row
+        float gap; // above each control, and at either side of the column
+        int ctrlH; // a control's height
+        float cw;  // the column's width
+        int x0;    // the column's left edge
+        int xR;    // the left edge of its right half
     };
 
     // The tuning must outlive the editor; it names the pads' notes.

@@ -12,8 +12,7 @@ namespace
     const juce::Colour barColour { 225, 235, 255 };
 }
 
-LineCurveEditor::LineCurveEditor (LineCurve& curveToEdit)
-    : CurveEditor (curveToEdit), line (curveToEdit)
+LineCurveEditor::LineCurveEditor (LineCurve& curveToEdit) : CurveEditor (curveToEdit), line (curveToEdit)
 {
     positionLabel.setJustificationType (juce::Justification::centred);
     positionLabel.setText ("pos", juce::dontSendNotification);
@@ -31,8 +30,7 @@ int LineCurveEditor::clickInNode (int x, int y)
     {
         const auto centre = pixelOf (line.nodeArray()[(size_t) k]);
 
-        if (centre.x - radius < point.x && point.x < centre.x + radius
-             && centre.y - radius < point.y && point.y < centre.y + radius)
+        if (centre.x - radius < point.x && point.x < centre.x + radius && centre.y - radius < point.y && point.y < centre.y + radius)
         {
             selectedNode = k;
             return k;
@@ -62,8 +60,7 @@ void LineCurveEditor::mouseDown (const juce::MouseEvent& event)
 // press only arms the drag, so a press on a node with a slight jitter does not move it.
 void LineCurveEditor::mouseDrag (const juce::MouseEvent& event)
 {
-    positionLabel.setText ("In " + juce::String (getRealX (event.x))
-                             + ", Out " + juce::String (getRealY (event.y)).substring (0, 5),
+    positionLabel.setText ("In " + juce::String (getRealX (event.x)) + ", Out " + juce::String (getRealY (event.y)).substring (0, 5),
                            juce::dontSendNotification);
 
     if (nodeGrabbed && ! firstDragPending)

@@ -17,8 +17,8 @@ public:
     // The first node, in index order, whose hit square (nodeRadius either side, edges excluded)
     // contains the pixel, or -1. A hit is also stored in selectedNode.
     int clickInNode (int x, int y);
-    int getRealX (int pixelX) const noexcept;      // the input under a pixel column
-    float getRealY (int pixelY) const noexcept;    // the level under a pixel row
+    int getRealX (int pixelX) const noexcept;   // the input under a pixel column
+    float getRealY (int pixelY) const noexcept; // the level under a pixel row
 
     // A press grabs the node under it; the node follows the drag from the second drag event on,
     // and the table is rebuilt at the release.
@@ -30,7 +30,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    juce::Label positionLabel;   // "pos", or the input and level under the pointer while dragging
+    juce::Label positionLabel; // "pos", or the input and level under the pointer while dragging
 
 private:
     juce::Point<float> pixelOf (const LineCurve::Node& node) const noexcept;
@@ -38,7 +38,7 @@ private:
     void insertNodeAt (int pixelX, int pixelY);
 
     LineCurve& line;
-    int nodeRadius = 0;         // half the side of a node's hit square and dot; follows the graph's width
+    int nodeRadius = 0; // half the side of a node's hit square and dot; follows the graph's width
     bool nodeGrabbed = false;
     bool firstDragPending = false;
     int selectedNode = -1;

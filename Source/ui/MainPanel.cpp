@@ -22,7 +22,11 @@ namespace
 
     // The command boxes return to their title item after each use.
     constexpr int titleItemId = 1;
-    enum FileChoice { saveChoice = 1, loadChoice = 2 };
+    enum FileChoice
+    {
+        saveChoice = 1,
+        loadChoice = 2
+    };
 
     // What each item of the LED copy boxes copies, by item index (the title item first).
     struct CopyChoice
@@ -32,10 +36,8 @@ namespace
     };
 
     constexpr CopyChoice copyChoices[] = {
-        { NoteLayout::LedTables::none, nullptr },
-        { NoteLayout::LedTables::pitchClass, "pitch class LEDs" },
-        { NoteLayout::LedTables::pad, "pad LEDs" },
-        { NoteLayout::LedTables::midiNote, "midi note LEDs" },
+        { NoteLayout::LedTables::none, nullptr },           { NoteLayout::LedTables::pitchClass, "pitch class LEDs" },
+        { NoteLayout::LedTables::pad, "pad LEDs" },         { NoteLayout::LedTables::midiNote, "midi note LEDs" },
         { NoteLayout::LedTables::all, "all LED settings" },
     };
 
@@ -43,12 +45,9 @@ namespace
     using ExpressionMode = Settings::ExpressionMode;
 
     // The status line's help text of each editor, in the order of Settings::editModes.
-    const char* const editorHelp[] = {
-        "double click to add or remove points",
-        "drag to draw",
-        "click to set LEDs. Use upleft & upright to specify isomorphic layout",
-        "left click for leds, right click for semis, middle or shift click for 8ves"
-    };
+    const char* const editorHelp[] = { "double click to add or remove points", "drag to draw",
+                                       "click to set LEDs. Use upleft & upright to specify isomorphic layout",
+                                       "left click for leds, right click for semis, middle or shift click for 8ves" };
 
     // The controls that apply in an expression mode. Hi-res also needs a controller: channel
     // pressure has no 14-bit form.
@@ -63,11 +62,11 @@ namespace
     {
         switch (mode)
         {
-            case ExpressionMode::oneController:       return { false, true, true, true, true, false };
-            case ExpressionMode::controllerPerNote:   return { true, true, true, false, false, false };
-            case ExpressionMode::mpe:                 return { false, false, false, false, false, true };
+            case ExpressionMode::oneController: return { false, true, true, true, true, false };
+            case ExpressionMode::controllerPerNote: return { true, true, true, false, false, false };
+            case ExpressionMode::mpe: return { false, false, false, false, false, true };
             case ExpressionMode::polyAftertouch:
-            case ExpressionMode::expressionOff:       break;
+            case ExpressionMode::expressionOff: break;
         }
 
         return { false, false, false, false, false, false };
@@ -110,8 +109,7 @@ namespace
 }
 
 //==================================================================================================
-MainPanel::MainPanel (Instrument& instrumentToPlay)
-    : instrument (instrumentToPlay)
+MainPanel::MainPanel (Instrument& instrumentToPlay) : instrument (instrumentToPlay)
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (650);
 
@@ -124,8 +122,7 @@ MainPanel::MainPanel (Instrument& instrumentToPlay)
     tuningControls.onFailure = [this] (const juce::String& why) { showStatusIfAny (why); };
     presetSlotControls.onSwitched = [this] (const SlotSwitch& result) { presetSwitched (result); };
     instrument.onSlotSwitched = [this] (const SlotSwitch& result) { presetSwitched (result); };
-    presetSlotControls.onMonitorClicked = [this]
-    {
+    presetSlotControls.onMonitorClicked = [this] {
         if (monitorWindow == nullptr)
             monitorWindow = std::make_unique<MidiMonitorWindow> (instrument.monitor);
 
@@ -155,7 +152,7 @@ void MainPanel::showMissingMidiPorts()
 // reach the panel from now on.
 MainPanel::~MainPanel()
 {
-    fileAsker = nullptr;   // an open file dialog closes with the window
+    fileAsker = nullptr; // an open file dialog closes with the window
     monitorWindow = nullptr;
     instrument.onSlotSwitched = nullptr;
 
@@ -182,36 +179,42 @@ void MainPanel::setUpControls()
     const BoxSetup boxes[] = {
         { channelBox, "Sets base midi channel", channels, 1, 1, true },
         { expChanBox, "Sets expression midi channel", channels, 1, 1, false },
-        { thinBox, "Amount change for a new message to be sent. based on 0-127 msb",
-          { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true },
-        { pollIntervalBox, "How often to check the manta for new events. Shorter times = more cpu.",
-          numberedItems ({}, 1, 6, "ms"), 1, 1, true },
-        { slider0Box, "Which CC number to attribute to top slider",
+        { thinBox, "Amount change for a new message to be sent. based on 0-127 msb", { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true },
+        { pollIntervalBox, "How often to check the manta for new events. Shorter times = more cpu.", numberedItems ({}, 1, 6, "ms"), 1, 1, true },
+        { slider0Box,
+          "Which CC number to attribute to top slider",
           { "Sli1 CC1 Modwh", "Sli1 CC2 Breath", "Sli1 CC3 Undef", "Sli1 CC4 Foot", "Sli1 CC7 Vol", "Sli1 CC10 Pan", "Sli1 CC11 Exp", "Sli1 CC5 Porta" },
-          1, 2, true },
-        { slider1Box, "Which CC number to attribute to lower slider",
+          1,
+          2,
+          true },
+        { slider1Box,
+          "Which CC number to attribute to lower slider",
           { "Sli2 CC1 Mod", "Sli2 CC2 Breath", "Sli2 CC3 Undef", "Sli2 CC4 Foot", "Sli2 CC7 Vol", "Sli2 CC10 Pan", "Sli2 CC11 Exp", "Sli2 CC5 Porta" },
-          1, 8, true },
-        { numMultiChannelsBox, "How many channels to use in multi channel expression mode",
-          numberedItems ({}, 2, 16, " channel multi"), 2, 8, false },
-        { expressionModeBox, "send pad coverage data as",
-          { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off", "MPE" }, 1, 1, true },
-        { mpeMembersBox, "How many member channels the MPE zone has, after its manager channel 1",
-          numberedItems ({}, 1, MpeChannels::maxMembers, " MPE ch"), 1, 15, false },
-        { mpeBendRangeBox, "Pitch bend range of the MPE member channels, in semitones",
-          numberedItems ("bend ", 0, 96, {}), 1, 49, false },
+          1,
+          8,
+          true },
+        { numMultiChannelsBox, "How many channels to use in multi channel expression mode", numberedItems ({}, 2, 16, " channel multi"), 2, 8, false },
+        { expressionModeBox, "send pad coverage data as", { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off", "MPE" }, 1, 1, true },
+        { mpeMembersBox, "How many member channels the MPE zone has, after its manager channel 1", numberedItems ({}, 1, MpeChannels::maxMembers, " MPE ch"), 1,
+          15, false },
+        { mpeBendRangeBox, "Pitch bend range of the MPE member channels, in semitones", numberedItems ("bend ", 0, 96, {}), 1, 49, false },
         { polyMonoBox, "poly/monophonic mode", { "Polyphonic", "Mono Legato", "Mono Retrig" }, 1, 1, true },
-        { ccToUseBox, "Which CC number to send pad coverage data as",
+        { ccToUseBox,
+          "Which CC number to send pad coverage data as",
           { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol", "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" },
-          1, 8, false },
+          1,
+          8,
+          false },
         { hiresBox, "hi res controllers?", { "7bit CC", "14bit CC" }, 1, 1, false },
-        { exprOutBox, "Exp Out sends expression messages to alternate midi output for separate processing.  Doesn't apply to PolyAfter",
-          { "Normal", "Exp Out" }, 1, 1, false },
+        { exprOutBox,
+          "Exp Out sends expression messages to alternate midi output for separate processing.  Doesn't apply to PolyAfter",
+          { "Normal", "Exp Out" },
+          1,
+          1,
+          false },
         { fileBox, "save and load settings", { "file", "save", "load" }, 1, titleItemId, true },
-        { copyLedsIsoToFreeBox, "copy LED settings from iso layout to free layout",
-          copyItems ("Copy LEDs iso->free"), 1, titleItemId, true },
-        { copyLedsFreeToIsoBox, "copy LED settings from free layout to iso layout",
-          copyItems ("Copy LEDs free->iso"), 1, titleItemId, true },
+        { copyLedsIsoToFreeBox, "copy LED settings from iso layout to free layout", copyItems ("Copy LEDs iso->free"), 1, titleItemId, true },
+        { copyLedsFreeToIsoBox, "copy LED settings from free layout to iso layout", copyItems ("Copy LEDs free->iso"), 1, titleItemId, true },
     };
 
     for (const auto& setup : boxes)
@@ -223,7 +226,13 @@ void MainPanel::setUpControls()
         setup.box.setEnabled (setup.enabled);
     }
 
-    enum class Kind { plain, editMode, velocityMode, connect };
+    enum class Kind
+    {
+        plain,
+        editMode,
+        velocityMode,
+        connect
+    };
 
     struct ButtonSetup
     {
@@ -282,8 +291,7 @@ void MainPanel::setUpControls()
                 button.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
                 break;
 
-            case Kind::plain:
-                break;
+            case Kind::plain: break;
         }
     }
 
@@ -293,15 +301,41 @@ void MainPanel::setUpControls()
     expressionSettingsLabel.setText ("Expression Settings", quietly);
     layoutSettingsLabel.setText ("Layout and LED Settings", quietly);
 
-    const std::initializer_list<juce::Component*> zOrder {
-        &channelBox, &expChanBox, &thinBox, &pollIntervalBox, &slider0Box, &slider1Box, &numMultiChannelsBox,
-        &expressionModeBox, &polyMonoBox, &ccToUseBox, &hiresBox, &exprOutBox, &fileBox,
-        &lineGraphButton, &dragMapperButton, &isoLayoutButton, &freeLayoutButton, &fastVelButton,
-        &semitoneDownButton, &semitoneUpButton, &octaveDownButton, &octaveUpButton, &allNotesOffButton,
-        &connectButton, &copyNotesButton, &copyLedsIsoToFreeBox, &copyLedsFreeToIsoBox,
-        &mpeMembersBox, &mpeBendRangeBox, &mpeConfigButton, &tuningControls, &presetSlotControls,
-        &statusLabel, &expressionSettingsLabel, &layoutSettingsLabel
-    };
+    const std::initializer_list<juce::Component*> zOrder { &channelBox,
+                                                           &expChanBox,
+                                                           &thinBox,
+                                                           &pollIntervalBox,
+                                                           &slider0Box,
+                                                           &slider1Box,
+                                                           &numMultiChannelsBox,
+                                                           &expressionModeBox,
+                                                           &polyMonoBox,
+                                                           &ccToUseBox,
+                                                           &hiresBox,
+                                                           &exprOutBox,
+                                                           &fileBox,
+                                                           &lineGraphButton,
+                                                           &dragMapperButton,
+                                                           &isoLayoutButton,
+                                                           &freeLayoutButton,
+                                                           &fastVelButton,
+                                                           &semitoneDownButton,
+                                                           &semitoneUpButton,
+                                                           &octaveDownButton,
+                                                           &octaveUpButton,
+                                                           &allNotesOffButton,
+                                                           &connectButton,
+                                                           &copyNotesButton,
+                                                           &copyLedsIsoToFreeBox,
+                                                           &copyLedsFreeToIsoBox,
+                                                           &mpeMembersBox,
+                                                           &mpeBendRangeBox,
+                                                           &mpeConfigButton,
+                                                           &tuningControls,
+                                                           &presetSlotControls,
+                                                           &statusLabel,
+                                                           &expressionSettingsLabel,
+                                                           &layoutSettingsLabel };
 
     for (auto* control : zOrder)
         addAndMakeVisible (control);
@@ -340,10 +374,7 @@ void MainPanel::resized()
     const double w2 = 1.5 * narrow;
     const auto row = [m, h] (int k) { return 1.5f * (float) m + (float) (k * h); };
 
-    const auto place = [rowH] (juce::Component& control, double x, double y, double w)
-    {
-        control.setBounds (truncated (x, y, w, rowH));
-    };
+    const auto place = [rowH] (juce::Component& control, double x, double y, double w) { control.setBounds (truncated (x, y, w, rowH)); };
 
     place (channelBox, m, m, narrow);
     place (fileBox, c + (float) m, m, narrow);
@@ -406,7 +437,7 @@ void MainPanel::comboBoxChanged (juce::ComboBox* box)
     auto& model = instrument.settings;
     const int index = box->getSelectedItemIndex();
 
-    if (index < 0)   // emptied by code: nothing was chosen
+    if (index < 0) // emptied by code: nothing was chosen
         return;
 
     if (box == &channelBox)
@@ -513,8 +544,7 @@ void MainPanel::fileChosen (int choice)
     padloom::trace (saving ? "save" : "load");
     setEnabled (false);
 
-    auto answer = [this, saving] (const juce::File& file)
-    {
+    auto answer = [this, saving] (const juce::File& file) {
         setEnabled (true);
 
         if (saving)

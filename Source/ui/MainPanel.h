@@ -41,9 +41,7 @@ namespace padloom
 
     The controls are public so that tests drive them as the user does.
 */
-class MainPanel : public juce::Component,
-                             public juce::ComboBox::Listener,
-                             public juce::Button::Listener
+class MainPanel : public juce::Component, public juce::ComboBox::Listener, public juce::Button::Listener
 {
 public:
     // Starts the instrument, which must outlive the panel.
@@ -117,7 +115,7 @@ public:
     FreeLayoutEditor freeLayoutEditor { instrument.settings.freeLayout, instrument.settings.tuning };
     TuningControls tuningControls { instrument, fileAsker };
     PresetSlotControls presetSlotControls { instrument, fileAsker };
-    std::unique_ptr<MidiMonitorWindow> monitorWindow;   // made when first opened
+    std::unique_ptr<MidiMonitorWindow> monitorWindow; // made when first opened
 
 private:
     void showMissingMidiPorts();

@@ -5,8 +5,7 @@
 namespace padloom
 {
 
-MapperCurveEditor::MapperCurveEditor (MapperCurve& curveToEdit)
-    : CurveEditor (curveToEdit), mapper (curveToEdit)
+MapperCurveEditor::MapperCurveEditor (MapperCurve& curveToEdit) : CurveEditor (curveToEdit), mapper (curveToEdit)
 {
     padloom::trace ("MapperCurveEditor constructed");
 }

@@ -19,8 +19,8 @@ public:
 
 private:
     MapperCurve& mapper;
-    bool firstDragPending = true;   // no drag event since the last press
-    int lastIndex = -1;             // the entry written by the previous drag event
+    bool firstDragPending = true; // no drag event since the last press
+    int lastIndex = -1;           // the entry written by the previous drag event
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MapperCurveEditor)
 };

@@ -5,8 +5,7 @@
 namespace padloom
 {
 
-MidiMonitorView::MidiMonitorView (MidiMonitor& monitorToShow)
-    : monitor (monitorToShow)
+MidiMonitorView::MidiMonitorView (MidiMonitor& monitorToShow) : monitor (monitorToShow)
 {
     text.setMultiLine (true);
     text.setReadOnly (true);
@@ -99,8 +98,7 @@ void MidiMonitorView::showLines()
 }
 
 MidiMonitorWindow::MidiMonitorWindow (MidiMonitor& monitor)
-    : juce::DocumentWindow ("Padloom MIDI Monitor", juce::Colours::lightgrey, juce::DocumentWindow::closeButton),
-      view (monitor)
+    : juce::DocumentWindow ("Padloom MIDI Monitor", juce::Colours::lightgrey, juce::DocumentWindow::closeButton), view (monitor)
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&view, false);

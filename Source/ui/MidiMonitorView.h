@@ -16,9 +16,7 @@ namespace padloom
     and not paused, and the view takes its messages from the message loop, so the engine never
     waits for it.
 */
-class MidiMonitorView : public juce::Component,
-                        private juce::Timer,
-                        private juce::Button::Listener
+class MidiMonitorView : public juce::Component, private juce::Timer, private juce::Button::Listener
 {
 public:
     static constexpr int maxLines = 4000;
@@ -33,7 +31,7 @@ public:
     // Takes what the monitor holds now; the timer calls it.
     void takeMessages();
 
-    const std::deque<juce::String>& shownLines() const noexcept     { return lines; }
+    const std::deque<juce::String>& shownLines() const noexcept { return lines; }
 
     juce::TextEditor text;
     juce::ToggleButton pauseButton { "Pause" };
@@ -41,7 +39,7 @@ public:
     juce::Label droppedLabel;
 
 private:
-    void timerCallback() override       { takeMessages(); }
+    void timerCallback() override { takeMessages(); }
     void buttonClicked (juce::Button* button) override;
     void showLines();
     void watchAsShown();
@@ -61,7 +59,7 @@ class MidiMonitorWindow : public juce::DocumentWindow
 {
 public:
     explicit MidiMonitorWindow (MidiMonitor& monitor);
-    ~MidiMonitorWindow() override      { clearContentComponent(); }
+    ~MidiMonitorWindow() override { clearContentComponent(); }
 
     void open();
     void closeButtonPressed() override;

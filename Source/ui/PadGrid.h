@@ -14,15 +14,15 @@ class PadGrid
 {
 public:
     static constexpr int numPads = 48;
-    static constexpr int padMargin = 3;    // pixels from the component's left and bottom edges
-    static constexpr int rowOverlap = 2;   // pixels by which each row reaches into the one below
+    static constexpr int padMargin = 3;  // pixels from the component's left and bottom edges
+    static constexpr int rowOverlap = 2; // pixels by which each row reaches into the one below
 
     // Sizes the pads for a component of this size: six rows must fit the height and eight and a
     // half pads 80% of the width. The grid sits at the bottom left.
     void layOut (int width, int height);
 
-    int padSize() const noexcept        { return size; }
-    int gridWidth() const noexcept      { return width; }
+    int padSize() const noexcept { return size; }
+    int gridWidth() const noexcept { return width; }
     juce::Point<float> centre (int pad) const;
     const juce::Path& hexagon (int pad) const;
 

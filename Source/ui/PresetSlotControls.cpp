@@ -16,8 +16,7 @@ namespace
     }
 }
 
-PresetSlotControls::PresetSlotControls (Instrument& instrumentToSwitch, std::unique_ptr<FileAsker>& asker)
-    : instrument (instrumentToSwitch), fileAsker (asker)
+PresetSlotControls::PresetSlotControls (Instrument& instrumentToSwitch, std::unique_ptr<FileAsker>& asker) : instrument (instrumentToSwitch), fileAsker (asker)
 {
     slotBox.setTooltip ("The presets a program change on MantaIn picks, from the presets folder: pick one to play it now");
     slotBox.setTextWhenNothingSelected ("presets by program");
@@ -110,8 +109,7 @@ void PresetSlotControls::chooseFolder()
 
     showSlots();
 
-    fileAsker->askForFolder ("Please choose the folder of the presets a program change picks", [this, panel] (const juce::File& folder)
-    {
+    fileAsker->askForFolder ("Please choose the folder of the presets a program change picks", [this, panel] (const juce::File& folder) {
         if (panel != nullptr)
             panel->setEnabled (true);
 

@@ -16,9 +16,7 @@ namespace padloom
     switches to a slot as a program change would, and chooses another folder; the control
     channel; and the button that opens the MIDI monitor.
 */
-class PresetSlotControls : public juce::Component,
-                           private juce::ComboBox::Listener,
-                           private juce::Button::Listener
+class PresetSlotControls : public juce::Component, private juce::ComboBox::Listener, private juce::Button::Listener
 {
 public:
     static constexpr int folderItemId = 1;
@@ -35,8 +33,8 @@ public:
     std::function<void (const SlotSwitch&)> onSwitched;
     std::function<void()> onMonitorClicked;
 
-    juce::ComboBox slotBox;             // item id = slot + 1; folderItemId chooses the folder
-    juce::ComboBox controlChannelBox;   // item id = channel
+    juce::ComboBox slotBox;           // item id = slot + 1; folderItemId chooses the folder
+    juce::ComboBox controlChannelBox; // item id = channel
     juce::TextButton monitorButton { "MIDI Monitor" };
 
 private:

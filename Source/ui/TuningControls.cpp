@@ -13,8 +13,7 @@ namespace
     const char* const pitchClassNames[] = { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "G#", "A", "Bb", "B" };
 }
 
-TuningControls::TuningControls (Instrument& instrumentToTune, std::unique_ptr<FileAsker>& asker)
-    : instrument (instrumentToTune), fileAsker (asker)
+TuningControls::TuningControls (Instrument& instrumentToTune, std::unique_ptr<FileAsker>& asker) : instrument (instrumentToTune), fileAsker (asker)
 {
     tuningBox.setTooltip ("Play in a Scala tuning (.scl, and a .kbm keyboard mapping to place it), or in 12-tone equal temperament");
     tuningBox.addItem ("12-tone equal", standardChoice);
@@ -107,18 +106,16 @@ void TuningControls::tuningChosen (int choice)
 
     showSettings();
 
-    fileAsker->askForFileToOpen (scale ? "Please select a Scala scale (.scl)" : "Please select a Scala keyboard mapping (.kbm)",
-                                 scale ? "*.scl" : "*.kbm",
-                                 [this, scale, panel] (const juce::File& file)
-    {
-        if (panel != nullptr)
-            panel->setEnabled (true);
+    fileAsker->askForFileToOpen (scale ? "Please select a Scala scale (.scl)" : "Please select a Scala keyboard mapping (.kbm)", scale ? "*.scl" : "*.kbm",
+                                 [this, scale, panel] (const juce::File& file) {
+                                     if (panel != nullptr)
+                                         panel->setEnabled (true);
 
-        if (file == juce::File())
-            return;
+                                     if (file == juce::File())
+                                         return;
 
-        loaded (scale ? instrument.loadTuning (file, juce::File()) : instrument.loadKeyboardMap (file));
-    });
+                                     loaded (scale ? instrument.loadTuning (file, juce::File()) : instrument.loadKeyboardMap (file));
+                                 });
 }
 
 void TuningControls::loaded (const juce::String& error)

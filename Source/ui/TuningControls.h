@@ -20,11 +20,15 @@ namespace padloom
     A file that cannot be loaded changes nothing; the reason, naming the file and the line, goes
     to the panel's status line. While a file dialog is open the panel is disabled, as for presets.
 */
-class TuningControls : public juce::Component,
-                       private juce::ComboBox::Listener
+class TuningControls : public juce::Component, private juce::ComboBox::Listener
 {
 public:
-    enum TuningChoice { standardChoice = 1, scaleChoice, keyboardMapChoice };
+    enum TuningChoice
+    {
+        standardChoice = 1,
+        scaleChoice,
+        keyboardMapChoice
+    };
 
     // asker: the panel's, as it is at each question (a test may replace it).
     TuningControls (Instrument& instrumentToTune, std::unique_ptr<FileAsker>& asker);
@@ -38,9 +42,9 @@ public:
     // follow a new tuning through their layouts' change messages.
     std::function<void (const juce::String& status)> onFailure;
 
-    juce::ComboBox tuningBox;   // shows the tuning's name; item ids are TuningChoice
-    juce::ComboBox scaleBox;    // item id = index of Scales::all + 1
-    juce::ComboBox rootBox;     // item id = root + 1: a pitch class by name, or a degree by number
+    juce::ComboBox tuningBox; // shows the tuning's name; item ids are TuningChoice
+    juce::ComboBox scaleBox;  // item id = index of Scales::all + 1
+    juce::ComboBox rootBox;   // item id = root + 1: a pitch class by name, or a degree by number
 
 private:
     void comboBoxChanged (juce::ComboBox* box) override;

@@ -89,9 +89,8 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         // A folder of its own: ctest runs tests in parallel processes.
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-headless-" + juce::Uuid().toString());
-        StubControllerEvents* events = nullptr;   // the instrument's
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("padloom-headless-" + juce::Uuid().toString());
+        StubControllerEvents* events = nullptr; // the instrument's
         std::unique_ptr<Instrument> instrument;
         std::unique_ptr<HeadlessRunner> runner;
     };
@@ -136,8 +135,10 @@ namespace
     TEST_F (HeadlessRunnerTest, TheEditModeChoosesTheLayout)
     {
         const std::pair<int, int> notesByEditMode[] = {
-            { (int) Settings::EditMode::lineGraphEditor, 50 }, { (int) Settings::EditMode::dragMapperEditor, 50 },
-            { (int) Settings::EditMode::isoLayoutEditor, 50 }, { (int) Settings::EditMode::freeLayoutEditor, 70 },
+            { (int) Settings::EditMode::lineGraphEditor, 50 },
+            { (int) Settings::EditMode::dragMapperEditor, 50 },
+            { (int) Settings::EditMode::isoLayoutEditor, 50 },
+            { (int) Settings::EditMode::freeLayoutEditor, 70 },
         };
 
         for (const auto& [editMode, note] : notesByEditMode)
@@ -226,7 +227,10 @@ namespace
         MidiCapture capture (instrument->midiIO);
         HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
         const auto isNoteOn = [] (const std::vector<int>& m) { return (m[0] & 0xf0) == 0x90; };
-        ASSERT_TRUE (dispatchUntil ([&] { const auto b = capture.bytes(); return std::any_of (b.begin(), b.end(), isNoteOn); }));
+        ASSERT_TRUE (dispatchUntil ([&] {
+            const auto b = capture.bytes();
+            return std::any_of (b.begin(), b.end(), isNoteOn);
+        }));
 
         // 63.158 cents above middle C: 61 bent down 36.842 cents at 48 semitones, the bend first.
         const auto played = capture.bytes();
@@ -393,8 +397,7 @@ namespace
         PrintedSoFar printed;
         ASSERT_EQ (runner->start().result, Result::notFound);
 
-        const auto timesPrinted = [&printed] (const std::string& line)
-        {
+        const auto timesPrinted = [&printed] (const std::string& line) {
             const auto text = printed.text();
             int count = 0;
 
@@ -413,8 +416,7 @@ namespace
             events->plugIn();
 
             EXPECT_TRUE (instrument->engine.isRunning());
-            EXPECT_TRUE (dispatchUntil ([&]
-            {
+            EXPECT_TRUE (dispatchUntil ([&] {
                 const auto written = HidDouble::writtenReports (controller);
                 return ! written.empty() && ! HidDouble::allLedsDark (written.back());
             }));
@@ -486,8 +488,7 @@ namespace
         ASSERT_TRUE (returned);
         EXPECT_EQ (instrument->currentSlot(), 1);
         EXPECT_EQ (instrument->settings.isoLayout.isoNote[0], 50);
-        EXPECT_NE (printed.find ("2 stray.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded\n"),
-                   std::string::npos) << printed;
+        EXPECT_NE (printed.find ("2 stray.manta: not a Padloom preset: a FIFO, not a regular file; nothing was loaded\n"), std::string::npos) << printed;
     }
 
     // A preset load holds the engine, and the notes with it, only to store what it read: the
@@ -526,7 +527,7 @@ namespace
             PrintedSoFar& printed;
             std::atomic<bool> held { false };
             std::promise<void> inside;
-            bool reportedWhileHeld = false;   // read once its thread has ended
+            bool reportedWhileHeld = false; // read once its thread has ended
         };
 
         PrintedSoFar printed;

@@ -30,7 +30,7 @@ namespace
         }
 
         EXPECT_FALSE (queue.tryPop (value));
-        EXPECT_TRUE (queue.tryPush (9));   // the cells are reused turn after turn
+        EXPECT_TRUE (queue.tryPush (9)); // the cells are reused turn after turn
     }
 
     // Three threads flood a small queue while one reads: nobody waits, every value is either read
@@ -43,8 +43,7 @@ namespace
         std::vector<std::thread> threads;
 
         for (int p = 0; p < producers; ++p)
-            threads.emplace_back ([&, p]
-            {
+            threads.emplace_back ([&, p] {
                 for (int i = 0; i < perProducer; ++i)
                     queue.tryPush (p * perProducer + i);
 
@@ -54,8 +53,7 @@ namespace
         std::vector<int> last (producers, -1);
         long read = 0;
 
-        const auto takeOne = [&]
-        {
+        const auto takeOne = [&] {
             int value = 0;
 
             if (! queue.tryPop (value))
@@ -74,7 +72,9 @@ namespace
         for (auto& thread : threads)
             thread.join();
 
-        while (takeOne()) {}
+        while (takeOne())
+        {
+        }
 
         EXPECT_EQ (read + (long) queue.takeDropped(), (long) producers * perProducer);
     }

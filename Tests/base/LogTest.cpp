@@ -53,12 +53,17 @@ namespace
             sigaction (SIGPIPE, &ignore, &previous);
         }
 
-        ~BrokenPipesIgnored()   { sigaction (SIGPIPE, &previous, nullptr); }
+        ~BrokenPipesIgnored() { sigaction (SIGPIPE, &previous, nullptr); }
 
         struct sigaction previous = {};
     };
 
-    enum class Reader { reading, stalled, gone };
+    enum class Reader
+    {
+        reading,
+        stalled,
+        gone
+    };
 
     // A writer over a pipe in the state its reader left it. The read end is closed before the
     // writer goes, so that a write still waiting for the pipe fails and the writer's thread ends.
@@ -75,7 +80,9 @@ namespace
                 ::fcntl (ends[1], F_SETFL, O_NONBLOCK);
                 const std::string filler (4096, 'x');
 
-                while (::write (ends[1], filler.data(), filler.size()) > 0) {}
+                while (::write (ends[1], filler.data(), filler.size()) > 0)
+                {
+                }
 
                 ::fcntl (ends[1], F_SETFL, 0);
             }
@@ -92,10 +99,7 @@ namespace
                 ::close (std::exchange (ends[0], -1));
         }
 
-        explicit PipedWriter (Reader reader)
-            : writer (outputFor (reader, ends))
-        {
-        }
+        explicit PipedWriter (Reader reader) : writer (outputFor (reader, ends)) {}
 
         ~PipedWriter()
         {
@@ -131,12 +135,12 @@ namespace
         {
             const char* what;
             Reader reader;
-            bool writerFinishes;   // the output takes or refuses every line
+            bool writerFinishes; // the output takes or refuses every line
             std::size_t dropped;
         } cases[] = {
-            { "a reader that reads",           Reader::reading, true,  0 },
+            { "a reader that reads", Reader::reading, true, 0 },
             { "a reader that stopped reading", Reader::stalled, false, 3 },
-            { "a reader that has gone",        Reader::gone,    true,  3 },
+            { "a reader that has gone", Reader::gone, true, 3 },
         };
 
         const BrokenPipesIgnored brokenPipesIgnored;

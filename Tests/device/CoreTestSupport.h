@@ -25,33 +25,17 @@ template <typename Base>
 class Recording : public Base
 {
 public:
-    explicit Recording (EventLog& eventLog, std::string clientName = {})
-        : log (eventLog), name (std::move (clientName)) {}
+    explicit Recording (EventLog& eventLog, std::string clientName = {}) : log (eventLog), name (std::move (clientName)) {}
 
-    void padEvent (int row, int column, int id, int value) override
-    {
-        record ("Pad " + join ({ row, column, id, value }));
-    }
+    void padEvent (int row, int column, int id, int value) override { record ("Pad " + join ({ row, column, id, value })); }
 
-    void sliderEvent (int id, int value) override
-    {
-        record ("Slider " + join ({ id, value }));
-    }
+    void sliderEvent (int id, int value) override { record ("Slider " + join ({ id, value })); }
 
-    void buttonEvent (int id, int value) override
-    {
-        record ("Button " + join ({ id, value }));
-    }
+    void buttonEvent (int id, int value) override { record ("Button " + join ({ id, value })); }
 
-    void padVelocityEvent (int row, int column, int id, int velocity) override
-    {
-        record ("PadVelocity " + join ({ row, column, id, velocity }));
-    }
+    void padVelocityEvent (int row, int column, int id, int velocity) override { record ("PadVelocity " + join ({ row, column, id, velocity })); }
 
-    void buttonVelocityEvent (int id, int velocity) override
-    {
-        record ("ButtonVelocity " + join ({ id, velocity }));
-    }
+    void buttonVelocityEvent (int id, int velocity) override { record ("ButtonVelocity " + join ({ id, velocity })); }
 
     void frameEvent (uint8_t* frame) override
     {
@@ -71,10 +55,7 @@ private:
         return text;
     }
 
-    void record (const std::string& event)
-    {
-        log.push_back (name.empty() ? event : name + " " + event);
-    }
+    void record (const std::string& event) { log.push_back (name.empty() ? event : name + " " + event); }
 
     EventLog& log;
     std::string name;
@@ -115,15 +96,9 @@ namespace CaseNames
 class CoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        HidDouble::reset();
-    }
+    void SetUp() override { HidDouble::reset(); }
 
-    void TearDown() override
-    {
-        EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
-    }
+    void TearDown() override { EXPECT_EQ (HidDouble::closedHandleUseCount(), 0); }
 
     // Service passes until the device has nothing left to send; the reports its controller got.
     static std::vector<HidDouble::Report> drain (MantaUSB& device, HidDouble::Controller controller)

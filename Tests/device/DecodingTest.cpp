@@ -31,30 +31,22 @@ namespace
 
     TEST_F (DecodingTest, EventsFollowSensorOrderAfterTheFrameEvent)
     {
-        EXPECT_THAT (receive (MantaReport().pad (3, -88).pad (47, -8).button (1, 0)),
-                     ElementsAre ("Frame", "Pad 0 3 3 44", "Pad 5 7 47 118", "Button 1 158"));
+        EXPECT_THAT (receive (MantaReport().pad (3, -88).pad (47, -8).button (1, 0)), ElementsAre ("Frame", "Pad 0 3 3 44", "Pad 5 7 47 118", "Button 1 158"));
 
         EXPECT_THAT (receive (MantaReport().pad (0, 0).pad (3, 32).button (1, 20).slider (0, 100).slider (1, 4000)),
-                     ElementsAre ("Frame",
-                                  "Pad 0 0 0 152",
-                                  "PadVelocity 0 3 3 74", "Pad 0 3 3 178",
-                                  "PadVelocity 5 7 47 60", "PadVelocity 5 7 47 0", "Pad 5 7 47 0",
-                                  "ButtonVelocity 1 95", "Button 1 183",
-                                  "Slider 0 100",
-                                  "Slider 1 4000"));
+                     ElementsAre ("Frame", "Pad 0 0 0 152", "PadVelocity 0 3 3 74", "Pad 0 3 3 178", "PadVelocity 5 7 47 60", "PadVelocity 5 7 47 0",
+                                  "Pad 5 7 47 0", "ButtonVelocity 1 95", "Button 1 183", "Slider 0 100", "Slider 1 4000"));
     }
 
     TEST_F (DecodingTest, FrameEventCarriesTheDecodedReport)
     {
-        receive (MantaReport().pad (0, 49).button (3, 127)
-                              .byte (53, 0x80).byte (54, 0x00).byte (55, 0x7F).byte (56, 0xFF));
+        receive (MantaReport().pad (0, 49).button (3, 127).byte (53, 0x80).byte (54, 0x00).byte (55, 0x7F).byte (56, 0xFF));
 
         ASSERT_EQ (manta.lastFrame.size(), 64u);
         EXPECT_EQ (manta.lastFrame[1], 210);
         EXPECT_EQ (manta.lastFrame[2], 0);
         EXPECT_EQ (manta.lastFrame[52], 255);
-        EXPECT_THAT (std::vector<uint8_t> (manta.lastFrame.begin() + 53, manta.lastFrame.begin() + 57),
-                     ElementsAre (0x00, 0x80, 0xFF, 0x7F));
+        EXPECT_THAT (std::vector<uint8_t> (manta.lastFrame.begin() + 53, manta.lastFrame.begin() + 57), ElementsAre (0x00, 0x80, 0xFF, 0x7F));
     }
 
     // A client whose first pad event throws, as a handler meeting a bad setting does.
@@ -89,8 +81,7 @@ namespace
     {
         EXPECT_THROW (receive (MantaReport().pad (3, -88)), std::runtime_error);
 
-        EXPECT_THAT (receive (MantaReport()),
-                     ElementsAre ("Frame", "PadVelocity 0 3 3 8", "PadVelocity 0 3 3 0", "Pad 0 3 3 0"));
+        EXPECT_THAT (receive (MantaReport()), ElementsAre ("Frame", "PadVelocity 0 3 3 8", "PadVelocity 0 3 3 0", "Pad 0 3 3 0"));
     }
 
     //==============================================================================================
@@ -103,14 +94,13 @@ namespace
 
     TEST (ScaleSensorValue, ScalesByTheSensorMaximumRoundingHalfUp)
     {
-        const ScaleCase cases[] =
-        {
-            { 177,  1, 210 },   // pad 0 at its maximum
-            {   0,  1,   0 },
-            {   1,  1,   1 },
-            {   9, 10,  10 },
-            {  10, 49,  11 },   // 10.5 rounds up
-            { 255,  1, 303 },   // not limited here: decoding limits the stored byte
+        const ScaleCase cases[] = {
+            { 177, 1, 210 }, // pad 0 at its maximum
+            { 0, 1, 0 },
+            { 1, 1, 1 },
+            { 9, 10, 10 },
+            { 10, 49, 11 },  // 10.5 rounds up
+            { 255, 1, 303 }, // not limited here: decoding limits the stored byte
             { 255, 52, 289 },
             // Single precision decides these: in double they round the other way.
             { 210, 12, 220 },
@@ -143,15 +133,11 @@ namespace
             int stored;
         };
 
-        const Case cases[] =
-        {
-            {  1, -128,   0 },
-            {  1, -127,   1 },
-            {  1,   49, 210 },
-            {  1,   87, 255 },   // 255.08
-            {  1,   88, 255 },   // 256.27 would wrap to 0
-            {  1,  127, 255 },   // 302.54 would wrap to 47
-            { 52,  127, 255 },
+        const Case cases[] = {
+            { 1, -128, 0 },   { 1, -127, 1 }, { 1, 49, 210 }, { 1, 87, 255 }, // 255.08
+            { 1, 88, 255 },                                                   // 256.27 would wrap to 0
+            { 1, 127, 255 },                                                  // 302.54 would wrap to 47
+            { 52, 127, 255 },
         };
 
         EXPECT_THAT (receive (MantaReport().pad (0, 127)), ElementsAre ("Frame", "Pad 0 0 0 255"));
@@ -175,18 +161,17 @@ namespace
             int velocity;
         };
 
-        const Case cases[] =
-        {
-            {  10,  50,  26 },
-            { 100, 150,  81 },
-            {   1,   0,   1 },
+        const Case cases[] = {
+            { 10, 50, 26 },
+            { 100, 150, 81 },
+            { 1, 0, 1 },
             // No touch at all: the lowest velocity, where the recipe would divide zero by zero.
-            {   0,   0,   1 },
-            {  50,   0,  11 },
+            { 0, 0, 1 },
+            { 50, 0, 11 },
             { 200, 100, 127 },
             // These differ by one when the recipe is computed in double precision throughout.
-            { 116,  36,  80 },
-            { 172, 192,  98 },
+            { 116, 36, 80 },
+            { 172, 192, 98 },
         };
 
         for (const Case& c : cases)
@@ -199,32 +184,28 @@ namespace
         const char* name;
         bool button;
         int id;
-        std::vector<int> readings;          // one report each
-        std::vector<EventLog> events;       // per report, after its frameEvent
+        std::vector<int> readings;    // one report each
+        std::vector<EventLog> events; // per report, after its frameEvent
     };
 
-    const TouchCase touchCases[] =
+    const TouchCase touchCases[] = {
+        { "PadTouchLastingOneReport", false, 9, { -82, -128 }, { { "Pad 1 1 9 50" }, { "PadVelocity 1 1 9 11", "PadVelocity 1 1 9 0", "Pad 1 1 9 0" } } },
+        { "HeldPadTouch",
+          false,
+          9,
+          { -119, -82, -82, -128 },
+          { { "Pad 1 1 9 10" }, { "PadVelocity 1 1 9 26", "Pad 1 1 9 50" }, {}, { "PadVelocity 1 1 9 0", "Pad 1 1 9 0" } } },
+        { "VelocityWithoutValueChange",
+          false,
+          9,
+          { -82, -82, -128 },
+          { { "Pad 1 1 9 50" }, { "PadVelocity 1 1 9 54" }, { "PadVelocity 1 1 9 0", "Pad 1 1 9 0" } } },
+        { "ButtonTouch", true, 2, { 8, 53, -128 }, { { "Button 2 150" }, { "ButtonVelocity 2 92", "Button 2 200" }, { "ButtonVelocity 2 0", "Button 2 0" } } },
+    };
+
+    class TouchTest : public DecodingTest, public ::testing::WithParamInterface<TouchCase>
     {
-        { "PadTouchLastingOneReport", false, 9, { -82, -128 },
-          { { "Pad 1 1 9 50" },
-            { "PadVelocity 1 1 9 11", "PadVelocity 1 1 9 0", "Pad 1 1 9 0" } } },
-        { "HeldPadTouch", false, 9, { -119, -82, -82, -128 },
-          { { "Pad 1 1 9 10" },
-            { "PadVelocity 1 1 9 26", "Pad 1 1 9 50" },
-            {},
-            { "PadVelocity 1 1 9 0", "Pad 1 1 9 0" } } },
-        { "VelocityWithoutValueChange", false, 9, { -82, -82, -128 },
-          { { "Pad 1 1 9 50" },
-            { "PadVelocity 1 1 9 54" },
-            { "PadVelocity 1 1 9 0", "Pad 1 1 9 0" } } },
-        { "ButtonTouch", true, 2, { 8, 53, -128 },
-          { { "Button 2 150" },
-            { "ButtonVelocity 2 92", "Button 2 200" },
-            { "ButtonVelocity 2 0", "Button 2 0" } } },
     };
-
-    class TouchTest : public DecodingTest,
-                      public ::testing::WithParamInterface<TouchCase> {};
 
     TEST_P (TouchTest, RaisesVelocityOneReportAfterTheTouchBegan)
     {
@@ -244,8 +225,7 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (Touches, TouchTest, ::testing::ValuesIn (touchCases),
-                              [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Touches, TouchTest, ::testing::ValuesIn (touchCases), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST_F (DecodingTest, TouchStateSurvivesReconnection)
     {
@@ -253,8 +233,7 @@ namespace
         manta.disconnect();
         manta.connect (0);
 
-        EXPECT_THAT (receive (MantaReport()),
-                     ElementsAre ("Frame", "PadVelocity 1 1 9 11", "PadVelocity 1 1 9 0", "Pad 1 1 9 0"));
+        EXPECT_THAT (receive (MantaReport()), ElementsAre ("Frame", "PadVelocity 1 1 9 11", "PadVelocity 1 1 9 0", "Pad 1 1 9 0"));
     }
 
     //==============================================================================================
@@ -269,21 +248,21 @@ namespace
         const char* name;
         std::vector<SliderPosition> before;
         std::vector<SliderPosition> after;
-        EventLog events;        // of the report after, following its frameEvent
+        EventLog events; // of the report after, following its frameEvent
     };
 
-    const SliderCase sliderCases[] =
+    const SliderCase sliderCases[] = {
+        { "PositionAfterNoTouch", {}, { { 0, 0x0123 } }, { "Slider 0 291" } },
+        { "OnlyHighByteOfSlider1", { { 1, 0x0110 } }, { { 1, 0x0210 } }, { "Slider 1 528" } },
+        { "OnlyLowByteOfSlider0", { { 0, 0x0110 } }, { { 0, 0x0111 } }, { "Slider 0 273" } },
+        { "ReleaseReadsNoPosition", { { 0, 100 } }, {}, { "Slider 0 65535" } },
+        { "BothInIdOrder", {}, { { 1, 4095 }, { 0, 0 } }, { "Slider 0 0", "Slider 1 4095" } },
+        { "UnchangedRaisesNothing", { { 1, 2000 } }, { { 1, 2000 } }, {} },
+    };
+
+    class SliderTest : public DecodingTest, public ::testing::WithParamInterface<SliderCase>
     {
-        { "PositionAfterNoTouch",    {},                  { { 0, 0x0123 } },             { "Slider 0 291" } },
-        { "OnlyHighByteOfSlider1",   { { 1, 0x0110 } },   { { 1, 0x0210 } },             { "Slider 1 528" } },
-        { "OnlyLowByteOfSlider0",    { { 0, 0x0110 } },   { { 0, 0x0111 } },             { "Slider 0 273" } },
-        { "ReleaseReadsNoPosition",  { { 0, 100 } },      {},                            { "Slider 0 65535" } },
-        { "BothInIdOrder",           {},                  { { 1, 4095 }, { 0, 0 } },     { "Slider 0 0", "Slider 1 4095" } },
-        { "UnchangedRaisesNothing",  { { 1, 2000 } },     { { 1, 2000 } },               {} },
     };
-
-    class SliderTest : public DecodingTest,
-                       public ::testing::WithParamInterface<SliderCase> {};
 
     TEST_P (SliderTest, RaisesAnEventForEachChangedSlider)
     {
@@ -300,8 +279,7 @@ namespace
         EXPECT_EQ (receive (after), expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Sliders, SliderTest, ::testing::ValuesIn (sliderCases),
-                              [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Sliders, SliderTest, ::testing::ValuesIn (sliderCases), [] (const auto& info) { return std::string (info.param.name); });
 
     // The wire bytes themselves, independent of the report builder: each is offset by 128.
     TEST_F (DecodingTest, SliderBytesAreOffsetBy128LowByteFirst)

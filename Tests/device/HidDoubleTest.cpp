@@ -27,8 +27,7 @@ namespace
         manta.connect (0);
 
         std::atomic<bool> stop { false };
-        std::thread engine ([&]
-        {
+        std::thread engine ([&] {
             for (int pad = 0; ! stop; pad = (pad + 1) % 48)
             {
                 manta.setPadLED (Manta::Yellow, pad);
@@ -69,20 +68,20 @@ namespace
         // Made here, so that the listing of controllers is this process's and goes with it.
         HidDouble::reset();
         EXPECT_DEATH (
-        {
-            HidDouble::reset();
-            HidDouble::attach (L"1");
-            hid_device* device = hid_open_path (HidDouble::nodeOf (0).c_str());
-            std::thread reader ([device]
             {
-                unsigned char report[64];
-                hid_read_timeout (device, report, sizeof (report), 5000);
-            });
-            std::this_thread::sleep_for (200ms);
-            const unsigned char frame[17] = {};
-            hid_write (device, frame, sizeof (frame));
-            reader.join();
-        }, "hid_write entered while another thread is inside hidapi for the same handle");
+                HidDouble::reset();
+                HidDouble::attach (L"1");
+                hid_device* device = hid_open_path (HidDouble::nodeOf (0).c_str());
+                std::thread reader ([device] {
+                    unsigned char report[64];
+                    hid_read_timeout (device, report, sizeof (report), 5000);
+                });
+                std::this_thread::sleep_for (200ms);
+                const unsigned char frame[17] = {};
+                hid_write (device, frame, sizeof (frame));
+                reader.join();
+            },
+            "hid_write entered while another thread is inside hidapi for the same handle");
     }
 }
 

@@ -39,8 +39,7 @@ namespace
 
         std::string describe (const std::set<std::string>& writableNodes) const
         {
-            return describeMissingManta ((root / "class").string(), "/dev",
-                                         [&] (const std::string& node) { return writableNodes.count (node) > 0; });
+            return describeMissingManta ((root / "class").string(), "/dev", [&] (const std::string& node) { return writableNodes.count (node) > 0; });
         }
 
         const fs::path root;
@@ -48,19 +47,25 @@ namespace
 
     TEST (MantaAccess, NamesTheLikelyCauseOfAMissingController)
     {
-        struct Case { const char* name; bool withManta; std::set<std::string> writable; const char* expectedStart; };
+        struct Case
+        {
+            const char* name;
+            bool withManta;
+            std::set<std::string> writable;
+            const char* expectedStart;
+        };
         const Case cases[] = {
-            { "nothing attached",          false, {},                "No Manta is attached" },
-            { "attached but not writable", true,  {},                "A Manta is attached at /dev/hidraw3, but this user may not read and write it" },
-            { "attached and writable",     true,  { "/dev/hidraw3" }, "A Manta is attached at /dev/hidraw3 but could not be opened" },
+            { "nothing attached", false, {}, "No Manta is attached" },
+            { "attached but not writable", true, {}, "A Manta is attached at /dev/hidraw3, but this user may not read and write it" },
+            { "attached and writable", true, { "/dev/hidraw3" }, "A Manta is attached at /dev/hidraw3 but could not be opened" },
         };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
             FakeSysfs sysfs;
-            sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B");   // a keyboard receiver
-            sysfs.addHidraw ("hidraw1", "0005:00002424:00002424");   // right ids, but on Bluetooth
+            sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B"); // a keyboard receiver
+            sysfs.addHidraw ("hidraw1", "0005:00002424:00002424"); // right ids, but on Bluetooth
             if (c.withManta)
                 sysfs.addHidraw ("hidraw3", "0003:00002424:00002424");
 
@@ -72,13 +77,12 @@ namespace
     TEST (MantaAccess, ListsTheNodesOfTheAttachedControllersInOrder)
     {
         FakeSysfs sysfs;
-        sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B");   // a keyboard receiver
-        sysfs.addHidraw ("hidraw1", "0005:00002424:00002424");   // right ids, but on Bluetooth
+        sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B"); // a keyboard receiver
+        sysfs.addHidraw ("hidraw1", "0005:00002424:00002424"); // right ids, but on Bluetooth
         sysfs.addHidraw ("hidraw3", "0003:00002424:00002424");
         sysfs.addHidraw ("hidraw10", "0003:00002424:00002424");
 
-        EXPECT_EQ (attachedMantaNodes ((sysfs.root / "class").string(), "/dev"),
-                   (std::vector<std::string> { "/dev/hidraw10", "/dev/hidraw3" }));
+        EXPECT_EQ (attachedMantaNodes ((sysfs.root / "class").string(), "/dev"), (std::vector<std::string> { "/dev/hidraw10", "/dev/hidraw3" }));
         EXPECT_TRUE (isMantaHidraw ((sysfs.root / "class" / "hidraw3").string()));
         EXPECT_FALSE (isMantaHidraw ((sysfs.root / "class" / "hidraw1").string()));
         EXPECT_FALSE (isMantaHidraw ((sysfs.root / "class" / "hidraw7").string())) << "gone, as at its removal";
@@ -88,11 +92,11 @@ namespace
     TEST (MantaAccess, ListsEachControllerWithItsSerialNumberUnlessItsRecordIsGone)
     {
         FakeSysfs sysfs;
-        sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B", "ABC");    // a keyboard receiver
+        sysfs.addHidraw ("hidraw0", "0003:0000046D:0000C52B", "ABC"); // a keyboard receiver
         sysfs.addHidraw ("hidraw2", "0003:00002424:00002424", "4711");
-        sysfs.addHidraw ("hidraw3", "0003:00002424:00002424", "");       // a controller without one
-        sysfs.addHidraw ("hidraw4", "0003:00002424:00002424");           // its record cut short
-        fs::create_directories (sysfs.root / "class" / "hidraw5" / "device");   // listed, record gone
+        sysfs.addHidraw ("hidraw3", "0003:00002424:00002424", "");            // a controller without one
+        sysfs.addHidraw ("hidraw4", "0003:00002424:00002424");                // its record cut short
+        fs::create_directories (sysfs.root / "class" / "hidraw5" / "device"); // listed, record gone
 
         const auto mantas = attachedMantas ((sysfs.root / "class").string(), "/dev");
 

@@ -46,10 +46,7 @@ namespace
     class Probe : public MantaUSB
     {
     public:
-        void frameReceived (int8_t* frame) override
-        {
-            frames.emplace_back (frame, frame + HidDouble::MantaReport::size);
-        }
+        void frameReceived (int8_t* frame) override { frames.emplace_back (frame, frame + HidDouble::MantaReport::size); }
 
         void debugPrint (const char* format, ...) override
         {
@@ -61,13 +58,10 @@ namespace
             diagnostics.push_back (line);
         }
 
-        void queue (OutputFrame frame, bool forced)
-        {
-            writeFrame (frame.data(), forced);
-        }
+        void queue (OutputFrame frame, bool forced) { writeFrame (frame.data(), forced); }
 
-        static const std::list<MantaUSB*>& registry()     { return mantaList; }
-        static size_t queuedTransferCount()                { return txQueue.size(); }
+        static const std::list<MantaUSB*>& registry() { return mantaList; }
+        static size_t queuedTransferCount() { return txQueue.size(); }
 
         std::vector<Report> frames;
         std::vector<std::string> diagnostics;
@@ -96,30 +90,30 @@ namespace
     {
         const char* name;
         std::vector<std::wstring> attached;
-        int refusing;       // controller that refuses to be opened, or -1
+        int refusing; // controller that refuses to be opened, or -1
         int requested;
-        int opened;         // controller that must end up open, or -1: not found
+        int opened; // controller that must end up open, or -1: not found
         int serialNumber;
     };
 
-    const ConnectCase connectCases[] =
-    {
-        { "ZeroOpensFirstEnumerated",        { L"5", L"7" },    -1,   0,  0,   5 },
-        { "NumberOpensItsDecimalString",     { L"5", L"123" },  -1, 123,  1, 123 },
-        { "LeadingZeroDoesNotMatch",         { L"0123", L"123" }, -1, 123, 1, 123 },
-        { "OnlyLeadingZeroAttached",         { L"0123" },       -1, 123, -1,   0 },
-        { "NoneAttached",                    {},                -1,   0, -1,   0 },
-        { "FirstMatchRefusesOpen",           { L"5", L"7" },     0,   0, -1,   0 },
-        { "RefusedOtherDoesNotHideNumber",   { L"5", L"7" },     0,   7,  1,   7 },
-        { "SerialWithoutDigitsReadsZero",    { L"Manta" },      -1,   0,  0,   0 },
-        { "SerialReadsUpToFirstNonDigit",    { L" 42b" },       -1,   0,  0,  42 },
+    const ConnectCase connectCases[] = {
+        { "ZeroOpensFirstEnumerated", { L"5", L"7" }, -1, 0, 0, 5 },
+        { "NumberOpensItsDecimalString", { L"5", L"123" }, -1, 123, 1, 123 },
+        { "LeadingZeroDoesNotMatch", { L"0123", L"123" }, -1, 123, 1, 123 },
+        { "OnlyLeadingZeroAttached", { L"0123" }, -1, 123, -1, 0 },
+        { "NoneAttached", {}, -1, 0, -1, 0 },
+        { "FirstMatchRefusesOpen", { L"5", L"7" }, 0, 0, -1, 0 },
+        { "RefusedOtherDoesNotHideNumber", { L"5", L"7" }, 0, 7, 1, 7 },
+        { "SerialWithoutDigitsReadsZero", { L"Manta" }, -1, 0, 0, 0 },
+        { "SerialReadsUpToFirstNonDigit", { L" 42b" }, -1, 0, 0, 42 },
         // Beyond int, on 32-bit and 64-bit machines alike: the nearest limit, never a wrapped value.
-        { "SerialAboveIntReadsIntMax",       { L"4294967297" }, -1,   0,  0, std::numeric_limits<int>::max() },
-        { "SerialBelowIntReadsIntMin",       { L"-4294967297" }, -1,  0,  0, std::numeric_limits<int>::min() },
+        { "SerialAboveIntReadsIntMax", { L"4294967297" }, -1, 0, 0, std::numeric_limits<int>::max() },
+        { "SerialBelowIntReadsIntMin", { L"-4294967297" }, -1, 0, 0, std::numeric_limits<int>::min() },
     };
 
-    class ConnectTest : public CoreTest,
-                        public ::testing::WithParamInterface<ConnectCase> {};
+    class ConnectTest : public CoreTest, public ::testing::WithParamInterface<ConnectCase>
+    {
+    };
 
     TEST_P (ConnectTest, OpensTheMatchingController)
     {
@@ -150,12 +144,10 @@ namespace
         device.queue (filledFrame (0x11), false);
         MantaUSB::handleEvents();
         for (HidDouble::Controller controller = 0; controller < (int) c.attached.size(); ++controller)
-            EXPECT_EQ (HidDouble::writtenReports (controller).size(), controller == c.opened ? 1u : 0u)
-                << "controller " << controller;
+            EXPECT_EQ (HidDouble::writtenReports (controller).size(), controller == c.opened ? 1u : 0u) << "controller " << controller;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Serials, ConnectTest, ::testing::ValuesIn (connectCases),
-                              [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Serials, ConnectTest, ::testing::ValuesIn (connectCases), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST_F (TransportTest, ConnectWhileConnectedDoesNothing)
     {
@@ -216,14 +208,11 @@ namespace
         MantaUSB::handleEvents();
         device.disconnect();
 
-        EXPECT_THAT (device.diagnostics, ElementsAre (
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Attempting to Connect to Manta 0\\.\\.\\."),
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(writeFrame\\) Transfer Queued on Manta 7"),
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(writeFrame\\) Queued Transfer overwritten on Manta 7"),
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Frame Written to Manta 7"),
-            "\t\t0 1 2 3 4 5 6 7",
-            "\t\t8 9 a b c d e f",
-            MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Manta 7 Disconnecting\\.\\.\\.")));
+        EXPECT_THAT (device.diagnostics, ElementsAre (MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Attempting to Connect to Manta 0\\.\\.\\."),
+                                                      MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(writeFrame\\) Transfer Queued on Manta 7"),
+                                                      MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: \\(writeFrame\\) Queued Transfer overwritten on Manta 7"),
+                                                      MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Frame Written to Manta 7"), "\t\t0 1 2 3 4 5 6 7",
+                                                      "\t\t8 9 a b c d e f", MatchesRegex (".*MantaUSB\\.cpp-[0-9]+: Manta 7 Disconnecting\\.\\.\\.")));
     }
 
     //==============================================================================================
@@ -237,22 +226,22 @@ namespace
     {
         const char* name;
         std::vector<Transfer> queued;
-        std::vector<uint8_t> written;   // fills, in the order they reach the controller
+        std::vector<uint8_t> written; // fills, in the order they reach the controller
     };
 
-    const QueueCase queueCases[] =
-    {
-        { "EmptyQueueWritesNothing",        {},                                            {} },
-        { "UnforcedFramesCollapse",         { { 0xA, false }, { 0xB, false } },            { 0xB } },
-        { "ForcedFramesStaySeparate",       { { 0xA, true }, { 0xB, true } },              { 0xA, 0xB } },
-        { "ForcedAfterUnforcedAppends",     { { 0xA, false }, { 0xB, true } },             { 0xA, 0xB } },
-        { "UnforcedReplacesOldestForced",   { { 0xA, true }, { 0xB, true }, { 0xC, false } },  { 0xC, 0xB } },
+    const QueueCase queueCases[] = {
+        { "EmptyQueueWritesNothing", {}, {} },
+        { "UnforcedFramesCollapse", { { 0xA, false }, { 0xB, false } }, { 0xB } },
+        { "ForcedFramesStaySeparate", { { 0xA, true }, { 0xB, true } }, { 0xA, 0xB } },
+        { "ForcedAfterUnforcedAppends", { { 0xA, false }, { 0xB, true } }, { 0xA, 0xB } },
+        { "UnforcedReplacesOldestForced", { { 0xA, true }, { 0xB, true }, { 0xC, false } }, { 0xC, 0xB } },
         { "UnforcedReplacesOldestUnforced", { { 0xA, false }, { 0xB, true }, { 0xC, false } }, { 0xC, 0xB } },
-        { "ForcedFramesAfterAllAppend",     { { 0xA, false }, { 0xB, true }, { 0xC, true } },  { 0xA, 0xB, 0xC } },
+        { "ForcedFramesAfterAllAppend", { { 0xA, false }, { 0xB, true }, { 0xC, true } }, { 0xA, 0xB, 0xC } },
     };
 
-    class QueueTest : public CoreTest,
-                      public ::testing::WithParamInterface<QueueCase> {};
+    class QueueTest : public CoreTest, public ::testing::WithParamInterface<QueueCase>
+    {
+    };
 
     TEST_P (QueueTest, WritesOneTransferPerPassInQueueOrder)
     {
@@ -278,8 +267,7 @@ namespace
         EXPECT_FALSE (device.messageQueued());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Transfers, QueueTest, ::testing::ValuesIn (queueCases),
-                              [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Transfers, QueueTest, ::testing::ValuesIn (queueCases), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST_F (TransportTest, BurstOfUnforcedFramesLeavesOneTransferWithTheLast)
     {
@@ -489,7 +477,10 @@ namespace
         device.waitForInput (-1);
 
         std::atomic<bool> waited { false };
-        std::thread waiter ([&] { device.waitForInput (-1); waited = true; });
+        std::thread waiter ([&] {
+            device.waitForInput (-1);
+            waited = true;
+        });
 
         for (int tries = 0; tries < 1000 && ! waited; ++tries)
         {
@@ -510,14 +501,14 @@ namespace
         void (*breakController) (HidDouble::Controller);
     };
 
-    const ReadFailure readFailures[] =
-    {
+    const ReadFailure readFailures[] = {
         { "FailedRead", HidDouble::failNextRead },
-        { "Unplugged",  HidDouble::detach },
+        { "Unplugged", HidDouble::detach },
     };
 
-    class ReadFailureTest : public TwoDeviceTest,
-                            public ::testing::WithParamInterface<ReadFailure> {};
+    class ReadFailureTest : public TwoDeviceTest, public ::testing::WithParamInterface<ReadFailure>
+    {
+    };
 
     TEST_P (ReadFailureTest, EndsThePassNamingTheDevice)
     {
@@ -539,8 +530,7 @@ namespace
         EXPECT_TRUE (first.messageQueued());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Failures, ReadFailureTest, ::testing::ValuesIn (readFailures),
-                              [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Failures, ReadFailureTest, ::testing::ValuesIn (readFailures), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST_F (TwoDeviceTest, FailedWriteNamesItsDeviceAndIsNotRetried)
     {

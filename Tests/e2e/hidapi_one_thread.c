@@ -22,21 +22,30 @@
 #include <unistd.h>
 
 // Every hidapi function that takes a handle, so that a call the program starts to make later is
-// watched too.
+// watched too. Laid out by hand: clang-format reads the list as one expression.
+// clang-format off
 #define CALLS(X)                                                                                   \
     X (hid_write) X (hid_read_timeout) X (hid_read) X (hid_set_nonblocking)                         \
     X (hid_send_feature_report) X (hid_get_feature_report) X (hid_get_input_report)               \
     X (hid_close) X (hid_get_manufacturer_string) X (hid_get_product_string)                       \
     X (hid_get_serial_number_string) X (hid_get_device_info) X (hid_get_indexed_string)           \
     X (hid_error)
+// clang-format on
 
 #define AS_ENUM(name) call_##name,
 #define AS_NAME(name) #name,
-enum call { CALLS (AS_ENUM) call_count };
+enum call
+{
+    CALLS (AS_ENUM) call_count
+};
 static const char* const callNames[call_count] = { CALLS (AS_NAME) };
 
 // A program has a handle or two open; a full table is reported, not silently left unwatched.
-enum { maxHandles = 16, maxCallsInside = 16 };
+enum
+{
+    maxHandles = 16,
+    maxCallsInside = 16
+};
 
 struct inside
 {
@@ -111,8 +120,7 @@ static struct watched* enter (hid_device* handle, enum call call)
         if (! pthread_equal (slot->calls[i].thread, pthread_self()) && ! reported[call][other])
         {
             char line[160];
-            snprintf (line, sizeof line, "hidapi: %s entered while another thread is inside %s for the same handle\n",
-                      callNames[call], callNames[other]);
+            snprintf (line, sizeof line, "hidapi: %s entered while another thread is inside %s for the same handle\n", callNames[call], callNames[other]);
             report (line);
             reported[call][other] = 1;
         }
@@ -181,28 +189,28 @@ static void* real (enum call call)
     return function;
 }
 
-#define WRAP(type, name, parameters, arguments)                                                    \
-    type name parameters                                                                           \
-    {                                                                                              \
-        struct watched* slot = enter (dev, call_##name);                                           \
-        type result = ((type (*) parameters) real (call_##name)) arguments;                        \
-        leave (slot, dev);                                                                         \
-        return result;                                                                             \
+#define WRAP(type, name, parameters, arguments)                             \
+    type name parameters                                                    \
+    {                                                                       \
+        struct watched* slot = enter (dev, call_##name);                    \
+        type result = ((type (*) parameters) real (call_##name)) arguments; \
+        leave (slot, dev);                                                  \
+        return result;                                                      \
     }
 
-WRAP (int, hid_write, (hid_device* dev, const unsigned char* data, size_t length), (dev, data, length))
-WRAP (int, hid_read_timeout, (hid_device* dev, unsigned char* data, size_t length, int milliseconds), (dev, data, length, milliseconds))
-WRAP (int, hid_read, (hid_device* dev, unsigned char* data, size_t length), (dev, data, length))
-WRAP (int, hid_set_nonblocking, (hid_device* dev, int nonblock), (dev, nonblock))
-WRAP (int, hid_send_feature_report, (hid_device* dev, const unsigned char* data, size_t length), (dev, data, length))
-WRAP (int, hid_get_feature_report, (hid_device* dev, unsigned char* data, size_t length), (dev, data, length))
-WRAP (int, hid_get_input_report, (hid_device* dev, unsigned char* data, size_t length), (dev, data, length))
-WRAP (int, hid_get_manufacturer_string, (hid_device* dev, wchar_t* string, size_t maxlen), (dev, string, maxlen))
-WRAP (int, hid_get_product_string, (hid_device* dev, wchar_t* string, size_t maxlen), (dev, string, maxlen))
-WRAP (int, hid_get_serial_number_string, (hid_device* dev, wchar_t* string, size_t maxlen), (dev, string, maxlen))
-WRAP (struct hid_device_info*, hid_get_device_info, (hid_device* dev), (dev))
-WRAP (int, hid_get_indexed_string, (hid_device* dev, int string_index, wchar_t* string, size_t maxlen), (dev, string_index, string, maxlen))
-WRAP (const wchar_t*, hid_error, (hid_device* dev), (dev))
+WRAP (int, hid_write, (hid_device * dev, const unsigned char* data, size_t length), (dev, data, length))
+WRAP (int, hid_read_timeout, (hid_device * dev, unsigned char* data, size_t length, int milliseconds), (dev, data, length, milliseconds))
+WRAP (int, hid_read, (hid_device * dev, unsigned char* data, size_t length), (dev, data, length))
+WRAP (int, hid_set_nonblocking, (hid_device * dev, int nonblock), (dev, nonblock))
+WRAP (int, hid_send_feature_report, (hid_device * dev, const unsigned char* data, size_t length), (dev, data, length))
+WRAP (int, hid_get_feature_report, (hid_device * dev, unsigned char* data, size_t length), (dev, data, length))
+WRAP (int, hid_get_input_report, (hid_device * dev, unsigned char* data, size_t length), (dev, data, length))
+WRAP (int, hid_get_manufacturer_string, (hid_device * dev, wchar_t* string, size_t maxlen), (dev, string, maxlen))
+WRAP (int, hid_get_product_string, (hid_device * dev, wchar_t* string, size_t maxlen), (dev, string, maxlen))
+WRAP (int, hid_get_serial_number_string, (hid_device * dev, wchar_t* string, size_t maxlen), (dev, string, maxlen))
+WRAP (struct hid_device_info*, hid_get_device_info, (hid_device * dev), (dev))
+WRAP (int, hid_get_indexed_string, (hid_device * dev, int string_index, wchar_t* string, size_t maxlen), (dev, string_index, string, maxlen))
+WRAP (const wchar_t*, hid_error, (hid_device * dev), (dev))
 
 // The handle is forgotten after the call, since hid_open may hand out its address again.
 void hid_close (hid_device* dev)

@@ -20,7 +20,7 @@ const char* udev_device_get_sysattr_value (struct udev_device* device, const cha
         return NULL;
 
     if (real == NULL)
-        real = (const char* (*) (struct udev_device*, const char*)) dlsym (RTLD_NEXT, "udev_device_get_sysattr_value");
+        real = (const char* (*) (struct udev_device*, const char*) ) dlsym (RTLD_NEXT, "udev_device_get_sysattr_value");
 
     return real != NULL ? real (device, sysattr) : NULL;
 }

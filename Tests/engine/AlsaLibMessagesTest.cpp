@@ -32,7 +32,7 @@ namespace
         }
 
         setVerbose (wasVerbose);
-        snd_lib_error_set_handler (nullptr);   // alsa-lib's own again, for the tests after this one
+        snd_lib_error_set_handler (nullptr); // alsa-lib's own again, for the tests after this one
     }
 }
 

@@ -22,7 +22,7 @@ namespace
     using namespace std::chrono_literals;
     using Result = ConnectOutcome::Result;
 
-    constexpr auto hangTimeout = 10s;   // generous: "it happened", not "it was fast"
+    constexpr auto hangTimeout = 10s; // generous: "it happened", not "it was fast"
 
     class FakeEngine : public AutoConnector::Link
     {
@@ -46,10 +46,10 @@ namespace
             events.unplug();
         }
 
-        void makeReadable (int serial)     { find (serial)->readable = true; }
+        void makeReadable (int serial) { find (serial)->readable = true; }
 
         // The controller stops answering while it stays plugged in.
-        void stopAnswering()               { loseController(); }
+        void stopAnswering() { loseController(); }
 
         // A Disconnect click: the thread is asked to end and ends a while later.
         void disconnect()
@@ -71,9 +71,9 @@ namespace
             return open();
         }
 
-        bool isConnected() override        { return state == State::connected; }
-        bool isIdle() const noexcept       { return state == State::idle; }
-        int connectedSerial() const        { return isConnectedTo().serial; }
+        bool isConnected() override { return state == State::connected; }
+        bool isIdle() const noexcept { return state == State::idle; }
+        int connectedSerial() const { return isConnectedTo().serial; }
 
         // Runs the delayed steps still waiting, so that none outlives the test.
         void settle()
@@ -82,10 +82,10 @@ namespace
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         }
 
-        std::function<void()> onLost;   // the engine's message-thread notification
-        int noticeLossMs = 2;           // until the engine thread sees the failed read
-        int reportLossMs = 0;           // from then until the message loop hears of it
-        int threadEndMs = 20;           // from then until the thread has ended
+        std::function<void()> onLost; // the engine's message-thread notification
+        int noticeLossMs = 2;         // until the engine thread sees the failed read
+        int reportLossMs = 0;         // from then until the message loop hears of it
+        int threadEndMs = 20;         // from then until the thread has ended
         bool runsMessageLoopInConnect = false;
 
         int attempts = 0;
@@ -95,8 +95,18 @@ namespace
         int connectsWhileConnected = 0;
 
     private:
-        enum class State { idle, connected, ending };
-        struct Controller { int id; int serial; bool readable; };
+        enum class State
+        {
+            idle,
+            connected,
+            ending
+        };
+        struct Controller
+        {
+            int id;
+            int serial;
+            bool readable;
+        };
 
         ConnectOutcome open()
         {
@@ -122,8 +132,7 @@ namespace
         void loseController()
         {
             const int lostId = connectedId;
-            later (noticeLossMs, [this, lostId]
-            {
+            later (noticeLossMs, [this, lostId] {
                 if (state != State::connected || connectedId != lostId)
                     return;
 
@@ -136,8 +145,7 @@ namespace
         void later (int ms, std::function<void()> step)
         {
             ++pendingSteps;
-            juce::Timer::callAfterDelay (ms, [this, step]
-            {
+            juce::Timer::callAfterDelay (ms, [this, step] {
                 --pendingSteps;
                 step();
             });
@@ -173,15 +181,9 @@ namespace
             engine.onLost = [this] { autoConnector.controllerLost(); };
         }
 
-        ~AutoConnectorTest() override
-        {
-            engine.settle();
-        }
+        ~AutoConnectorTest() override { engine.settle(); }
 
-        static void pumpFor (int ms)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-        }
+        static void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
         static bool pumpUntil (const std::function<bool()>& condition)
         {
@@ -203,10 +205,7 @@ namespace
             ASSERT_EQ (autoConnector.start().result, Result::connected);
         }
 
-        int statusCount (const juce::String& status) const
-        {
-            return (int) std::count (statuses.begin(), statuses.end(), status);
-        }
+        int statusCount (const juce::String& status) const { return (int) std::count (statuses.begin(), statuses.end(), status); }
 
         juce::ScopedJuceInitialiser_GUI gui;
         StubControllerEvents events;
@@ -332,8 +331,9 @@ namespace
         void (*happen) (FakeEngine&, AutoConnector&);
     };
 
-    class AutoConnectorRetryEndTest : public AutoConnectorTest,
-                                      public ::testing::WithParamInterface<RetryEnd> {};
+    class AutoConnectorRetryEndTest : public AutoConnectorTest, public ::testing::WithParamInterface<RetryEnd>
+    {
+    };
 
     TEST_P (AutoConnectorRetryEndTest, EndsTheRetriesQuietly)
     {
@@ -349,16 +349,16 @@ namespace
         EXPECT_TRUE (statuses.empty());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Causes, AutoConnectorRetryEndTest, ::testing::Values (
-        RetryEnd { "Unplugged",         [] (FakeEngine& e, AutoConnector&)  { e.unplug (7); } },
-        RetryEnd { "DisconnectClicked", [] (FakeEngine&, AutoConnector& a)  { a.manualDisconnectClicked(); } },
-        RetryEnd { "ConnectClicked",    [] (FakeEngine& e, AutoConnector& a)
-        {
-            e.makeReadable (7);
-            e.connect();
-            a.manualConnectClicked();
-        } }),
-        [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Causes, AutoConnectorRetryEndTest,
+                              ::testing::Values (RetryEnd { "Unplugged", [] (FakeEngine& e, AutoConnector&) { e.unplug (7); } },
+                                                 RetryEnd { "DisconnectClicked", [] (FakeEngine&, AutoConnector& a) { a.manualDisconnectClicked(); } },
+                                                 RetryEnd { "ConnectClicked",
+                                                            [] (FakeEngine& e, AutoConnector& a) {
+                                                                e.makeReadable (7);
+                                                                e.connect();
+                                                                a.manualConnectClicked();
+                                                            } }),
+                              [] (const auto& info) { return std::string (info.param.name); });
 
     // Unplugged and plugged in again before the engine noticed: the arrival finds the engine still
     // connected, and is served when the loss is reported.

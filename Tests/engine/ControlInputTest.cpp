@@ -40,7 +40,7 @@ namespace
     {
         input.receive (juce::MidiMessage::programChange (16, 0));
         dispatch();
-        input.receive (juce::MidiMessage::programChange (15, 4));                // another channel
+        input.receive (juce::MidiMessage::programChange (15, 4)); // another channel
         input.receive (juce::MidiMessage::controllerEvent (16, 0, 1));
         input.receive (juce::MidiMessage::controllerEvent (16, 32, 2));
         input.receive (juce::MidiMessage::programChange (16, 127));
@@ -68,7 +68,7 @@ namespace
 
         input.receive (juce::MidiMessage::noteOn (16, 60, (juce::uint8) 100));
         input.receive (juce::MidiMessage::noteOn (16, 62, (juce::uint8) 10));
-        input.receive (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));    // another channel
+        input.receive (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100)); // another channel
         dispatch();
 
         EXPECT_EQ (std::vector<int> ({ iso.resolvedLedArray[0], iso.resolvedLedArray[1], iso.resolvedLedArray[2] }), std::vector<int> ({ 2, 1, 2 }));
@@ -93,7 +93,11 @@ namespace
     // no monitor line. A note on whose key is F7 is what a MIDI file's escaped "9F F7 40" became.
     TEST_F (ControlInputTest, BytesOutOfRangeChangeNothing)
     {
-        struct Case { const char* what; std::vector<juce::uint8> bytes; };
+        struct Case
+        {
+            const char* what;
+            std::vector<juce::uint8> bytes;
+        };
         const Case cases[] = {
             { "note on, key F7", { 0x9f, 0xf7, 0x40 } },
             { "note off, key F7", { 0x8f, 0xf7, 0x00 } },

@@ -24,7 +24,7 @@ namespace
     class CountingListener : public Engine::LossListener
     {
     public:
-        void controllerLost() override    { ++calls; }
+        void controllerLost() override { ++calls; }
 
         int calls = 0;
     };
@@ -45,10 +45,7 @@ namespace
             EXPECT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
         }
 
-        static void dispatchFor (int ms)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-        }
+        static void dispatchFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
         void pressPad (int pad)
         {
@@ -109,10 +106,14 @@ namespace
     // thread's own exit steps.
     TEST_F (EngineLifecycleTest, DisconnectAndShutdownStopTheNotesClearTheLedsAndCloseTheDevice)
     {
-        struct WayOut { const char* what; void (*end) (Engine&); };
+        struct WayOut
+        {
+            const char* what;
+            void (*end) (Engine&);
+        };
         const WayOut waysOut[] = {
             { "disconnect", [] (Engine& e) { e.disconnect(); } },
-            { "shutdown",   [] (Engine& e) { e.shutdown(); } },
+            { "shutdown", [] (Engine& e) { e.shutdown(); } },
         };
 
         for (const auto& wayOut : waysOut)

@@ -21,12 +21,12 @@ namespace
     using namespace std::chrono_literals;
 
     constexpr auto stressTime = 2s;
-    constexpr int exitTimeoutMs = 10000;   // "ended by itself", not how fast
+    constexpr int exitTimeoutMs = 10000; // "ended by itself", not how fast
 
     class CountingListener : public MidiIO::Listener
     {
     public:
-        void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override    { ++count; }
+        void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override { ++count; }
 
         std::atomic<long> count { 0 };
     };
@@ -36,11 +36,14 @@ namespace
     public:
         explicit Random (unsigned seed) : engine (seed) {}
 
-        int between (int low, int high)     { return std::uniform_int_distribution<int> (low, high) (engine); }
-        bool chance (int percent)           { return between (0, 99) < percent; }
+        int between (int low, int high) { return std::uniform_int_distribution<int> (low, high) (engine); }
+        bool chance (int percent) { return between (0, 99) < percent; }
 
         template <typename Values>
-        auto pick (const Values& values)    { return values[(size_t) between (0, (int) std::size (values) - 1)]; }
+        auto pick (const Values& values)
+        {
+            return values[(size_t) between (0, (int) std::size (values) - 1)];
+        }
 
     private:
         std::mt19937 engine;
@@ -79,19 +82,35 @@ namespace
 
     void changeSomething (Engine& engine, Settings& data, Random& random)
     {
-
         switch (random.between (0, 17))
         {
-            case 0:  data.channel = random.between (1, 16); break;
-            case 1:  data.polyMono = random.pick (Settings::polyMonoModes); engine.resetExpression(); engine.clearHeldPads(); break;
-            case 2:  data.thin = random.pick (Settings::thinSteps); engine.resetExpression(); break;
-            case 3:  data.pollInterval = random.between (1, 6); break;
-            case 4:  data.fastVel = random.chance (50); break;
-            case 5:  data.slider0CC = random.pick (Settings::sliderControllers); data.slider1CC = random.pick (Settings::sliderControllers); break;
-            case 6:  data.numMultiChannels = random.between (2, 16); break;
-            case 7:  data.expressionMode = random.pick (Settings::expressionModes); break;
-            case 8:  data.ccToUse = random.pick (Settings::padControllers); data.hirescc = random.chance (50); engine.resetExpression(); break;
-            case 9:  data.exprOut = random.chance (50); engine.routeExpression (data.exprOut); break;
+            case 0: data.channel = random.between (1, 16); break;
+            case 1:
+                data.polyMono = random.pick (Settings::polyMonoModes);
+                engine.resetExpression();
+                engine.clearHeldPads();
+                break;
+            case 2:
+                data.thin = random.pick (Settings::thinSteps);
+                engine.resetExpression();
+                break;
+            case 3: data.pollInterval = random.between (1, 6); break;
+            case 4: data.fastVel = random.chance (50); break;
+            case 5:
+                data.slider0CC = random.pick (Settings::sliderControllers);
+                data.slider1CC = random.pick (Settings::sliderControllers);
+                break;
+            case 6: data.numMultiChannels = random.between (2, 16); break;
+            case 7: data.expressionMode = random.pick (Settings::expressionModes); break;
+            case 8:
+                data.ccToUse = random.pick (Settings::padControllers);
+                data.hirescc = random.chance (50);
+                engine.resetExpression();
+                break;
+            case 9:
+                data.exprOut = random.chance (50);
+                engine.routeExpression (data.exprOut);
+                break;
 
             case 10: data.activateLayout (data.isoLayout); break;
             case 11: data.activateLayout (data.freeLayout); break;

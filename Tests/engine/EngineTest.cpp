@@ -85,10 +85,7 @@ namespace
             settings.ledRefreshRequest = Settings::noRefresh;
         }
 
-        void TearDown() override
-        {
-            EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
-        }
+        void TearDown() override { EXPECT_EQ (HidDouble::closedHandleUseCount(), 0); }
 
         // The whole surface as one report, then one pass.
         void send()
@@ -132,10 +129,7 @@ namespace
             FAIL() << "no two readings give velocity " << velocity;
         }
 
-        void setNote (int pad, int note)
-        {
-            settings.isoLayout.isoNote.set (pad, note);
-        }
+        void setNote (int pad, int note) { settings.isoLayout.isoNote.set (pad, note); }
 
         std::vector<Bytes> sent (std::function<bool (const Bytes&)> wanted) const
         {
@@ -148,8 +142,11 @@ namespace
             return result;
         }
 
-        std::vector<Bytes> notes() const        { return sent (isNote); }
-        std::vector<Bytes> expression() const   { return sent ([] (const Bytes& m) { return ! isNote (m); }); }
+        std::vector<Bytes> notes() const { return sent (isNote); }
+        std::vector<Bytes> expression() const
+        {
+            return sent ([] (const Bytes& m) { return ! isNote (m); });
+        }
 
         // Passes until the device has nothing left to send; the reports its controller got.
         std::vector<HidDouble::Report> drainLeds()
@@ -227,13 +224,12 @@ namespace
         ASSERT_GE (all.size(), 4u);
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (1, 50, 64), noteOff (1, 50) }));
         EXPECT_EQ (all[2], noteOff (1, 50));
-        EXPECT_EQ (all[3], controller (1, 123, 0));   // then All Notes Off, channel 1 first
+        EXPECT_EQ (all[3], controller (1, 123, 0)); // then All Notes Off, channel 1 first
     }
 
     // Each case of a table starts from a new engine, so no rotation or mono state carries over.
     template <typename Case>
-    class EngineCaseTest : public EngineTest,
-                           public ::testing::WithParamInterface<Case>
+    class EngineCaseTest : public EngineTest, public ::testing::WithParamInterface<Case>
     {
     };
 
@@ -266,7 +262,7 @@ namespace
         MpeReceiver synth (midiIO);
         settings.mpeMemberChannels = 4;
         settings.mpeBendRange = 24;
-        settings.exprOut = true;   // MPE plays on the main port whatever the routing
+        settings.exprOut = true; // MPE plays on the main port whatever the routing
         settings.thin = 0.0f;
         setNote (0, 60);
 
@@ -291,7 +287,8 @@ namespace
                    std::vector<Bytes> ({ { 0xe1, 0x00, 0x40 }, controller (2, 74, 64), channelPressure (2, 0), noteOn (2, 60, 61), channelPressure (2, 60) }));
         EXPECT_EQ (notes(), std::vector<Bytes> ({ noteOn (2, 60, 61) }));
         EXPECT_EQ (capture.bytesOn (Port::exp), std::vector<Bytes>());
-        EXPECT_EQ (sent ([] (const Bytes& m) { return kindOf (m) == 0xb0 && m[1] == 2; }), std::vector<Bytes> ({ controller (1, 2, 63) }));   // half resolution: slider 1 is portamento
+        EXPECT_EQ (sent ([] (const Bytes& m) { return kindOf (m) == 0xb0 && m[1] == 2; }),
+                   std::vector<Bytes> ({ controller (1, 2, 63) })); // half resolution: slider 1 is portamento
 
         // Left while the note sounds: the zone ends, and the note stops as an MPE note.
         engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::polyAftertouch; });
@@ -337,7 +334,10 @@ namespace
         return *Tuning::fromFiles ({ "19.scl", equalStepsScale (19), {}, {} }, error);
     }
 
-    bool isTuning (const Bytes& m)    { return m.size() > 5 && m[0] == 0xf0 && m[3] == 0x08 && m[4] == 0x02; }
+    bool isTuning (const Bytes& m)
+    {
+        return m.size() > 5 && m[0] == 0xf0 && m[3] == 0x08 && m[4] == 0x02;
+    }
 
     // A note's entry in the first message of a single note tuning change: the note, then its
     // frequency as a 12-tone note and a fraction of a semitone in two bytes.
@@ -433,7 +433,7 @@ namespace
             setPad (1, 0);
 
             EXPECT_EQ (notes().size(), 2u);
-            EXPECT_EQ (notes()[0][1], mode == ExpressionMode::mpe ? 61 : 62);   // degree 1 is a 12-tone C#
+            EXPECT_EQ (notes()[0][1], mode == ExpressionMode::mpe ? 61 : 62); // degree 1 is a 12-tone C#
         }
     }
 
@@ -484,9 +484,9 @@ namespace
         engine.changeExpressionOutput ([&] { settings.expressionMode = c.mode; });
 
         const std::vector<std::pair<const char*, std::function<void()>>> ways {
-            { "a new tuning",       [this] { engine.changeTuning (nineteenSteps()); } },
-            { "a run's start",      [this] { engine.onRun(); } },
-            { "a new subscriber",   [this] { engine.greetSubscriber(); } },
+            { "a new tuning", [this] { engine.changeTuning (nineteenSteps()); } },
+            { "a run's start", [this] { engine.onRun(); } },
+            { "a new subscriber", [this] { engine.greetSubscriber(); } },
         };
 
         for (const auto& [way, tell] : ways)
@@ -502,12 +502,13 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, EngineTuningProgramTest, ::testing::Values (
-        ProgramCase { "PolyAftertouchOnItsChannel", ExpressionMode::polyAftertouch, Settings::PolyMono::polyphonic, 5, 8, { 5 } },
-        ProgramCase { "MonoOnItsChannel", ExpressionMode::oneController, Settings::PolyMono::monoLegato, 16, 8, { 16 } },
-        ProgramCase { "NoExpressionOnItsChannel", ExpressionMode::expressionOff, Settings::PolyMono::monoRetrigger, 1, 8, { 1 } },
-        ProgramCase { "PerNoteControllerOnEveryRotatingChannel", ExpressionMode::controllerPerNote, Settings::PolyMono::polyphonic, 9, 4,
-                      { 1, 2, 3, 4 } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, EngineTuningProgramTest,
+        ::testing::Values (
+            ProgramCase { "PolyAftertouchOnItsChannel", ExpressionMode::polyAftertouch, Settings::PolyMono::polyphonic, 5, 8, { 5 } },
+            ProgramCase { "MonoOnItsChannel", ExpressionMode::oneController, Settings::PolyMono::monoLegato, 16, 8, { 16 } },
+            ProgramCase { "NoExpressionOnItsChannel", ExpressionMode::expressionOff, Settings::PolyMono::monoRetrigger, 1, 8, { 1 } },
+            ProgramCase { "PerNoteControllerOnEveryRotatingChannel", ExpressionMode::controllerPerNote, Settings::PolyMono::polyphonic, 9, 4, { 1, 2, 3, 4 } }),
         CaseName());
 
     // The built-in tuning, never left, sends nothing; the MPE mode bends its notes and selects no
@@ -583,14 +584,17 @@ namespace
     // The MPE zone's channels: a member never sounds one key twice, and when the zone ends its
     // channels go back to what a synthesiser expects outside MPE.
 
-    Bytes pitchBend (int channel, int value)    { return { 0xe0 + channel - 1, value & 127, value >> 7 }; }
+    Bytes pitchBend (int channel, int value)
+    {
+        return { 0xe0 + channel - 1, value & 127, value >> 7 };
+    }
 
     struct MpeKeyCase
     {
         std::string name;
         int members;
         bool inNineteenSteps;
-        std::vector<int> padNotes;              // the layout's notes of pads 0, 1, ..., pressed in turn
+        std::vector<int> padNotes; // the layout's notes of pads 0, 1, ..., pressed in turn
         std::vector<Bytes> notesWhilePressed;
     };
 
@@ -633,20 +637,26 @@ namespace
     }
 
     // In 19 steps the layout's notes 61 and 62 both go out as key 61, and 64 as key 63.
-    INSTANTIATE_TEST_SUITE_P (Table, EngineMpeKeyTest, ::testing::Values (
-        MpeKeyCase { "MoreNotesThanMembers", 2, false, { 60, 62, 60 },
-                     { noteOn (2, 60, 73), noteOn (3, 62, 73), noteOn (3, 60, 73) } },
-        MpeKeyCase { "EveryMemberSoundsTheKey", 2, false, { 60, 62, 60, 60 },
-                     { noteOn (2, 60, 73), noteOn (3, 62, 73), noteOn (3, 60, 73), noteOff (2, 60), noteOn (2, 60, 73) } },
-        MpeKeyCase { "TwoPadsOfOneNoteOnOneMember", 1, false, { 60, 60 },
-                     { noteOn (2, 60, 73), noteOff (2, 60), noteOn (2, 60, 73) } },
-        MpeKeyCase { "TwoLayoutNotesOfOneKey", 2, true, { 61, 64, 62 },
-                     { noteOn (2, 61, 73), noteOn (3, 63, 73), noteOn (3, 61, 73) } },
-        MpeKeyCase { "TwoLayoutNotesOfOneKeyOnOneMember", 1, true, { 61, 62 },
-                     { noteOn (2, 61, 73), noteOff (2, 61), noteOn (2, 61, 73) } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, EngineMpeKeyTest,
+        ::testing::Values (
+            MpeKeyCase { "MoreNotesThanMembers", 2, false, { 60, 62, 60 }, { noteOn (2, 60, 73), noteOn (3, 62, 73), noteOn (3, 60, 73) } },
+            MpeKeyCase { "EveryMemberSoundsTheKey",
+                         2,
+                         false,
+                         { 60, 62, 60, 60 },
+                         { noteOn (2, 60, 73), noteOn (3, 62, 73), noteOn (3, 60, 73), noteOff (2, 60), noteOn (2, 60, 73) } },
+            MpeKeyCase { "TwoPadsOfOneNoteOnOneMember", 1, false, { 60, 60 }, { noteOn (2, 60, 73), noteOff (2, 60), noteOn (2, 60, 73) } },
+            MpeKeyCase { "TwoLayoutNotesOfOneKey", 2, true, { 61, 64, 62 }, { noteOn (2, 61, 73), noteOn (3, 63, 73), noteOn (3, 61, 73) } },
+            MpeKeyCase { "TwoLayoutNotesOfOneKeyOnOneMember", 1, true, { 61, 62 }, { noteOn (2, 61, 73), noteOff (2, 61), noteOn (2, 61, 73) } }),
         CaseName());
 
-    enum class ZoneEnd { modeSwitch, presetLoad, presetSwitch };
+    enum class ZoneEnd
+    {
+        modeSwitch,
+        presetLoad,
+        presetSwitch
+    };
 
     struct ZoneEndCase
     {
@@ -684,8 +694,8 @@ namespace
 
         switch (GetParam().way)
         {
-            case ZoneEnd::modeSwitch:   engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::polyAftertouch; }); break;
-            case ZoneEnd::presetLoad:   engine.changeExpressionOutput (loadPreset); break;
+            case ZoneEnd::modeSwitch: engine.changeExpressionOutput ([this] { settings.expressionMode = ExpressionMode::polyAftertouch; }); break;
+            case ZoneEnd::presetLoad: engine.changeExpressionOutput (loadPreset); break;
             case ZoneEnd::presetSwitch: engine.switchSettings (loadPreset); break;
         }
 
@@ -702,11 +712,11 @@ namespace
         EXPECT_EQ (synth.violations(), std::vector<std::string>());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, EngineZoneEndTest, ::testing::Values (
-        ZoneEndCase { "ASwitchOfExpressionMode", ZoneEnd::modeSwitch },
-        ZoneEndCase { "APresetOfAnotherMode", ZoneEnd::presetLoad },
-        ZoneEndCase { "APresetSlotOfAnotherMode", ZoneEnd::presetSwitch }),
-        CaseName());
+    INSTANTIATE_TEST_SUITE_P (Table, EngineZoneEndTest,
+                              ::testing::Values (ZoneEndCase { "ASwitchOfExpressionMode", ZoneEnd::modeSwitch },
+                                                 ZoneEndCase { "APresetOfAnotherMode", ZoneEnd::presetLoad },
+                                                 ZoneEndCase { "APresetSlotOfAnotherMode", ZoneEnd::presetSwitch }),
+                              CaseName());
 
     // Outside the MPE mode a panic centres the bend of every channel a note went out on, in this
     // mode or an earlier one, and of no other; the synthesiser may have missed the end of a zone.
@@ -722,8 +732,7 @@ namespace
             for (int pad : { 0, 1 })
                 setPad (pad, value);
 
-        engine.changeExpressionOutput ([this]
-        {
+        engine.changeExpressionOutput ([this] {
             settings.expressionMode = ExpressionMode::polyAftertouch;
             settings.channel = 5;
         });
@@ -762,19 +771,19 @@ namespace
     }
 
     // Slider 0 sends controller 2 by default.
-    INSTANTIATE_TEST_SUITE_P (Table, EngineSliderTest, ::testing::Values (
-        SliderCase { "Slider0FullScale", 0, 4095, 11, { controller (1, 2, 127) } },
-        SliderCase { "Slider1MidScale", 1, 1000, 7, { controller (1, 7, 31) } },
-        SliderCase { "Slider1PortamentoAtHalfResolution", 1, 4095, 5, { controller (1, 5, 63) } },
-        SliderCase { "Slider0AtHalfResolutionWhenSlider1IsPortamento", 0, 4095, 5, { controller (1, 2, 63) } },
-        SliderCase { "ReleasedSliderSendsNothing", 0, 4096, 11, {} }),
-        CaseName());
+    INSTANTIATE_TEST_SUITE_P (Table, EngineSliderTest,
+                              ::testing::Values (SliderCase { "Slider0FullScale", 0, 4095, 11, { controller (1, 2, 127) } },
+                                                 SliderCase { "Slider1MidScale", 1, 1000, 7, { controller (1, 7, 31) } },
+                                                 SliderCase { "Slider1PortamentoAtHalfResolution", 1, 4095, 5, { controller (1, 5, 63) } },
+                                                 SliderCase { "Slider0AtHalfResolutionWhenSlider1IsPortamento", 0, 4095, 5, { controller (1, 2, 63) } },
+                                                 SliderCase { "ReleasedSliderSendsNothing", 0, 4096, 11, {} }),
+                              CaseName());
 
     struct ButtonCase
     {
         std::string name;
         int button;
-        int entryAfter;   // of an entry 120
+        int entryAfter; // of an entry 120
     };
 
     using EngineButtonTest = EngineCaseTest<ButtonCase>;
@@ -803,12 +812,10 @@ namespace
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, EngineButtonTest, ::testing::Values (
-        ButtonCase { "Button0OctaveDown", 0, 108 },
-        ButtonCase { "Button1OctaveUpWraps", 1, 12 },
-        ButtonCase { "Button2SemitoneDown", 2, 119 },
-        ButtonCase { "Button3SemitoneUp", 3, 121 }),
-        CaseName());
+    INSTANTIATE_TEST_SUITE_P (Table, EngineButtonTest,
+                              ::testing::Values (ButtonCase { "Button0OctaveDown", 0, 108 }, ButtonCase { "Button1OctaveUpWraps", 1, 12 },
+                                                 ButtonCase { "Button2SemitoneDown", 2, 119 }, ButtonCase { "Button3SemitoneUp", 3, 121 }),
+                              CaseName());
 
     TEST_F (EngineTest, ButtonTransposesTheFreeLayoutWhenItIsActive)
     {
@@ -855,11 +862,11 @@ namespace
         EXPECT_EQ (engine.waitInterval(), 3);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, EngineWaitTest, ::testing::Values (
-        FirstEventCase { "Pad", [] (Surface& s) { s.pads[0] = 100; } },
-        FirstEventCase { "Slider", [] (Surface& s) { s.sliders[1] = 2000; } },
-        FirstEventCase { "Button", [] (Surface& s) { s.buttons[2] = 100; } }),
-        CaseName());
+    INSTANTIATE_TEST_SUITE_P (Table, EngineWaitTest,
+                              ::testing::Values (FirstEventCase { "Pad", [] (Surface& s) { s.pads[0] = 100; } },
+                                                 FirstEventCase { "Slider", [] (Surface& s) { s.sliders[1] = 2000; } },
+                                                 FirstEventCase { "Button", [] (Surface& s) { s.buttons[2] = 100; } }),
+                              CaseName());
 
     //==============================================================================================
     // LED refresh
@@ -886,7 +893,7 @@ namespace
         const auto written = drainLeds();
         ASSERT_FALSE (written.empty());
         EXPECT_EQ (written.back(), ledReport (yellow, red, true));
-        EXPECT_EQ (std::count (red.begin(), red.end(), 4), 1);      // pad 4, note 38
+        EXPECT_EQ (std::count (red.begin(), red.end(), 4), 1); // pad 4, note 38
         EXPECT_EQ (std::count (yellow.begin(), yellow.end(), 0), 0);
     }
 

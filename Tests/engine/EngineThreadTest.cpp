@@ -94,10 +94,7 @@ namespace
             return returned;
         }
 
-        void pressPad0()
-        {
-            HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0));
-        }
+        void pressPad0() { HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0)); }
 
         juce::ScopedJuceInitialiser_GUI gui;
         const HidDouble::Controller controller = freshBusWithOneController();
@@ -141,8 +138,7 @@ namespace
         bool exitPassWritesTheClearedLeds;
     };
 
-    class EngineLostControllerTest : public EngineThreadTest,
-                                     public ::testing::WithParamInterface<UnplugCase>
+    class EngineLostControllerTest : public EngineThreadTest, public ::testing::WithParamInterface<UnplugCase>
     {
     };
 
@@ -161,10 +157,10 @@ namespace
         EXPECT_EQ (! written.empty() && HidDouble::allLedsDark (written.back()), GetParam().exitPassWritesTheClearedLeds);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, EngineLostControllerTest, ::testing::Values (
-        UnplugCase { "OneFailedRead", HidDouble::failNextRead, true },
-        UnplugCase { "Detached", HidDouble::detach, false }),
-        [] (const auto& info) { return info.param.name; });
+    INSTANTIATE_TEST_SUITE_P (Table, EngineLostControllerTest,
+                              ::testing::Values (UnplugCase { "OneFailedRead", HidDouble::failNextRead, true },
+                                                 UnplugCase { "Detached", HidDouble::detach, false }),
+                              [] (const auto& info) { return info.param.name; });
 
     TEST_F (EngineThreadTest, ConnectAfterALostControllerRestartsTheSameThread)
     {
@@ -230,8 +226,7 @@ namespace
         } faulty;
 
         midiIO.addListener (&faulty);
-        const juce::ScopeGuard removeFaulty { [this, &faulty]
-        {
+        const juce::ScopeGuard removeFaulty { [this, &faulty] {
             engine.signalThreadShouldExit();
             engine.waitForThreadToExit (hangTimeoutMs);
             midiIO.removeListener (&faulty);
@@ -244,8 +239,7 @@ namespace
         HidDouble::queueInput (controller, HidDouble::MantaReport().slider (0, 1000));
 
         const MidiCapture::Bytes sliderController { 0xb0, 2, 15 };
-        EXPECT_TRUE (dispatchUntil ([this, &sliderController]
-        {
+        EXPECT_TRUE (dispatchUntil ([this, &sliderController] {
             const auto sent = capture.bytes();
             return std::find (sent.begin(), sent.end(), sliderController) != sent.end();
         }));
@@ -275,8 +269,7 @@ namespace
         } faulty { controller };
 
         midiIO.addListener (&faulty);
-        const juce::ScopeGuard removeFaulty { [this, &faulty]
-        {
+        const juce::ScopeGuard removeFaulty { [this, &faulty] {
             engine.signalThreadShouldExit();
             engine.waitForThreadToExit (hangTimeoutMs);
             midiIO.removeListener (&faulty);
@@ -344,7 +337,7 @@ namespace
                 ::dup2 (ends[1], STDOUT_FILENO);
             }
 
-            ~StalledStdout()    { unstall(); }
+            ~StalledStdout() { unstall(); }
 
             void unstall()
             {
@@ -354,7 +347,9 @@ namespace
                     char drained[4096];
 
                     for (int tries = 0; tries < 1000 && ! padloom::flushLog (10); ++tries)
-                        while (::read (ends[0], drained, sizeof (drained)) > 0) {}
+                        while (::read (ends[0], drained, sizeof (drained)) > 0)
+                        {
+                        }
 
                     ::dup2 (savedStdout, STDOUT_FILENO);
                     ::close (savedStdout);
@@ -383,7 +378,10 @@ namespace
             HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 0).slider (1, report % 4000));
 
         const bool consumed = HidDouble::waitForInputConsumed (controller, hangTimeout);
-        const bool returned = returnsWhileTheMessageThreadIsBusy ([this] { engine.panic(); engine.shutdown(); });
+        const bool returned = returnsWhileTheMessageThreadIsBusy ([this] {
+            engine.panic();
+            engine.shutdown();
+        });
         const bool ended = ! engine.isThreadRunning();
         const size_t dropped = padloom::droppedLogLines() - droppedBefore;
         stdoutStalled.unstall();
@@ -446,8 +444,7 @@ namespace
 
         EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 1, hangTimeout));
         EXPECT_EQ (data.isoLayout.isoNote[0], before + 1);
-        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this]
-        {
+        EXPECT_TRUE (returnsWhileTheMessageThreadIsBusy ([this] {
             engine.panic();
             engine.clearHeldPads();
             engine.transposeFromUi (-1, 0);

@@ -24,8 +24,8 @@ namespace
     class CountingListener : public ControllerEvents::Listener
     {
     public:
-        void controllerArrived() override    { ++arrivals; }
-        void controllerRemoved() override    { ++removals; }
+        void controllerArrived() override { ++arrivals; }
+        void controllerRemoved() override { ++removals; }
 
         int arrivals = 0;
         int removals = 0;

@@ -32,20 +32,20 @@ namespace
             trace.push_back (control != PadLEDs ? "other LEDs handed over" : state ? "pads to the host" : "pads to the controller");
         }
 
-        void clearPadAndButtonLEDs() override                       { trace.push_back ("pads and buttons off"); }
+        void clearPadAndButtonLEDs() override { trace.push_back ("pads and buttons off"); }
 
         // The painter has no use for these.
-        void setPadLEDRow (LEDState, int, uint8_t) override          { trace.push_back ("unexpected"); }
-        void setPadLEDColumn (LEDState, int, uint8_t) override       { trace.push_back ("unexpected"); }
-        void setPadLEDFrame (LEDState, uint8_t*) override            { trace.push_back ("unexpected"); }
-        void setSliderLED (LEDState, int, uint8_t) override          { trace.push_back ("unexpected"); }
-        void setButtonLED (LEDState, int) override                   { trace.push_back ("unexpected"); }
-        void resendLEDState() override                               { trace.push_back ("unexpected"); }
-        void clearButtonLEDs() override                              { trace.push_back ("unexpected"); }
-        void recalibrate() override                                  { trace.push_back ("unexpected"); }
-        void setTurboMode (bool) override                            { trace.push_back ("unexpected"); }
-        void setRawMode (bool) override                              { trace.push_back ("unexpected"); }
-        void setMaxSensorValues (int*) override                      { trace.push_back ("unexpected"); }
+        void setPadLEDRow (LEDState, int, uint8_t) override { trace.push_back ("unexpected"); }
+        void setPadLEDColumn (LEDState, int, uint8_t) override { trace.push_back ("unexpected"); }
+        void setPadLEDFrame (LEDState, uint8_t*) override { trace.push_back ("unexpected"); }
+        void setSliderLED (LEDState, int, uint8_t) override { trace.push_back ("unexpected"); }
+        void setButtonLED (LEDState, int) override { trace.push_back ("unexpected"); }
+        void resendLEDState() override { trace.push_back ("unexpected"); }
+        void clearButtonLEDs() override { trace.push_back ("unexpected"); }
+        void recalibrate() override { trace.push_back ("unexpected"); }
+        void setTurboMode (bool) override { trace.push_back ("unexpected"); }
+        void setRawMode (bool) override { trace.push_back ("unexpected"); }
+        void setMaxSensorValues (int*) override { trace.push_back ("unexpected"); }
 
         Trace trace;
     };
@@ -84,8 +84,7 @@ namespace
         Trace expected;
     };
 
-    class LedPainterModeTest : public LedPainterTest,
-                               public ::testing::WithParamInterface<PaintCase>
+    class LedPainterModeTest : public LedPainterTest, public ::testing::WithParamInterface<PaintCase>
     {
     };
 
@@ -104,18 +103,21 @@ namespace
 
     const std::string toHost = "pads to the host", toController = "pads to the controller";
 
-    INSTANTIATE_TEST_SUITE_P (Table, LedPainterModeTest, ::testing::Values (
-        PaintCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, Settings::refreshAllPads,
-                    between (toHost, everyPad ({ { 0, "yellow" }, { 9, "red" }, { 47, "yellow" } }), { toHost }) },
-        PaintCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { toHost, "pad 9 red", toHost } },
-        PaintCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, Settings::refreshAllPads,
-                    between (toHost, everyPad ({ { 9, "red" } }), { toController, toHost }) },
-        PaintCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { toHost, "pad 0 yellow", toController, toHost } },
-        PaintCase { "YellowOnTouchOnlyClearsAllPads", LedMantaMode::yellowOnTouchOnly, Settings::refreshAllPads,
-                    { toHost, "pads and buttons off", toController, toHost } },
-        PaintCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9,
-                    { toHost, "pads and buttons off", toController, toHost } },
-        PaintCase { "ASpareEntryPaintsNoPad", LedMantaMode::redAndYellow, 48, { toHost, toHost } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, LedPainterModeTest,
+        ::testing::Values (
+            PaintCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, Settings::refreshAllPads,
+                        between (toHost, everyPad ({ { 0, "yellow" }, { 9, "red" }, { 47, "yellow" } }), { toHost }) },
+            PaintCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { toHost, "pad 9 red", toHost } },
+            PaintCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, Settings::refreshAllPads,
+                        between (toHost, everyPad ({ { 9, "red" } }), { toController, toHost }) },
+            PaintCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { toHost, "pad 0 yellow", toController, toHost } },
+            PaintCase { "YellowOnTouchOnlyClearsAllPads",
+                        LedMantaMode::yellowOnTouchOnly,
+                        Settings::refreshAllPads,
+                        { toHost, "pads and buttons off", toController, toHost } },
+            PaintCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9, { toHost, "pads and buttons off", toController, toHost } },
+            PaintCase { "ASpareEntryPaintsNoPad", LedMantaMode::redAndYellow, 48, { toHost, toHost } }),
         [] (const auto& info) { return info.param.name; });
 
     TEST_F (LedPainterTest, AnInvalidCodeIsReportedAndItsPadSkipped)

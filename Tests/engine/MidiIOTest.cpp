@@ -47,22 +47,22 @@ namespace
     TEST_F (MidiIOTest, EachSenderBuildsTheExactBytes)
     {
         const std::vector<ByteCase> cases {
-            { "note on",                        [] (MidiIO& m) { m.sendNoteOn (1, 60, 90); },             { 0x90, 60, 90 } },
-            { "note on channel 5",              [] (MidiIO& m) { m.sendNoteOn (5, 60, 90); },             { 0x94, 60, 90 } },
-            { "velocity 200 limited to 127",    [] (MidiIO& m) { m.sendNoteOn (1, 60, 200); },            { 0x90, 60, 127 } },
-            { "velocity cut to 8 bits first",   [] (MidiIO& m) { m.sendNoteOn (1, 60, 300); },            { 0x90, 60, 44 } },
-            { "velocity 0 stays 0",             [] (MidiIO& m) { m.sendNoteOn (1, 60, 0); },              { 0x90, 60, 0 } },
-            { "note 130 wraps to 2",            [] (MidiIO& m) { m.sendNoteOn (1, 130, 64); },            { 0x90, 2, 64 } },
-            { "note -1 wraps to 127",           [] (MidiIO& m) { m.sendNoteOn (1, -1, 64); },             { 0x90, 127, 64 } },
-            { "note off release velocity 0",    [] (MidiIO& m) { m.sendNoteOff (5, 60, 99); },            { 0x84, 60, 0 } },
-            { "poly aftertouch",                [] (MidiIO& m) { m.sendPolyAfter (16, 61, 130); },        { 0xaf, 61, 2 } },
-            { "controller value 130 wraps",     [] (MidiIO& m) { m.sendContController (1, 7, 130); },     { 0xb0, 7, 2 } },
-            { "controller number wraps",        [] (MidiIO& m) { m.sendContController (2, 135, 5); },     { 0xb1, 7, 5 } },
-            { "channel pressure",               [] (MidiIO& m) { m.sendChannelPressure (3, 127); },       { 0xd2, 127 } },
-            { "channel pressure wraps",         [] (MidiIO& m) { m.sendChannelPressure (3, 128); },       { 0xd2, 0 } },
-            { "channel 0 held at nibble 0",     [] (MidiIO& m) { m.sendContController (0, 1, 1); },       { 0xb0, 1, 1 } },
-            { "channel -5 held at nibble 0",    [] (MidiIO& m) { m.sendNoteOn (-5, 1, 1); },              { 0x90, 1, 1 } },
-            { "channel 17 held at nibble 15",   [] (MidiIO& m) { m.sendPolyAfter (17, 1, 1); },           { 0xaf, 1, 1 } },
+            { "note on", [] (MidiIO& m) { m.sendNoteOn (1, 60, 90); }, { 0x90, 60, 90 } },
+            { "note on channel 5", [] (MidiIO& m) { m.sendNoteOn (5, 60, 90); }, { 0x94, 60, 90 } },
+            { "velocity 200 limited to 127", [] (MidiIO& m) { m.sendNoteOn (1, 60, 200); }, { 0x90, 60, 127 } },
+            { "velocity cut to 8 bits first", [] (MidiIO& m) { m.sendNoteOn (1, 60, 300); }, { 0x90, 60, 44 } },
+            { "velocity 0 stays 0", [] (MidiIO& m) { m.sendNoteOn (1, 60, 0); }, { 0x90, 60, 0 } },
+            { "note 130 wraps to 2", [] (MidiIO& m) { m.sendNoteOn (1, 130, 64); }, { 0x90, 2, 64 } },
+            { "note -1 wraps to 127", [] (MidiIO& m) { m.sendNoteOn (1, -1, 64); }, { 0x90, 127, 64 } },
+            { "note off release velocity 0", [] (MidiIO& m) { m.sendNoteOff (5, 60, 99); }, { 0x84, 60, 0 } },
+            { "poly aftertouch", [] (MidiIO& m) { m.sendPolyAfter (16, 61, 130); }, { 0xaf, 61, 2 } },
+            { "controller value 130 wraps", [] (MidiIO& m) { m.sendContController (1, 7, 130); }, { 0xb0, 7, 2 } },
+            { "controller number wraps", [] (MidiIO& m) { m.sendContController (2, 135, 5); }, { 0xb1, 7, 5 } },
+            { "channel pressure", [] (MidiIO& m) { m.sendChannelPressure (3, 127); }, { 0xd2, 127 } },
+            { "channel pressure wraps", [] (MidiIO& m) { m.sendChannelPressure (3, 128); }, { 0xd2, 0 } },
+            { "channel 0 held at nibble 0", [] (MidiIO& m) { m.sendContController (0, 1, 1); }, { 0xb0, 1, 1 } },
+            { "channel -5 held at nibble 0", [] (MidiIO& m) { m.sendNoteOn (-5, 1, 1); }, { 0x90, 1, 1 } },
+            { "channel 17 held at nibble 15", [] (MidiIO& m) { m.sendPolyAfter (17, 1, 1); }, { 0xaf, 1, 1 } },
         };
 
         for (const auto& c : cases)
@@ -93,13 +93,18 @@ namespace
 
     TEST_F (MidiIOTest, ExpOutRoutingMovesOnlyControllersAndChannelPressure)
     {
-        struct RouteCase { const char* what; std::function<void (MidiIO&)> send; bool followsRouting; };
+        struct RouteCase
+        {
+            const char* what;
+            std::function<void (MidiIO&)> send;
+            bool followsRouting;
+        };
         const std::vector<RouteCase> cases {
-            { "note on",            [] (MidiIO& m) { m.sendNoteOn (1, 60, 90); },           false },
-            { "note off",           [] (MidiIO& m) { m.sendNoteOff (1, 60, 0); },           false },
-            { "poly aftertouch",    [] (MidiIO& m) { m.sendPolyAfter (1, 60, 10); },        false },
-            { "controller",         [] (MidiIO& m) { m.sendContController (1, 1, 10); },    true },
-            { "channel pressure",   [] (MidiIO& m) { m.sendChannelPressure (1, 10); },      true },
+            { "note on", [] (MidiIO& m) { m.sendNoteOn (1, 60, 90); }, false },
+            { "note off", [] (MidiIO& m) { m.sendNoteOff (1, 60, 0); }, false },
+            { "poly aftertouch", [] (MidiIO& m) { m.sendPolyAfter (1, 60, 10); }, false },
+            { "controller", [] (MidiIO& m) { m.sendContController (1, 1, 10); }, true },
+            { "channel pressure", [] (MidiIO& m) { m.sendChannelPressure (1, 10); }, true },
         };
 
         for (const bool routed : { false, true })
@@ -125,9 +130,16 @@ namespace
         midi.sendMainRpn (3, 4, 0);
         midi.sendMainRpn (16, 0, 48);
 
-        EXPECT_EQ (capture.bytesOn (Port::main), std::vector<Bytes> ({
-            { 0xb2, 101, 0 }, { 0xb2, 100, 4 }, { 0xb2, 6, 0 }, { 0xb2, 101, 127 }, { 0xb2, 100, 127 },
-            { 0xbf, 101, 0 }, { 0xbf, 100, 0 }, { 0xbf, 6, 48 }, { 0xbf, 101, 127 }, { 0xbf, 100, 127 } }));
+        EXPECT_EQ (capture.bytesOn (Port::main), std::vector<Bytes> ({ { 0xb2, 101, 0 },
+                                                                       { 0xb2, 100, 4 },
+                                                                       { 0xb2, 6, 0 },
+                                                                       { 0xb2, 101, 127 },
+                                                                       { 0xb2, 100, 127 },
+                                                                       { 0xbf, 101, 0 },
+                                                                       { 0xbf, 100, 0 },
+                                                                       { 0xbf, 6, 48 },
+                                                                       { 0xbf, 101, 127 },
+                                                                       { 0xbf, 100, 127 } }));
         EXPECT_TRUE (capture.bytesOn (Port::exp).empty());
     }
 
@@ -193,8 +205,7 @@ namespace
         midi.addListener (&detector);
 
         constexpr int rounds = 200;
-        std::thread engine ([this]
-        {
+        std::thread engine ([this] {
             for (int i = 0; i < rounds; ++i)
                 midi.sendContControllerHiRes (1, 2, i, i);
         });

@@ -45,11 +45,11 @@ namespace
         midi.sendMainSysEx (tuning, (int) sizeof (tuning));
 
         EXPECT_EQ (lines(), std::vector<juce::String> ({
-            "MantaMainOut  Note on C3 Velocity 100 Channel 1  90 3C 64",
-            "MantaExpOut   Controller Sound Brightness: 5 Channel 2  B1 4A 05",
-            "MantaIn       Program change 3 Channel 16  CF 02",
-            "MantaMainOut  System exclusive, 13 bytes  F0 7F 7F 08 02 00 01 3C 3C 00 00 00 ...",
-        }));
+                                "MantaMainOut  Note on C3 Velocity 100 Channel 1  90 3C 64",
+                                "MantaExpOut   Controller Sound Brightness: 5 Channel 2  B1 4A 05",
+                                "MantaIn       Program change 3 Channel 16  CF 02",
+                                "MantaMainOut  System exclusive, 13 bytes  F0 7F 7F 08 02 00 01 3C 3C 00 00 00 ...",
+                            }));
         EXPECT_EQ (dropped, 0u);
 
         monitor.setWatching (false);

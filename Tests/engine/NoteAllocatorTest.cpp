@@ -37,10 +37,7 @@ namespace
             told.push_back ("pad " + std::to_string (pad) + " freed channel " + std::to_string (channel));
         }
 
-        void channelTaken (int pad) override
-        {
-            told.push_back ("pad " + std::to_string (pad) + " lost its channel");
-        }
+        void channelTaken (int pad) override { told.push_back ("pad " + std::to_string (pad) + " lost its channel"); }
 
         void memberNoteStarting (int pad, int channel, int bend) override
         {
@@ -59,10 +56,7 @@ namespace
     class NoteAllocatorTest : public ::testing::Test
     {
     protected:
-        NoteAllocatorTest()
-        {
-            settings.activeGraphMap = &straightLine;
-        }
+        NoteAllocatorTest() { settings.activeGraphMap = &straightLine; }
 
         // A reading in the fast velocity mode, as the engine hands it over: with the pad's last.
         void touch (int pad, int value)
@@ -71,12 +65,9 @@ namespace
             pads[(size_t) pad] = value;
         }
 
-        void setNote (int pad, int note)
-        {
-            settings.isoLayout.isoNote.set (pad, note);
-        }
+        void setNote (int pad, int note) { settings.isoLayout.isoNote.set (pad, note); }
 
-        std::vector<Bytes> sent() const    { return capture.bytes(); }
+        std::vector<Bytes> sent() const { return capture.bytes(); }
 
         juce::ScopedJuceInitialiser_GUI gui;
         const StraightLine straightLine;
@@ -91,8 +82,7 @@ namespace
     };
 
     template <typename Case>
-    class NoteAllocatorCaseTest : public NoteAllocatorTest,
-                                  public ::testing::WithParamInterface<Case>
+    class NoteAllocatorCaseTest : public NoteAllocatorTest, public ::testing::WithParamInterface<Case>
     {
     };
 
@@ -115,7 +105,7 @@ namespace
     struct ReadingCase
     {
         std::string name;
-        std::vector<std::pair<int, int>> readings;   // previous, value
+        std::vector<std::pair<int, int>> readings; // previous, value
         std::vector<Bytes> expected;
     };
 
@@ -131,13 +121,13 @@ namespace
         EXPECT_EQ (sent(), GetParam().expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, NoteAllocatorReadingTest, ::testing::Values (
-        ReadingCase { "TheFirstReadingStartsWithTheVelocityOfItsLevel", { { 0, 105 }, { 105, 180 }, { 180, 0 } },
-                      { noteOn (1, 50, 64), noteOff (1, 50) } },
-        ReadingCase { "APadDownWithoutANoteStartsNone", { { 105, 180 }, { 180, 0 } }, {} },
-        ReadingCase { "AClearedReadingStillStopsTheSoundingNote", { { 0, 105 }, { 0, 0 } },
-                      { noteOn (1, 50, 64), noteOff (1, 50) } },
-        ReadingCase { "TheFullLevelIsVelocity127", { { 0, 210 } }, { noteOn (1, 50, 127) } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, NoteAllocatorReadingTest,
+        ::testing::Values (
+            ReadingCase { "TheFirstReadingStartsWithTheVelocityOfItsLevel", { { 0, 105 }, { 105, 180 }, { 180, 0 } }, { noteOn (1, 50, 64), noteOff (1, 50) } },
+            ReadingCase { "APadDownWithoutANoteStartsNone", { { 105, 180 }, { 180, 0 } }, {} },
+            ReadingCase { "AClearedReadingStillStopsTheSoundingNote", { { 0, 105 }, { 0, 0 } }, { noteOn (1, 50, 64), noteOff (1, 50) } },
+            ReadingCase { "TheFullLevelIsVelocity127", { { 0, 210 } }, { noteOn (1, 50, 127) } }),
         CaseName());
 
     TEST_F (NoteAllocatorTest, APadThatSoundsNeverStartsAgainNorIsHeldTwice)
@@ -179,12 +169,13 @@ namespace
         EXPECT_EQ (sent(), std::vector<Bytes> ({ noteOn (1, 50, 64), noteOff (1, 50) }));
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, NoteAllocatorRecordTest, ::testing::Values (
-        RecordCase { "TheBaseChannel", [] (Settings& s) { s.channel = 3; } },
-        RecordCase { "TheNoteTable", [] (Settings& s) { s.transpose (1); } },
-        RecordCase { "TheActiveLayout", [] (Settings& s) { s.activateLayout (s.freeLayout); } },
-        RecordCase { "TheExpressionMode", [] (Settings& s) { s.expressionMode = ExpressionMode::controllerPerNote; } }),
-        CaseName());
+    INSTANTIATE_TEST_SUITE_P (Table, NoteAllocatorRecordTest,
+                              ::testing::Values (RecordCase { "TheBaseChannel", [] (Settings& s) { s.channel = 3; } },
+                                                 RecordCase { "TheNoteTable", [] (Settings& s) { s.transpose (1); } },
+                                                 RecordCase { "TheActiveLayout", [] (Settings& s) { s.activateLayout (s.freeLayout); } },
+                                                 RecordCase { "TheExpressionMode",
+                                                              [] (Settings& s) { s.expressionMode = ExpressionMode::controllerPerNote; } }),
+                              CaseName());
 
     // A note begun in the per-note mode stops on its own channel whatever the mode is then, and
     // gives the channel back.
@@ -246,10 +237,8 @@ namespace
         touch (6, 105);
         touch (4, 0);
 
-        EXPECT_EQ (sent(), std::vector<Bytes> ({ noteOn (2, 61, 64), noteOn (3, 62, 64), noteOn (4, 63, 64), noteOn (5, 64, 64),
-                                                 noteOn (1, 65, 64),
-                                                 noteOff (2, 61), noteOn (2, 66, 64),
-                                                 noteOff (5, 64) }));
+        EXPECT_EQ (sent(), std::vector<Bytes> ({ noteOn (2, 61, 64), noteOn (3, 62, 64), noteOn (4, 63, 64), noteOn (5, 64, 64), noteOn (1, 65, 64),
+                                                 noteOff (2, 61), noteOn (2, 66, 64), noteOff (5, 64) }));
     }
 
     //==============================================================================================
@@ -259,7 +248,7 @@ namespace
     {
         std::string name;
         PolyMono polyMono;
-        std::vector<std::pair<int, int>> touches;   // pad, value
+        std::vector<std::pair<int, int>> touches; // pad, value
         std::vector<Bytes> expected;
     };
 
@@ -283,17 +272,28 @@ namespace
     // restart after B's release takes B's last value, 84, as its velocity.
     constexpr int a = 0, b = 9;
 
-    INSTANTIATE_TEST_SUITE_P (Table, NoteAllocatorMonoTest, ::testing::Values (
-        MonoCase { "LegatoReleaseOfTheSoundingPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
-        MonoCase { "LegatoReleaseOfASilentHeldPad", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfASilentHeldPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
-        MonoCase { "RetriggerReleaseOfTheSoundingPad", PolyMono::monoRetrigger, { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
-                   { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62), noteOn (1, 60, 84), noteOff (1, 60) } },
-        MonoCase { "AHeldPadMovingStartsNothing", PolyMono::monoLegato, { { a, 105 }, { b, 84 }, { a, 150 }, { a, 0 }, { b, 0 } },
-                   { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, NoteAllocatorMonoTest,
+        ::testing::Values (MonoCase { "LegatoReleaseOfTheSoundingPad",
+                                      PolyMono::monoLegato,
+                                      { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
+                                      { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOn (1, 60, 84), noteOff (1, 62), noteOff (1, 60) } },
+                           MonoCase { "LegatoReleaseOfASilentHeldPad",
+                                      PolyMono::monoLegato,
+                                      { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
+                                      { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } },
+                           MonoCase { "RetriggerReleaseOfASilentHeldPad",
+                                      PolyMono::monoRetrigger,
+                                      { { a, 105 }, { b, 84 }, { a, 0 }, { b, 0 } },
+                                      { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62) } },
+                           MonoCase { "RetriggerReleaseOfTheSoundingPad",
+                                      PolyMono::monoRetrigger,
+                                      { { a, 105 }, { b, 84 }, { b, 0 }, { a, 0 } },
+                                      { noteOn (1, 60, 64), noteOff (1, 60), noteOn (1, 62, 51), noteOff (1, 62), noteOn (1, 60, 84), noteOff (1, 60) } },
+                           MonoCase { "AHeldPadMovingStartsNothing",
+                                      PolyMono::monoLegato,
+                                      { { a, 105 }, { b, 84 }, { a, 150 }, { a, 0 }, { b, 0 } },
+                                      { noteOn (1, 60, 64), noteOn (1, 62, 51), noteOff (1, 60), noteOff (1, 62) } }),
         CaseName());
 
     TEST_F (NoteAllocatorTest, AMonoNoteStopsTheNotesBegunPolyphonically)
@@ -366,8 +366,8 @@ namespace
             {
                 for (const auto expressionMode : Settings::expressionModes)
                 {
-                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel)
-                                  + ", expressionMode " + std::to_string ((int) expressionMode));
+                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel) + ", expressionMode "
+                                  + std::to_string ((int) expressionMode));
                     settings.polyMono = polyMono;
                     settings.expressionMode = expressionMode;
                     settings.numMultiChannels = between (2, 16);
@@ -376,8 +376,7 @@ namespace
 
                     // The Manta velocity mode starts a note as its pad goes down, and stops it as
                     // the pad comes up.
-                    const auto set = [&] (int pad, int value)
-                    {
+                    const auto set = [&] (int pad, int value) {
                         const int previous = pads[(size_t) pad];
 
                         if (fastVel)
@@ -402,7 +401,7 @@ namespace
                     for (int pad = 0; pad < 48; ++pad)
                         set (pad, 0);
 
-                    std::map<std::pair<int, int>, int> sounding;   // channel, note
+                    std::map<std::pair<int, int>, int> sounding; // channel, note
                     int started = 0;
 
                     for (const auto& m : sent())

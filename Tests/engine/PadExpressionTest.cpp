@@ -75,8 +75,7 @@ namespace
     };
 
     template <typename Case>
-    class PadExpressionCaseTest : public PadExpressionTest,
-                                  public ::testing::WithParamInterface<Case>
+    class PadExpressionCaseTest : public PadExpressionTest, public ::testing::WithParamInterface<Case>
     {
     };
 
@@ -86,8 +85,7 @@ namespace
 
     SetUp oneController (int cc, float thin, std::function<void (Settings&)> more = nothingMore)
     {
-        return [=] (Settings& s, MidiIO&)
-        {
+        return [=] (Settings& s, MidiIO&) {
             s.expressionMode = ExpressionMode::oneController;
             s.ccToUse = cc;
             s.thin = thin;
@@ -97,8 +95,7 @@ namespace
 
     SetUp perNote (int cc, std::function<void (Settings&)> more = nothingMore)
     {
-        return [=] (Settings& s, MidiIO&)
-        {
+        return [=] (Settings& s, MidiIO&) {
             s.expressionMode = ExpressionMode::controllerPerNote;
             s.ccToUse = cc;
             s.thin = 0.0f;
@@ -119,7 +116,7 @@ namespace
     {
         std::string name;
         SetUp setUp;
-        std::vector<std::pair<int, int>> touches;   // pad, value
+        std::vector<std::pair<int, int>> touches; // pad, value
         std::vector<std::pair<Port, Bytes>> expected;
     };
 
@@ -136,69 +133,93 @@ namespace
         EXPECT_EQ (sentExpression(), c.expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, PadExpressionModeTest, ::testing::Values (
-        ExpressionCase { "OneControllerFollowsTheLargestCurrentReading", oneController (7, 0.0f),
-                         { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
-        ExpressionCase { "OneControllerKeepsTheMaximumWhileATiedPadHoldsIt", oneController (7, 0.0f),
-                         { { 1, 100 }, { 2, 100 }, { 1, 50 }, { 2, 30 }, { 1, 0 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 60) },
-                           { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 30) },
-                           { Port::main, controller (1, 7, 18) } } },
-        // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
-        // every other pad against a slot that stays 0.
-        ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot", oneController (7, 1.0f),
-                         { { 0, 100 }, { 0, 101 }, { 0, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) } } },
-        ExpressionCase { "OneControllerNeverThinsOtherPads", oneController (7, 1.0f),
-                         { { 5, 100 }, { 5, 101 }, { 5, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
-        // The lift of pad 5 is thinned against its own slot, still 0; with no pad touched the
-        // controller goes back to rest all the same, and pad 0 is thinned against rest next.
-        ExpressionCase { "ALiftThatThinningHeldBackStillReturnsTheControllerToRest", oneController (7, 1.0f),
-                         { { 5, 100 }, { 5, 0 }, { 0, 100 } },
-                         { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 60) } } },
-        // Pad value 120 is given level 64.5 of 127 here.
-        ExpressionCase { "FourteenBitPairCoarseFirst",
-                         oneController (1, 1.0f, [] (Settings& s)
-                         {
-                             static const StraightLine curve { { 120, 64.5f / 127.0f } };
-                             s.hirescc = true;
-                             s.activeGraphMap = &curve;
-                         }),
-                         { { 4, 120 } },
-                         { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
-        ExpressionCase { "ChannelPressureOnTheBaseChannel", oneController (-1, 1.0f, [] (Settings& s) { s.channel = 3; }),
-                         { { 4, 105 } },
-                         { { Port::main, channelPressure (3, 63) } } },
-        ExpressionCase { "ChannelPressureRoutedToTheExpressionPort",
-                         [] (Settings& s, MidiIO& m) { oneController (-1, 1.0f) (s, m); m.useExpOut = true; },
-                         { { 4, 105 } },
-                         { { Port::exp, channelPressure (1, 63) } } },
-        ExpressionCase { "PolyAftertouchStaysOnTheMainPort", [] (Settings&, MidiIO& m) { m.useExpOut = true; },
-                         { { 4, 105 } },
-                         { { Port::main, polyAftertouch (1, 50, 63) } } },
-        // Pad 5 (note 52) takes the note over from pad 4, which stays down.
-        ExpressionCase { "PolyAftertouchOfAPadWithoutANoteSendsNothing",
-                         [] (Settings& s, MidiIO&) { s.polyMono = PolyMono::monoLegato; s.isoLayout.isoNote.set (5, 52); },
-                         { { 4, 105 }, { 5, 105 }, { 4, 150 } },
-                         { { Port::main, polyAftertouch (1, 50, 63) }, { Port::main, polyAftertouch (1, 52, 63) } } },
-        ExpressionCase { "MonoOneControllerFollowsTheSoundingPad",
-                         oneController (7, 0.0f, [] (Settings& s) { s.polyMono = PolyMono::monoLegato; }),
-                         { { 4, 105 }, { 5, 50 }, { 4, 150 } },
-                         { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
-        ExpressionCase { "PerNoteControllerOnTheNotesChannel", perNote (7),
-                         { { 4, 105 }, { 4, 150 } },
-                         { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
-        // Pad 4's channel goes to pad 5, and back to rest on the way.
-        ExpressionCase { "PerNoteControllerOfAPadThatLostItsChannelSendsNothing",
-                         perNote (7, [] (Settings& s) { s.numMultiChannels = 1; }),
-                         { { 4, 105 }, { 5, 105 }, { 4, 150 } },
-                         { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 63) } } },
-        ExpressionCase { "Off", [] (Settings& s, MidiIO&) { s.expressionMode = ExpressionMode::expressionOff; },
-                         { { 4, 105 }, { 4, 150 } },
-                         {} }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, PadExpressionModeTest,
+        ::testing::Values (ExpressionCase { "OneControllerFollowsTheLargestCurrentReading",
+                                            oneController (7, 0.0f),
+                                            { { 1, 100 }, { 2, 50 }, { 1, 40 }, { 2, 51 } },
+                                            { { Port::main, controller (1, 7, 60) },
+                                              { Port::main, controller (1, 7, 60) },
+                                              { Port::main, controller (1, 7, 30) },
+                                              { Port::main, controller (1, 7, 30) } } },
+                           ExpressionCase { "OneControllerKeepsTheMaximumWhileATiedPadHoldsIt",
+                                            oneController (7, 0.0f),
+                                            { { 1, 100 }, { 2, 100 }, { 1, 50 }, { 2, 30 }, { 1, 0 } },
+                                            { { Port::main, controller (1, 7, 60) },
+                                              { Port::main, controller (1, 7, 60) },
+                                              { Port::main, controller (1, 7, 60) },
+                                              { Port::main, controller (1, 7, 30) },
+                                              { Port::main, controller (1, 7, 18) } } },
+                           // The value sent is kept in pad 0's slot whichever pad moved: pad 0 thins against it,
+                           // every other pad against a slot that stays 0.
+                           ExpressionCase { "OneControllerThinsPad0AgainstTheSharedSlot",
+                                            oneController (7, 1.0f),
+                                            { { 0, 100 }, { 0, 101 }, { 0, 100 } },
+                                            { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) } } },
+                           ExpressionCase {
+                               "OneControllerNeverThinsOtherPads",
+                               oneController (7, 1.0f),
+                               { { 5, 100 }, { 5, 101 }, { 5, 100 } },
+                               { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 61) }, { Port::main, controller (1, 7, 60) } } },
+                           // The lift of pad 5 is thinned against its own slot, still 0; with no pad touched the
+                           // controller goes back to rest all the same, and pad 0 is thinned against rest next.
+                           ExpressionCase {
+                               "ALiftThatThinningHeldBackStillReturnsTheControllerToRest",
+                               oneController (7, 1.0f),
+                               { { 5, 100 }, { 5, 0 }, { 0, 100 } },
+                               { { Port::main, controller (1, 7, 60) }, { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 60) } } },
+                           // Pad value 120 is given level 64.5 of 127 here.
+                           ExpressionCase { "FourteenBitPairCoarseFirst",
+                                            oneController (1, 1.0f,
+                                                           [] (Settings& s) {
+                                                               static const StraightLine curve { { 120, 64.5f / 127.0f } };
+                                                               s.hirescc = true;
+                                                               s.activeGraphMap = &curve;
+                                                           }),
+                                            { { 4, 120 } },
+                                            { { Port::main, controller (1, 1, 64) }, { Port::main, controller (1, 33, 63) } } },
+                           ExpressionCase { "ChannelPressureOnTheBaseChannel",
+                                            oneController (-1, 1.0f, [] (Settings& s) { s.channel = 3; }),
+                                            { { 4, 105 } },
+                                            { { Port::main, channelPressure (3, 63) } } },
+                           ExpressionCase { "ChannelPressureRoutedToTheExpressionPort",
+                                            [] (Settings& s, MidiIO& m) {
+                                                oneController (-1, 1.0f) (s, m);
+                                                m.useExpOut = true;
+                                            },
+                                            { { 4, 105 } },
+                                            { { Port::exp, channelPressure (1, 63) } } },
+                           ExpressionCase { "PolyAftertouchStaysOnTheMainPort",
+                                            [] (Settings&, MidiIO& m) { m.useExpOut = true; },
+                                            { { 4, 105 } },
+                                            { { Port::main, polyAftertouch (1, 50, 63) } } },
+                           // Pad 5 (note 52) takes the note over from pad 4, which stays down.
+                           ExpressionCase { "PolyAftertouchOfAPadWithoutANoteSendsNothing",
+                                            [] (Settings& s, MidiIO&) {
+                                                s.polyMono = PolyMono::monoLegato;
+                                                s.isoLayout.isoNote.set (5, 52);
+                                            },
+                                            { { 4, 105 }, { 5, 105 }, { 4, 150 } },
+                                            { { Port::main, polyAftertouch (1, 50, 63) }, { Port::main, polyAftertouch (1, 52, 63) } } },
+                           ExpressionCase {
+                               "MonoOneControllerFollowsTheSoundingPad",
+                               oneController (7, 0.0f, [] (Settings& s) { s.polyMono = PolyMono::monoLegato; }),
+                               { { 4, 105 }, { 5, 50 }, { 4, 150 } },
+                               { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 30) }, { Port::main, controller (1, 7, 30) } } },
+                           ExpressionCase { "PerNoteControllerOnTheNotesChannel",
+                                            perNote (7),
+                                            { { 4, 105 }, { 4, 150 } },
+                                            { { Port::main, controller (2, 7, 63) }, { Port::main, controller (2, 7, 90) } } },
+                           // Pad 4's channel goes to pad 5, and back to rest on the way.
+                           ExpressionCase {
+                               "PerNoteControllerOfAPadThatLostItsChannelSendsNothing",
+                               perNote (7, [] (Settings& s) { s.numMultiChannels = 1; }),
+                               { { 4, 105 }, { 5, 105 }, { 4, 150 } },
+                               { { Port::main, controller (1, 7, 63) }, { Port::main, controller (1, 7, 0) }, { Port::main, controller (1, 7, 63) } } },
+                           ExpressionCase { "Off",
+                                            [] (Settings& s, MidiIO&) { s.expressionMode = ExpressionMode::expressionOff; },
+                                            { { 4, 105 }, { 4, 150 } },
+                                            {} }),
         CaseName());
 
     // Pressure goes to the note the pad sounds, where it went out, whatever a transposition or a
@@ -227,7 +248,7 @@ namespace
     {
         std::string name;
         SetUp setUp;
-        std::vector<Bytes> toRest;   // for the pad held at 150
+        std::vector<Bytes> toRest; // for the pad held at 150
     };
 
     using PadExpressionRestTest = PadExpressionCaseTest<RestCase>;
@@ -248,19 +269,21 @@ namespace
         EXPECT_TRUE (capture.bytes().empty());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, PadExpressionRestTest, ::testing::Values (
-        RestCase { "AController", oneController (1, 0.0f), { controller (1, 1, 0) } },
-        RestCase { "ChannelPressure", oneController (Settings::channelPressure, 0.0f), { channelPressure (1, 0) } },
-        RestCase { "AHiResPair", oneController (1, 0.0f, [] (Settings& s) { s.hirescc = true; }), { controller (1, 1, 0), controller (1, 33, 0) } },
-        RestCase { "APerNoteController", perNote (7), { controller (2, 7, 0) } },
-        RestCase { "PolyAftertouchHasNone", [] (Settings&, MidiIO&) {}, {} }),
-        CaseName());
+    INSTANTIATE_TEST_SUITE_P (Table, PadExpressionRestTest,
+                              ::testing::Values (RestCase { "AController", oneController (1, 0.0f), { controller (1, 1, 0) } },
+                                                 RestCase { "ChannelPressure", oneController (Settings::channelPressure, 0.0f), { channelPressure (1, 0) } },
+                                                 RestCase { "AHiResPair",
+                                                            oneController (1, 0.0f, [] (Settings& s) { s.hirescc = true; }),
+                                                            { controller (1, 1, 0), controller (1, 33, 0) } },
+                                                 RestCase { "APerNoteController", perNote (7), { controller (2, 7, 0) } },
+                                                 RestCase { "PolyAftertouchHasNone", [] (Settings&, MidiIO&) {}, {} }),
+                              CaseName());
 
     //==============================================================================================
     struct MaximumCase
     {
         std::string name;
-        std::vector<std::pair<int, int>> readings;   // pad, value
+        std::vector<std::pair<int, int>> readings; // pad, value
         std::vector<int> maximumAfterEach;
     };
 
@@ -279,12 +302,14 @@ namespace
         EXPECT_EQ (maximum, GetParam().maximumAfterEach);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, PadExpressionMaximumTest, ::testing::Values (
-        MaximumCase { "ALargerReadingTakesOver", { { 1, 50 }, { 2, 80 }, { 3, 60 } }, { 50, 80, 80 } },
-        MaximumCase { "TheLastPadAtTheMaximumFallingRescans", { { 1, 50 }, { 2, 80 }, { 3, 60 }, { 2, 10 }, { 3, 0 } }, { 50, 80, 80, 60, 50 } },
-        MaximumCase { "ATiedPadHoldsTheMaximum", { { 1, 80 }, { 2, 80 }, { 1, 20 }, { 2, 30 } }, { 80, 80, 80, 30 } },
-        MaximumCase { "APadStayingAtTheMaximumIsCountedOnce", { { 1, 80 }, { 1, 80 }, { 2, 40 }, { 1, 10 } }, { 80, 80, 80, 40 } },
-        MaximumCase { "EveryPadUpIsZero", { { 1, 50 }, { 2, 50 }, { 1, 0 }, { 2, 0 } }, { 50, 50, 50, 0 } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, PadExpressionMaximumTest,
+        ::testing::Values (
+            MaximumCase { "ALargerReadingTakesOver", { { 1, 50 }, { 2, 80 }, { 3, 60 } }, { 50, 80, 80 } },
+            MaximumCase { "TheLastPadAtTheMaximumFallingRescans", { { 1, 50 }, { 2, 80 }, { 3, 60 }, { 2, 10 }, { 3, 0 } }, { 50, 80, 80, 60, 50 } },
+            MaximumCase { "ATiedPadHoldsTheMaximum", { { 1, 80 }, { 2, 80 }, { 1, 20 }, { 2, 30 } }, { 80, 80, 80, 30 } },
+            MaximumCase { "APadStayingAtTheMaximumIsCountedOnce", { { 1, 80 }, { 1, 80 }, { 2, 40 }, { 1, 10 } }, { 80, 80, 80, 40 } },
+            MaximumCase { "EveryPadUpIsZero", { { 1, 50 }, { 2, 50 }, { 1, 0 }, { 2, 0 } }, { 50, 50, 50, 0 } }),
         CaseName());
 
     TEST_F (PadExpressionTest, SilenceReturnsTheControllersToRestAndForgetsTheReadings)

@@ -59,7 +59,12 @@ namespace
 
     TEST (SequencerInputTest, ChannelEventsBecomeTheirMessages)
     {
-        struct Case { const char* what; snd_seq_event_t event; std::vector<int> bytes; };
+        struct Case
+        {
+            const char* what;
+            snd_seq_event_t event;
+            std::vector<int> bytes;
+        };
         const Case cases[] = {
             { "note on", noteEvent (SND_SEQ_EVENT_NOTEON, 15, 60, 100), { 0x9f, 60, 100 } },
             { "note on, velocity 0", noteEvent (SND_SEQ_EVENT_NOTEON, 0, 127, 0), { 0x90, 127, 0 } },
@@ -83,7 +88,11 @@ namespace
         const juce::uint8 escaped[] = { 0x9f, 0xf7, 0x40 };
         auto noteWithData = sysExEvent (escaped, sizeof (escaped));
         noteWithData.type = SND_SEQ_EVENT_NOTEON;
-        struct Case { const char* what; snd_seq_event_t event; };
+        struct Case
+        {
+            const char* what;
+            snd_seq_event_t event;
+        };
         const Case cases[] = {
             { "note on, key 247", noteEvent (SND_SEQ_EVENT_NOTEON, 15, 247, 64) },
             { "note off, key 128", noteEvent (SND_SEQ_EVENT_NOTEOFF, 15, 128, 0) },
@@ -147,8 +156,7 @@ namespace
         std::vector<std::vector<int>> received;
         const juce::String name = "PadloomTestIn" + juce::String ((int) ::getpid());
         juce::String whyNot;
-        auto keep = [&] (const juce::MidiMessage& message)
-        {
+        auto keep = [&] (const juce::MidiMessage& message) {
             const std::lock_guard<std::mutex> lock (mutex);
             received.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
             arrived.notify_all();
@@ -159,8 +167,7 @@ namespace
         snd_seq_t* opened = nullptr;
         ASSERT_GE (snd_seq_open (&opened, "default", SND_SEQ_OPEN_OUTPUT, 0), 0);
         const std::unique_ptr<snd_seq_t, int (*) (snd_seq_t*)> sender (opened, snd_seq_close);
-        const int port = snd_seq_create_simple_port (sender.get(), "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                                     SND_SEQ_PORT_TYPE_APPLICATION);
+        const int port = snd_seq_create_simple_port (sender.get(), "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, SND_SEQ_PORT_TYPE_APPLICATION);
         snd_seq_addr_t address {};
         ASSERT_GE (port, 0);
         ASSERT_GE (snd_seq_parse_address (sender.get(), &address, name.toRawUTF8()), 0);

@@ -68,12 +68,17 @@ namespace
         MidiIO midi;
         MidiCapture capture (midi);
 
-        struct Case { int key; const char* hertz; Bytes entry; };
+        struct Case
+        {
+            int key;
+            const char* hertz;
+            Bytes entry;
+        };
         const std::vector<Case> cases {
-            { 127, "13289.72", { 127, 127, 126 } },   // 0.004 cent below note 128
-            { 127, "13289.0", { 127, 127, 112 } },    // 0.098 cent below: 16368/16384 of a semitone
-            { 0, "8.1758", { 0, 0, 0 } },             // a hair above note 0, which it rounds to
-            { 0, "8.0", { 0, 0, 0 } },                // below note 0
+            { 127, "13289.72", { 127, 127, 126 } }, // 0.004 cent below note 128
+            { 127, "13289.0", { 127, 127, 112 } },  // 0.098 cent below: 16368/16384 of a semitone
+            { 0, "8.1758", { 0, 0, 0 } },           // a hair above note 0, which it rounds to
+            { 0, "8.0", { 0, 0, 0 } },              // below note 0
         };
 
         for (const auto& c : cases)
@@ -106,14 +111,16 @@ namespace
         const auto nineteen = tuningOf (equalStepsScale (19));
         const auto twelve = Tuning();
 
-        struct Case { const Tuning& tuning; int note, range, wantNote, wantBend; };
+        struct Case
+        {
+            const Tuning& tuning;
+            int note, range, wantNote, wantBend;
+        };
         const std::vector<Case> cases {
-            { twelve, 61, 48, 61, 8192 },
-            { twelve, 130, 48, 130, 8192 },       // the built-in tuning sends the layout's note as it is
-            { nineteen, 60, 48, 60, 8192 },
-            { nineteen, 61, 48, 61, 8129 },       // 63.158 cents: 36.842 below 61, 62.9 steps of 48 semitones
-            { nineteen, 62, 48, 61, 8237 },       // 126.316 cents: 26.316 above 61
-            { nineteen, 61, 2, 61, 6683 },        // the same at 2 semitones
+            { twelve, 61, 48, 61, 8192 },   { twelve, 130, 48, 130, 8192 }, // the built-in tuning sends the layout's note as it is
+            { nineteen, 60, 48, 60, 8192 }, { nineteen, 61, 48, 61, 8129 }, // 63.158 cents: 36.842 below 61, 62.9 steps of 48 semitones
+            { nineteen, 62, 48, 61, 8237 },                                 // 126.316 cents: 26.316 above 61
+            { nineteen, 61, 2, 61, 6683 },                                  // the same at 2 semitones
             { nineteen, 61, 0, 61, 8192 },
         };
 

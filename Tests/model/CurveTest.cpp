@@ -96,10 +96,13 @@ namespace
 
     TEST (LineCurveTest, EachTransformationPrintsItsLine)
     {
-        struct Case { void (LineCurve::*operation)(); const char* printed; };
+        struct Case
+        {
+            void (LineCurve::*operation)();
+            const char* printed;
+        };
 
-        for (const auto& c : { Case { &LineCurve::reset, "initialised nodeArray \n" },
-                               Case { &LineCurve::flip, "flipped nodeArray \n" },
+        for (const auto& c : { Case { &LineCurve::reset, "initialised nodeArray \n" }, Case { &LineCurve::flip, "flipped nodeArray \n" },
                                Case { &LineCurve::invert, "inverted nodeArray \n" } })
         {
             LineCurve curve;
@@ -156,8 +159,8 @@ namespace
     {
         LineCurve curve;
         const auto before = entriesOf (curve.table());
-        setNodes (curve, { { 0, 0 }, { 50, 0.5f }, { 50.7f, 1.0f } });   // the last pair truncates onto one entry
-        EXPECT_EQ (entriesOf (curve.table()), before);                    // the table follows at the rebuild
+        setNodes (curve, { { 0, 0 }, { 50, 0.5f }, { 50.7f, 1.0f } }); // the last pair truncates onto one entry
+        EXPECT_EQ (entriesOf (curve.table()), before);                 // the table follows at the rebuild
 
         curve.recalcGraphMap();
 
@@ -205,16 +208,19 @@ namespace
 
     TEST (LineCurveTest, AMovedNodeStaysWithinItsLimits)
     {
-        struct Case { const char* name; int node; Node target; Node expected; };
+        struct Case
+        {
+            const char* name;
+            int node;
+            Node target;
+            Node expected;
+        };
 
         const std::vector<Case> cases {
-            { "interior, freely",           1, { 67.3f, 0.625f }, { 67.3f, 0.625f } },
-            { "interior, past its right",   2, { 200, 0.5f },     { 157.5f, 0.5f } },
-            { "interior, past its left",    2, { 3, 0.5f },       { 52.5f, 0.5f } },
-            { "interior, above level 1",    2, { 105, 1.5f },     { 105, 1 } },
-            { "interior, below level 0",    2, { 105, -0.5f },    { 105, 0 } },
-            { "last node keeps input 210",  4, { 134.6f, 0.5f },  { 210, 0.5f } },
-            { "first node keeps input 0",   0, { 44.8f, 0.75f },  { 0, 0.75f } },
+            { "interior, freely", 1, { 67.3f, 0.625f }, { 67.3f, 0.625f } },   { "interior, past its right", 2, { 200, 0.5f }, { 157.5f, 0.5f } },
+            { "interior, past its left", 2, { 3, 0.5f }, { 52.5f, 0.5f } },    { "interior, above level 1", 2, { 105, 1.5f }, { 105, 1 } },
+            { "interior, below level 0", 2, { 105, -0.5f }, { 105, 0 } },      { "last node keeps input 210", 4, { 134.6f, 0.5f }, { 210, 0.5f } },
+            { "first node keeps input 0", 0, { 44.8f, 0.75f }, { 0, 0.75f } },
         };
 
         for (const auto& c : cases)
@@ -228,13 +234,20 @@ namespace
             auto expected = diagonal;
             expected[(size_t) c.node] = c.expected;
             expectNodes (curve, expected);
-            EXPECT_EQ (entriesOf (curve.table()), tableBefore);   // rebuilt when the drag ends
+            EXPECT_EQ (entriesOf (curve.table()), tableBefore); // rebuilt when the drag ends
         }
     }
 
     TEST (LineCurveTest, NodesAreInsertedBetweenNeighboursWhileFewerThanTenAreInUse)
     {
-        struct Case { const char* name; int count; int index; Node node; Nodes expected; };
+        struct Case
+        {
+            const char* name;
+            int count;
+            int index;
+            Node node;
+            Nodes expected;
+        };
 
         LineCurve nine;
         setNodeCount (nine, 9);
@@ -250,12 +263,12 @@ namespace
         }
 
         const std::vector<Case> cases {
-            { "between two nodes",      5, 3, { 130, 0.8f },  { { 0, 0 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 130, 0.8f }, { 157.5f, 0.75f }, { 210, 1 } } },
-            { "level held within 0..1", 5, 1, { 20, 1.7f },   { { 0, 0 }, { 20, 1 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
-            { "input held in order",    5, 1, { 80, 0.1f },   { { 0, 0 }, { 52.5f, 0.1f }, { 52.5f, 0.25f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
-            { "the tenth node",         9, 1, { 13, 0.6f },   tenAfterInsert },
-            { "before the first node",  5, 0, { 10, 0.1f },   diagonal },
-            { "after the last node",    5, 5, { 220, 0.1f },  diagonal },
+            { "between two nodes", 5, 3, { 130, 0.8f }, { { 0, 0 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 130, 0.8f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "level held within 0..1", 5, 1, { 20, 1.7f }, { { 0, 0 }, { 20, 1 }, { 52.5f, 0.25f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "input held in order", 5, 1, { 80, 0.1f }, { { 0, 0 }, { 52.5f, 0.1f }, { 52.5f, 0.25f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "the tenth node", 9, 1, { 13, 0.6f }, tenAfterInsert },
+            { "before the first node", 5, 0, { 10, 0.1f }, diagonal },
+            { "after the last node", 5, 5, { 220, 0.1f }, diagonal },
         };
 
         for (const auto& c : cases)
@@ -280,14 +293,20 @@ namespace
 
     TEST (LineCurveTest, OnlyInteriorNodesAreRemoved)
     {
-        struct Case { const char* name; int count; int index; Nodes expected; };
+        struct Case
+        {
+            const char* name;
+            int count;
+            int index;
+            Nodes expected;
+        };
 
         const std::vector<Case> cases {
-            { "interior node", 5, 2,  { { 0, 0 }, { 52.5f, 0.25f }, { 157.5f, 0.75f }, { 210, 1 } } },
-            { "first node",    5, 0,  diagonal },
-            { "last node",     5, 4,  diagonal },
-            { "no node",       5, 7,  diagonal },
-            { "two nodes",     2, 1,  { { 0, 0 }, { 210, 1 } } },
+            { "interior node", 5, 2, { { 0, 0 }, { 52.5f, 0.25f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "first node", 5, 0, diagonal },
+            { "last node", 5, 4, diagonal },
+            { "no node", 5, 7, diagonal },
+            { "two nodes", 2, 1, { { 0, 0 }, { 210, 1 } } },
         };
 
         for (const auto& c : cases)
@@ -331,10 +350,16 @@ namespace
 
     TEST (MapperCurveTest, InvertAndFlip)
     {
-        struct Case { const char* what; void (MapperCurve::*operation)(); float entry0; float entry209; };
+        struct Case
+        {
+            const char* what;
+            void (MapperCurve::*operation)();
+            float entry0;
+            float entry209;
+        };
         const std::vector<Case> cases {
             { "invert", &MapperCurve::invert, 128.0f, 1.0f },
-            { "flip",   &MapperCurve::flip,   127.0f, 0.0f },
+            { "flip", &MapperCurve::flip, 127.0f, 0.0f },
         };
 
         for (const auto& c : cases)
@@ -364,7 +389,15 @@ namespace
 
     TEST (MapperCurveTest, ALineFillsTheEntriesBetweenInWholeUnits)
     {
-        struct Case { const char* name; int from; float fromValue; int to; float value; std::vector<float> written; };
+        struct Case
+        {
+            const char* name;
+            int from;
+            float fromValue;
+            int to;
+            float value;
+            std::vector<float> written;
+        };
 
         const std::vector<Case> cases {
             { "left to right", 10, 0, 20, 100, { 10, 20, 30, 40, 50, 60, 70, 80, 90, 100 } },
@@ -427,13 +460,13 @@ namespace
         EXPECT_EQ (line.levelAt (255), line.levelAt (210));
         EXPECT_NEAR (line.levelAt (210), 1.0f, tolerance);
 
-        EXPECT_EQ (drawn.levelAt (105), 0.5f);                 // 64 units of 128
+        EXPECT_EQ (drawn.levelAt (105), 0.5f); // 64 units of 128
         EXPECT_EQ (drawn.levelAt (209), 127.0f / 128.0f);
         EXPECT_EQ (drawn.levelAt (210), drawn.levelAt (209));
         EXPECT_EQ (drawn.levelAt (255), drawn.levelAt (209));
 
         mapper.invert();
-        EXPECT_EQ (drawn.levelAt (0), 1.0f);                   // 128 units is full scale
+        EXPECT_EQ (drawn.levelAt (0), 1.0f); // 128 units is full scale
     }
 
     TEST (CurveTableTest, StoredValuesOutsideTheScaleReadAsTheNearestLevel)

@@ -31,9 +31,15 @@ namespace
     }
 
     template <typename Table>
-    std::vector<int> entries (const Table& table)   { return entries (table, 0, Table::size - 1); }
+    std::vector<int> entries (const Table& table)
+    {
+        return entries (table, 0, Table::size - 1);
+    }
 
-    std::vector<int> row (const PadTable& notes, int r)   { return entries (notes, r * 8, r * 8 + 7); }
+    std::vector<int> row (const PadTable& notes, int r)
+    {
+        return entries (notes, r * 8, r * 8 + 7);
+    }
 
     // The LED request the engine would find: every request a layout posts, combined as the model
     // combines them.
@@ -44,7 +50,7 @@ namespace
             layout.postToEngine = [this] (int request) { Settings::combineLedRequests (slot, request); };
         }
 
-        int take()   { return slot.exchange (Settings::noRefresh); }
+        int take() { return slot.exchange (Settings::noRefresh); }
 
         SharedValue<int> slot { Settings::noRefresh };
     };
@@ -63,12 +69,8 @@ namespace
         iso.fillIsoNoteMap();
 
         const std::vector<std::vector<int>> rows {
-            { 30, 32, 34, 36, 38, 40, 42, 44 },
-            { 37, 39, 41, 43, 45, 47, 49, 51 },
-            { 42, 44, 46, 48, 50, 52, 54, 56 },
-            { 49, 51, 53, 55, 57, 59, 61, 63 },
-            { 54, 56, 58, 60, 62, 64, 66, 68 },
-            { 61, 63, 65, 67, 69, 71, 73, 75 },
+            { 30, 32, 34, 36, 38, 40, 42, 44 }, { 37, 39, 41, 43, 45, 47, 49, 51 }, { 42, 44, 46, 48, 50, 52, 54, 56 },
+            { 49, 51, 53, 55, 57, 59, 61, 63 }, { 54, 56, 58, 60, 62, 64, 66, 68 }, { 61, 63, 65, 67, 69, 71, 73, 75 },
         };
 
         for (int r = 0; r < 6; ++r)
@@ -80,11 +82,15 @@ namespace
 
     TEST (LayoutTest, IsomorphicTableFollowsTheIntervalsUnclamped)
     {
-        struct Case { int upLeft, upRight; std::map<int, int> padNotes; };
+        struct Case
+        {
+            int upLeft, upRight;
+            std::map<int, int> padNotes;
+        };
         const std::vector<Case> cases {
-            { 12, 12,   { { 0, 30 }, { 7, 30 }, { 40, 90 }, { 47, 90 } } },
-            { -12, 12,  { { 7, 198 }, { 47, 210 } } },
-            { 12, -12,  { { 7, -138 }, { 15, -150 } } },
+            { 12, 12, { { 0, 30 }, { 7, 30 }, { 40, 90 }, { 47, 90 } } },
+            { -12, 12, { { 7, 198 }, { 47, 210 } } },
+            { 12, -12, { { 7, -138 }, { 15, -150 } } },
         };
 
         for (const auto& c : cases)
@@ -179,21 +185,19 @@ namespace
         iso.fillIsoNoteMap();
 
         const std::map<int, int> codeOfNote {
-            { 36, 2 }, { 48, 2 }, { 60, 2 }, { 45, 2 }, { 57, 2 }, { 69, 2 },
-            { 39, 1 }, { 40, 1 }, { 51, 1 }, { 52, 1 }, { 63, 1 }, { 64, 1 }, { 75, 1 },
+            { 36, 2 }, { 48, 2 }, { 60, 2 }, { 45, 2 }, { 57, 2 }, { 69, 2 }, { 39, 1 }, { 40, 1 }, { 51, 1 }, { 52, 1 }, { 63, 1 }, { 64, 1 }, { 75, 1 },
         };
 
         for (int pad = 0; pad < 48; ++pad)
         {
             const auto found = codeOfNote.find (iso.isoNote[pad]);
-            EXPECT_EQ (iso.resolvedLedArray[pad], found != codeOfNote.end() ? found->second : 0)
-                << "pad " << pad << " note " << iso.isoNote[pad];
+            EXPECT_EQ (iso.resolvedLedArray[pad], found != codeOfNote.end() ? found->second : 0) << "pad " << pad << " note " << iso.isoNote[pad];
         }
     }
 
     TEST (LayoutTest, EachSettingModeResolvesFromItsOwnTable)
     {
-        FreeLayout arb;   // pad 29 plays 60, as does pad 34
+        FreeLayout arb; // pad 29 plays 60, as does pad 34
         arb.padLedArray.set (3, 2);
         arb.padLedArray.set (49, 1);
         arb.midiNoteLedArray.set (60, 1);
@@ -210,7 +214,7 @@ namespace
         for (int pad = 0; pad < 48; ++pad)
             EXPECT_EQ (arb.resolvedLedArray[pad], arb.arbNote[pad] == 60 ? 1 : 0) << "pad " << pad;
 
-        EXPECT_EQ (arb.resolvedLedArray[49], 1);   // spares are left alone outside the by-pad mode
+        EXPECT_EQ (arb.resolvedLedArray[49], 1); // spares are left alone outside the by-pad mode
 
         arb.settingMode = LedSettingMode::byPad;
         arb.padLedArray.fill (0);
@@ -220,17 +224,19 @@ namespace
 
     TEST (LayoutTest, APadWhoseNoteIsOutsideTheLookupIsOff)
     {
-        struct Case { LedSettingMode mode; int note; int expected; };
+        struct Case
+        {
+            LedSettingMode mode;
+            int note;
+            int expected;
+        };
         const std::vector<Case> cases {
-            { LedSettingMode::byMidiNote,   -1,  0 },
-            { LedSettingMode::byMidiNote,   0,   2 },
-            { LedSettingMode::byMidiNote,   129, 2 },    // the spare entries are part of the lookup
-            { LedSettingMode::byMidiNote,   130, 0 },
-            { LedSettingMode::byMidiNote,   210, 0 },
-            { LedSettingMode::byPitchClass, -3,  2 },    // index 0
-            { LedSettingMode::byPitchClass, -4,  0 },    // index -1
-            { LedSettingMode::byPitchClass, -150, 0 },
-            { LedSettingMode::byPitchClass, 210, 2 },
+            { LedSettingMode::byMidiNote, -1, 0 },     { LedSettingMode::byMidiNote, 0, 2 },
+            { LedSettingMode::byMidiNote, 129, 2 }, // the spare entries are part of the lookup
+            { LedSettingMode::byMidiNote, 130, 0 },    { LedSettingMode::byMidiNote, 210, 0 },
+            { LedSettingMode::byPitchClass, -3, 2 }, // index 0
+            { LedSettingMode::byPitchClass, -4, 0 }, // index -1
+            { LedSettingMode::byPitchClass, -150, 0 }, { LedSettingMode::byPitchClass, 210, 2 },
         };
 
         for (const auto& c : cases)
@@ -250,19 +256,24 @@ namespace
     // asked to rewrite every pad, also for the LED mode, which the engine applies while writing.
     TEST (LayoutTest, RefreshAndTheModeSettersResolveAndPostAFullRefresh)
     {
-        struct Case { const char* name; std::function<void (FreeLayout&)> change; int pad3; };
+        struct Case
+        {
+            const char* name;
+            std::function<void (FreeLayout&)> change;
+            int pad3;
+        };
         const std::vector<Case> cases {
-            { "refresh",               [] (FreeLayout& l) { l.refresh(); },                                       2 },
-            { "by pad",                [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byPad); },          1 },
-            { "by MIDI note",          [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byMidiNote); },     0 },
-            { "red only",              [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::redOnly); },         2 },
-            { "yellow on touch only",  [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::yellowOnTouchOnly); }, 2 },
+            { "refresh", [] (FreeLayout& l) { l.refresh(); }, 2 },
+            { "by pad", [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byPad); }, 1 },
+            { "by MIDI note", [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byMidiNote); }, 0 },
+            { "red only", [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::redOnly); }, 2 },
+            { "yellow on touch only", [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::yellowOnTouchOnly); }, 2 },
         };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            FreeLayout arb;   // pad 3 plays 48, a C: red by pitch class
+            FreeLayout arb; // pad 3 plays 48, a C: red by pitch class
             PostedRequest posted (arb);
             arb.padLedArray.set (3, 1);
 
@@ -281,11 +292,17 @@ namespace
 
     TEST (LayoutTest, ClearEmptiesOnlyTheTableOfTheSettingMode)
     {
-        struct Case { LedSettingMode mode; int pitchClassLeft; int padLeft; int midiLeft; };
+        struct Case
+        {
+            LedSettingMode mode;
+            int pitchClassLeft;
+            int padLeft;
+            int midiLeft;
+        };
         const std::vector<Case> cases {
             { LedSettingMode::byPitchClass, 0, 1, 1 },
-            { LedSettingMode::byPad,        1, 0, 1 },
-            { LedSettingMode::byMidiNote,   1, 1, 0 },
+            { LedSettingMode::byPad, 1, 0, 1 },
+            { LedSettingMode::byMidiNote, 1, 1, 0 },
         };
 
         for (const auto& c : cases)
@@ -318,19 +335,16 @@ namespace
             const char* name;
             LedSettingMode mode;
             int pad;
-            bool onlyThePad;   // by pad the engine is told the one pad, else every pad
+            bool onlyThePad; // by pad the engine is told the one pad, else every pad
             std::function<int (const IsoLayout&)> trackedCode;
             std::function<bool (int note, int clickedNote)> changesWith;
         };
 
         const std::vector<Case> cases {
-            { "by pad", LedSettingMode::byPad, 5, true,
-              [] (const IsoLayout& l) { return l.padLedArray[5]; },
-              [] (int, int) { return false; } },
-            { "by MIDI note", LedSettingMode::byMidiNote, 6, false,   // note 42, also on pad 16
-              [] (const IsoLayout& l) { return l.midiNoteLedArray[42]; },
-              [] (int note, int clickedNote) { return note == clickedNote; } },
-            { "by pitch class", LedSettingMode::byPitchClass, 3, false,   // C, red by default
+            { "by pad", LedSettingMode::byPad, 5, true, [] (const IsoLayout& l) { return l.padLedArray[5]; }, [] (int, int) { return false; } },
+            { "by MIDI note", LedSettingMode::byMidiNote, 6, false, // note 42, also on pad 16
+              [] (const IsoLayout& l) { return l.midiNoteLedArray[42]; }, [] (int note, int clickedNote) { return note == clickedNote; } },
+            { "by pitch class", LedSettingMode::byPitchClass, 3, false, // C, red by default
               [] (const IsoLayout& l) { return l.pitchClassLedArray[3]; },
               [] (int note, int clickedNote) { return NoteLayout::pitchClassOf (note) == NoteLayout::pitchClassOf (clickedNote); } },
         };
@@ -366,23 +380,27 @@ namespace
     TEST (LayoutTest, AdvancingACPadWithTheDefaultsTurnsEveryCOff)
     {
         IsoLayout iso;
-        filled (iso).advanceLedOfPad (3);   // note 36
+        filled (iso).advanceLedOfPad (3); // note 36
 
-        for (const int pad : { 3, 19, 35 })   // 36, 48, 60
+        for (const int pad : { 3, 19, 35 }) // 36, 48, 60
             EXPECT_EQ (iso.resolvedLedArray[pad], 0) << "pad " << pad;
 
         EXPECT_EQ (iso.pitchClassLedArray[3], 0);
-        EXPECT_EQ (iso.resolvedLedArray[12], 2);   // A (45) stays red
+        EXPECT_EQ (iso.resolvedLedArray[12], 2); // A (45) stays red
     }
 
     // Intervals of -12 and 12 put notes far outside both lookups; such a pad has no entry to
     // advance, and no table index outside the tables is ever touched.
     TEST (LayoutTest, AnAdvanceOnAPadWithoutAnEntryChangesNothing)
     {
-        struct Case { LedSettingMode mode; int pad; };
+        struct Case
+        {
+            LedSettingMode mode;
+            int pad;
+        };
 
-        for (const auto& c : { Case { LedSettingMode::byMidiNote, 7 },       // 198
-                               Case { LedSettingMode::byPitchClass, 15 } })  // -150, no pitch class
+        for (const auto& c : { Case { LedSettingMode::byMidiNote, 7 },      // 198
+                               Case { LedSettingMode::byPitchClass, 15 } }) // -150, no pitch class
         {
             IsoLayout far;
             const bool byNote = c.mode == LedSettingMode::byMidiNote;
@@ -397,7 +415,7 @@ namespace
             EXPECT_EQ (far.resolvedLedArray[c.pad], 0);
             EXPECT_EQ (posted.take(), Settings::noRefresh);
             EXPECT_EQ (entries (far.midiNoteLedArray), std::vector<int> (130, 0));
-            EXPECT_EQ (far.pitchClassLedArray[0], 2);   // the defaults stand
+            EXPECT_EQ (far.pitchClassLedArray[0], 2); // the defaults stand
         }
     }
 
@@ -430,13 +448,14 @@ namespace
     TEST (LayoutTest, ALedCopyTakesTheChosenWholeTablesAndRefreshes)
     {
         using Tables = NoteLayout::LedTables;
-        struct Case { Tables which; bool pitchClass, pad, midiNote; };
+        struct Case
+        {
+            Tables which;
+            bool pitchClass, pad, midiNote;
+        };
         const std::vector<Case> cases {
-            { Tables::none,       false, false, false },
-            { Tables::pitchClass, true,  false, false },
-            { Tables::pad,        false, true,  false },
-            { Tables::midiNote,   false, false, true },
-            { Tables::all,        true,  true,  true },
+            { Tables::none, false, false, false },    { Tables::pitchClass, true, false, false }, { Tables::pad, false, true, false },
+            { Tables::midiNote, false, false, true }, { Tables::all, true, true, true },
         };
 
         for (const auto& c : cases)
@@ -469,7 +488,7 @@ namespace
         FreeLayout arb;
         PostedRequest posted (arb);
         arb.pitchClassLedArray.fill (0);
-        arb.pitchClassLedArray.set (NoteLayout::pitchClassOf (30), 1);   // F#, pad 0 of the isomorphic layout
+        arb.pitchClassLedArray.set (NoteLayout::pitchClassOf (30), 1); // F#, pad 0 of the isomorphic layout
 
         arb.copyNotesFrom (filled (iso).isoNote);
 
@@ -483,10 +502,13 @@ namespace
 
     TEST (LayoutTest, TransposeOneValueRefusesStepsThatLeaveTheMidiRange)
     {
-        struct Case { int value, step, expected; };
+        struct Case
+        {
+            int value, step, expected;
+        };
         const std::vector<Case> cases {
-            { 127, 1, 127 }, { 0, -1, 0 }, { 64, 1, 65 }, { 64, -1, 63 },
-            { 60, 12, 72 }, { 60, -12, 48 }, { 120, 12, 120 }, { 5, -12, 5 }, { 115, 12, 127 }, { 12, -12, 0 },
+            { 127, 1, 127 }, { 0, -1, 0 },     { 64, 1, 65 }, { 64, -1, 63 },   { 60, 12, 72 },
+            { 60, -12, 48 }, { 120, 12, 120 }, { 5, -12, 5 }, { 115, 12, 127 }, { 12, -12, 0 },
         };
 
         for (const auto& c : cases)
@@ -496,15 +518,20 @@ namespace
     // The pad takes the LED of its new pitch class or MIDI note; a refused step still refreshes.
     TEST (LayoutTest, ASteppedNoteTakesTheLedOfItsNewNote)
     {
-        constexpr int pad = 29;   // 60, a C: red
-        struct Case { LedSettingMode mode; int from; int step; int note; int code; };
+        constexpr int pad = 29; // 60, a C: red
+        struct Case
+        {
+            LedSettingMode mode;
+            int from;
+            int step;
+            int note;
+            int code;
+        };
         const std::vector<Case> cases {
-            { LedSettingMode::byPitchClass, 60, -1, 59, 0 },    // B
-            { LedSettingMode::byPitchClass, 50, 1, 51, 1 },     // Eb
-            { LedSettingMode::byPitchClass, 60, -12, 48, 2 },
-            { LedSettingMode::byPitchClass, 127, 1, 127, 0 },   // refused: G stays off
-            { LedSettingMode::byMidiNote, 51, 1, 52, 2 },
-            { LedSettingMode::byMidiNote, 120, 12, 120, 1 },    // refused
+            { LedSettingMode::byPitchClass, 60, -1, 59, 0 },                                                    // B
+            { LedSettingMode::byPitchClass, 50, 1, 51, 1 },                                                     // Eb
+            { LedSettingMode::byPitchClass, 60, -12, 48, 2 }, { LedSettingMode::byPitchClass, 127, 1, 127, 0 }, // refused: G stays off
+            { LedSettingMode::byMidiNote, 51, 1, 52, 2 },     { LedSettingMode::byMidiNote, 120, 12, 120, 1 },  // refused
         };
 
         for (const auto& c : cases)
@@ -528,11 +555,15 @@ namespace
 
     TEST (LayoutTest, NoteNamesAndOctavesAdvanceAtA)
     {
-        struct Case { int note; const char* name; int octave; };
+        struct Case
+        {
+            int note;
+            const char* name;
+            int octave;
+        };
         const std::vector<Case> cases {
-            { 60, "C", 5 }, { 69, "A", 6 }, { 56, "G#", 4 }, { 57, "A", 5 },
-            { 30, "F#", 2 }, { 44, "G#", 3 }, { 198, "F#", 16 }, { 58, "Bb", 5 }, { 63, "Eb", 5 },
-            { -3, "A", 0 }, { -4, "-", 0 }, { -15, "A", -1 }, { -16, "-", -1 },
+            { 60, "C", 5 },  { 69, "A", 6 },  { 56, "G#", 4 }, { 57, "A", 5 }, { 30, "F#", 2 },  { 44, "G#", 3 },  { 198, "F#", 16 },
+            { 58, "Bb", 5 }, { 63, "Eb", 5 }, { -3, "A", 0 },  { -4, "-", 0 }, { -15, "A", -1 }, { -16, "-", -1 },
         };
 
         for (const auto& c : cases)
@@ -545,8 +576,7 @@ namespace
     //==============================================================================================
     // The editors follow a layout through its change messages, which need a message loop: this
     // thread's, here, whose pending messages each test delivers itself.
-    class LayoutChangeTest : public ::testing::Test,
-                             private juce::ChangeListener
+    class LayoutChangeTest : public ::testing::Test, private juce::ChangeListener
     {
     protected:
         LayoutChangeTest()
@@ -574,10 +604,7 @@ namespace
         Settings data;
 
     private:
-        void changeListenerCallback (juce::ChangeBroadcaster* source) override
-        {
-            changed.push_back (source);
-        }
+        void changeListenerCallback (juce::ChangeBroadcaster* source) override { changed.push_back (source); }
 
         std::vector<const juce::ChangeBroadcaster*> changed;
     };
@@ -589,21 +616,26 @@ namespace
         using Announced = std::vector<const juce::ChangeBroadcaster*>;
         announced();
 
-        struct Case { const char* name; std::function<void (Settings&)> change; Announced expected; };
+        struct Case
+        {
+            const char* name;
+            std::function<void (Settings&)> change;
+            Announced expected;
+        };
         const std::vector<Case> cases {
-            { "refresh",          [] (Settings& m) { m.freeLayout.refresh(); },                                       { arb } },
-            { "setting mode",     [] (Settings& m) { m.isoLayout.setSettingMode (LedSettingMode::byPad); },           { iso } },
-            { "LED mode",         [] (Settings& m) { m.freeLayout.setLedMantaMode (LedMantaMode::redOnly); },         { arb } },
-            { "clear",            [] (Settings& m) { m.isoLayout.clearLEDs(); },                                      { iso } },
-            { "LED advance",      [] (Settings& m) { m.isoLayout.advanceLedOfPad (3); },                              { iso } },
-            { "LED copy",         [] (Settings& m) { m.freeLayout.copyLedTablesFrom (m.isoLayout, NoteLayout::LedTables::all); }, { arb } },
-            { "interval",         [] (Settings& m) { m.isoLayout.setUpRight (4); },                                   { iso } },
-            { "note step",        [] (Settings& m) { m.freeLayout.stepNote (0, 1); },                                 { arb } },
-            { "notes copied",     [] (Settings& m) { m.freeLayout.copyNotesFrom (m.isoLayout.isoNote); },             { arb } },
-            { "transposed",       [] (Settings& m) { m.transpose (1); },                                              { iso } },
-            { "made active",      [] (Settings& m) { m.activateLayout (m.freeLayout); },                              { arb } },
-            { "active transposed", [] (Settings& m) { m.transpose (-12); },                                           { arb } },
-            { "LED request only", [] (Settings& m) { m.postLedRefresh (4); },                                         {} },
+            { "refresh", [] (Settings& m) { m.freeLayout.refresh(); }, { arb } },
+            { "setting mode", [] (Settings& m) { m.isoLayout.setSettingMode (LedSettingMode::byPad); }, { iso } },
+            { "LED mode", [] (Settings& m) { m.freeLayout.setLedMantaMode (LedMantaMode::redOnly); }, { arb } },
+            { "clear", [] (Settings& m) { m.isoLayout.clearLEDs(); }, { iso } },
+            { "LED advance", [] (Settings& m) { m.isoLayout.advanceLedOfPad (3); }, { iso } },
+            { "LED copy", [] (Settings& m) { m.freeLayout.copyLedTablesFrom (m.isoLayout, NoteLayout::LedTables::all); }, { arb } },
+            { "interval", [] (Settings& m) { m.isoLayout.setUpRight (4); }, { iso } },
+            { "note step", [] (Settings& m) { m.freeLayout.stepNote (0, 1); }, { arb } },
+            { "notes copied", [] (Settings& m) { m.freeLayout.copyNotesFrom (m.isoLayout.isoNote); }, { arb } },
+            { "transposed", [] (Settings& m) { m.transpose (1); }, { iso } },
+            { "made active", [] (Settings& m) { m.activateLayout (m.freeLayout); }, { arb } },
+            { "active transposed", [] (Settings& m) { m.transpose (-12); }, { arb } },
+            { "LED request only", [] (Settings& m) { m.postLedRefresh (4); }, {} },
         };
 
         for (const auto& c : cases)

@@ -27,7 +27,10 @@ namespace
         return layouts;
     }
 
-    bool operator== (const Expected& a, const Expected& b)    { return a.name == b.name && a.upLeft == b.upLeft && a.upRight == b.upRight; }
+    bool operator== (const Expected& a, const Expected& b)
+    {
+        return a.name == b.name && a.upLeft == b.upLeft && a.upRight == b.upRight;
+    }
 
     std::ostream& operator<< (std::ostream& out, const Expected& e)
     {
@@ -37,16 +40,18 @@ namespace
     TEST (NamedLayouts, TwelveSteps)
     {
         EXPECT_EQ (NamedLayouts::fifthOf (12), 7);
-        EXPECT_EQ (shown (12), std::vector<Expected> ({ { "Wicki-Hayden", 5, 7 }, { "Harmonic table", 3, 4 }, { "Janko", -1, 1 },
-                                                          { "Bosanquet-Wilson", -1, 1 }, { "Fourths", 4, 5 } }));
+        EXPECT_EQ (shown (12),
+                   std::vector<Expected> (
+                       { { "Wicki-Hayden", 5, 7 }, { "Harmonic table", 3, 4 }, { "Janko", -1, 1 }, { "Bosanquet-Wilson", -1, 1 }, { "Fourths", 4, 5 } }));
     }
 
     // 31 steps: whole tone 5, diatonic semitone 3, chromatic semitone 2, major third 10.
     TEST (NamedLayouts, ThirtyOneStepsKeepTheTwoSemitonesApart)
     {
         EXPECT_EQ (NamedLayouts::fifthOf (31), 18);
-        EXPECT_EQ (shown (31), std::vector<Expected> ({ { "Wicki-Hayden", 13, 18 }, { "Harmonic table", 8, 10 }, { "Janko", -3, 3 },
-                                                          { "Bosanquet-Wilson", -2, 3 }, { "Fourths", 10, 13 } }));
+        EXPECT_EQ (shown (31),
+                   std::vector<Expected> (
+                       { { "Wicki-Hayden", 13, 18 }, { "Harmonic table", 8, 10 }, { "Janko", -3, 3 }, { "Bosanquet-Wilson", -2, 3 }, { "Fourths", 10, 13 } }));
     }
 }
 

@@ -22,10 +22,10 @@ namespace
     class PresetFileTest : public ::testing::Test
     {
     protected:
-        PresetFileTest()    { folder.createDirectory(); }
-        ~PresetFileTest() override  { folder.deleteRecursively(); }
+        PresetFileTest() { folder.createDirectory(); }
+        ~PresetFileTest() override { folder.deleteRecursively(); }
 
-        juce::File file (const char* name) const    { return folder.getChildFile (name); }
+        juce::File file (const char* name) const { return folder.getChildFile (name); }
 
         juce::File withText (const char* name, const juce::String& text) const
         {
@@ -46,8 +46,7 @@ namespace
         }
 
         // A folder of its own: ctest runs tests in parallel processes.
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-presets-" + juce::Uuid().toString());
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("padloom-presets-" + juce::Uuid().toString());
         Settings data;
     };
 
@@ -142,11 +141,28 @@ namespace
         EXPECT_EQ (root->getTagName(), "dataTree");
 
         const std::vector<std::pair<const char*, const char*>> rootAttributes {
-            { "fastVel", "1" }, { "channel", "1" }, { "pollInterval", "1" }, { "editMode", "1" }, { "thin", "1.0" },
-            { "slider0CC", "2" }, { "slider1CC", "5" }, { "numMultiChannels", "8" }, { "expressionMode", "1" },
-            { "ccToUse", "-1" }, { "hirescc", "0" }, { "exprOut", "0" }, { "mpeMemberChannels", "15" }, { "mpeBendRange", "48" },
-            { "scale", "0" }, { "scaleRoot", "0" }, { "ledMantaModeIso", "0" }, { "upLeft", "5" },
-            { "upRight", "7" }, { "settingModeIso", "1" }, { "ledMantaModeArb", "0" }, { "settingModeArb", "1" },
+            { "fastVel", "1" },
+            { "channel", "1" },
+            { "pollInterval", "1" },
+            { "editMode", "1" },
+            { "thin", "1.0" },
+            { "slider0CC", "2" },
+            { "slider1CC", "5" },
+            { "numMultiChannels", "8" },
+            { "expressionMode", "1" },
+            { "ccToUse", "-1" },
+            { "hirescc", "0" },
+            { "exprOut", "0" },
+            { "mpeMemberChannels", "15" },
+            { "mpeBendRange", "48" },
+            { "scale", "0" },
+            { "scaleRoot", "0" },
+            { "ledMantaModeIso", "0" },
+            { "upLeft", "5" },
+            { "upRight", "7" },
+            { "settingModeIso", "1" },
+            { "ledMantaModeArb", "0" },
+            { "settingModeArb", "1" },
         };
 
         ASSERT_EQ ((size_t) root->getNumAttributes(), rootAttributes.size());
@@ -157,10 +173,14 @@ namespace
             EXPECT_EQ (root->getAttributeValue (i), rootAttributes[(size_t) i].second) << rootAttributes[(size_t) i].first;
         }
 
-        struct Table { const char* name; int entries; };
+        struct Table
+        {
+            const char* name;
+            int entries;
+        };
         const std::vector<Table> tables {
-            { "isoNote", 50 }, { "padLedArrayIso", 50 }, { "pitchClassLedArrayIso", 14 }, { "midiNoteLedArrayIso", 128 },
-            { "arbNote", 50 }, { "padLedArrayArb", 50 }, { "pitchClassLedArrayArb", 14 }, { "midiNoteLedArrayArb", 128 },
+            { "isoNote", 50 },   { "padLedArrayIso", 50 }, { "pitchClassLedArrayIso", 14 }, { "midiNoteLedArrayIso", 128 },
+            { "arbNote", 50 },   { "padLedArrayArb", 50 }, { "pitchClassLedArrayArb", 14 }, { "midiNoteLedArrayArb", 128 },
             { "mapGraph", 210 },
         };
 
@@ -188,14 +208,27 @@ namespace
         }
 
         const std::vector<std::tuple<const char*, const char*, const char*>> values {
-            { "isoNote", "i0", "30" }, { "isoNote", "i7", "44" }, { "isoNote", "i49", "0" },
-            { "arbNote", "i0", "42" }, { "arbNote", "i47", "71" },
-            { "pitchClassLedArrayIso", "i0", "2" }, { "pitchClassLedArrayIso", "i6", "1" }, { "pitchClassLedArrayArb", "i13", "0" },
-            { "padLedArrayArb", "i49", "0" }, { "midiNoteLedArrayIso", "i127", "0" },
-            { "mapGraph", "i0", "0.0" }, { "mapGraph", "i105", "64.0" }, { "mapGraph", "i209", "127.0" },
-            { "lineGraphNodes", "numNodes", "5" }, { "lineGraphNodes", "x0", "0.0" }, { "lineGraphNodes", "y0", "0.0" },
-            { "lineGraphNodes", "x1", "52.5" }, { "lineGraphNodes", "y1", "0.25" },
-            { "lineGraphNodes", "x4", "210.0" }, { "lineGraphNodes", "y4", "1.0" }, { "lineGraphNodes", "x9", "0.0" },
+            { "isoNote", "i0", "30" },
+            { "isoNote", "i7", "44" },
+            { "isoNote", "i49", "0" },
+            { "arbNote", "i0", "42" },
+            { "arbNote", "i47", "71" },
+            { "pitchClassLedArrayIso", "i0", "2" },
+            { "pitchClassLedArrayIso", "i6", "1" },
+            { "pitchClassLedArrayArb", "i13", "0" },
+            { "padLedArrayArb", "i49", "0" },
+            { "midiNoteLedArrayIso", "i127", "0" },
+            { "mapGraph", "i0", "0.0" },
+            { "mapGraph", "i105", "64.0" },
+            { "mapGraph", "i209", "127.0" },
+            { "lineGraphNodes", "numNodes", "5" },
+            { "lineGraphNodes", "x0", "0.0" },
+            { "lineGraphNodes", "y0", "0.0" },
+            { "lineGraphNodes", "x1", "52.5" },
+            { "lineGraphNodes", "y1", "0.25" },
+            { "lineGraphNodes", "x4", "210.0" },
+            { "lineGraphNodes", "y4", "1.0" },
+            { "lineGraphNodes", "x9", "0.0" },
         };
 
         for (const auto& [table, key, value] : values)
@@ -230,7 +263,13 @@ namespace
 
     TEST_F (PresetFileTest, AFileThatIsNoPresetChangesNothing)
     {
-        struct Case { const char* what; juce::File file; Outcome outcome; const char* told; };
+        struct Case
+        {
+            const char* what;
+            juce::File file;
+            Outcome outcome;
+            const char* told;
+        };
         const std::vector<Case> cases {
             { "missing file", file ("missing.manta"), Outcome::unreadable, "Could not read missing.manta; nothing was loaded" },
             { "a folder", folder, Outcome::refused, nullptr },
@@ -239,12 +278,12 @@ namespace
             { "another root", withText ("other.manta", "<presets channel=\"3\" editMode=\"2\"/>"), Outcome::notPreset,
               "other.manta is not a Padloom preset; nothing was loaded" },
             { "an unterminated processing instruction", withText ("open.manta", "<?p <dataTree/>"), Outcome::notXml, nullptr },
-            { "a recursive entity", withText ("evil.manta", "<!DOCTYPE dataTree [<!ENTITY a \"x&a;\">]>\n<dataTree a=\"&a;\"/>"),
-              Outcome::refused, "evil.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
+            { "a recursive entity", withText ("evil.manta", "<!DOCTYPE dataTree [<!ENTITY a \"x&a;\">]>\n<dataTree a=\"&a;\"/>"), Outcome::refused,
+              "evil.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
             { "a document type", withText ("doctype.manta", "<!DOCTYPE dataTree>\n<dataTree channel=\"3\"/>"), Outcome::refused,
               "doctype.manta: not a Padloom preset: it declares a document type or entities, which presets never do; nothing was loaded" },
-            { "a document type in lower case after a comment", withText ("lower.manta", "<!-- a --><!doctype dataTree><dataTree/>"),
-              Outcome::refused, nullptr },
+            { "a document type in lower case after a comment", withText ("lower.manta", "<!-- a --><!doctype dataTree><dataTree/>"), Outcome::refused,
+              nullptr },
             { "an entity inside the root", withText ("entity.manta", "<dataTree><!ENTITY a \"b\"></dataTree>"), Outcome::refused, nullptr },
             { "30,000 levels of elements", withText ("deep.manta", "<dataTree>" + nest (29999) + "</dataTree>"), Outcome::refused,
               "deep.manta: not a Padloom preset: elements nested deeper than 64 levels; nothing was loaded" },
@@ -299,7 +338,7 @@ namespace
         {
             SCOPED_TRACE (told);
             PresetLoadResult result;
-            const juce::File& file = named;   // a structured binding cannot be captured in C++17
+            const juce::File& file = named; // a structured binding cannot be captured in C++17
 
             ASSERT_TRUE (fifo.readReturns ([&] { result = data.readPresetFile (file); }));
             EXPECT_EQ (result.outcome, Outcome::refused);
@@ -325,15 +364,14 @@ namespace
         Settings source;
         changeEverySavedSetting (source);
         ASSERT_TRUE (source.writePresetFile (file ("source.manta")));
-        const auto text = file ("source.manta").loadFileAsString();   // its line ends written back as they are
+        const auto text = file ("source.manta").loadFileAsString(); // its line ends written back as they are
         const auto inRoot = [&text] (const std::string& inserted) { return text.replace ("</dataTree>", inserted + "</dataTree>"); };
         const auto toOneMebibyte = 1024 * 1024 - text.getNumBytesAsUTF8();
 
         const std::vector<std::pair<const char*, juce::String>> cases {
             { "processing instructions before the root and after each table", "<?first one?>" + text.replace ("/>", "/><?pi with data?>") },
             { "200,000 processing instructions", inRoot (repeated ("<?a?>", 200000)) },
-            { "declarations named in a comment and in character data",
-              "<!-- <!DOCTYPE dataTree> -->" + inRoot ("<![CDATA[<!ENTITY a \"b\">]]>") },
+            { "declarations named in a comment and in character data", "<!-- <!DOCTYPE dataTree> -->" + inRoot ("<![CDATA[<!ENTITY a \"b\">]]>") },
             { "64 levels of elements", inRoot (nest (63)) },
             { "references in an attribute and in text", inRoot ("<notes text=\"&amp;&lt;&#65;&#x41;&name;'\">&quot;&#10;&other;</notes>") },
             { "white space up to exactly 1 MiB", inRoot (std::string (toOneMebibyte, ' ')) },
@@ -357,8 +395,7 @@ namespace
         const auto target = notAFolder.getChildFile ("preset.manta");
 
         EXPECT_FALSE (data.writePresetFile (target));
-        EXPECT_EQ ((PresetSaveResult { PresetSaveResult::Outcome::failed, target }).describe(),
-                   "Could not save the preset to " + target.getFullPathName());
+        EXPECT_EQ ((PresetSaveResult { PresetSaveResult::Outcome::failed, target }).describe(), "Could not save the preset to " + target.getFullPathName());
         EXPECT_TRUE ((PresetSaveResult { PresetSaveResult::Outcome::saved, target }).describe().isEmpty());
         EXPECT_TRUE (PresetSaveResult().describe().isEmpty());
     }
@@ -392,7 +429,7 @@ namespace
 
     struct OutOfRange
     {
-        const char* table;   // nullptr: the root
+        const char* table; // nullptr: the root
         const char* key;
         const char* text;
         std::function<double (const Settings&)> member;
@@ -440,10 +477,7 @@ namespace
 
         for (const auto& c : cases)
         {
-            const auto preset = presetFile ([&c] (juce::ValueTree& t)
-            {
-                (c.table == nullptr ? t : child (t, c.table)).setProperty (c.key, c.text, nullptr);
-            });
+            const auto preset = presetFile ([&c] (juce::ValueTree& t) { (c.table == nullptr ? t : child (t, c.table)).setProperty (c.key, c.text, nullptr); });
             changeEverySavedSetting (data);
             SCOPED_TRACE (juce::String (c.table) + " " + c.key + " = " + c.text);
 
@@ -460,7 +494,11 @@ namespace
 
     TEST_F (PresetFileTest, ANodeListTheLineGraphCannotUseIsResetAsAWhole)
     {
-        struct Case { const char* what; std::function<void (juce::ValueTree&)> spoil; };
+        struct Case
+        {
+            const char* what;
+            std::function<void (juce::ValueTree&)> spoil;
+        };
         const std::vector<Case> cases {
             { "eleven nodes", [] (juce::ValueTree& n) { n.setProperty ("numNodes", 11, nullptr); } },
             { "one node", [] (juce::ValueTree& n) { n.setProperty ("numNodes", 1, nullptr); } },
@@ -476,7 +514,10 @@ namespace
 
         for (const auto& c : cases)
         {
-            const auto preset = presetFile ([&c] (juce::ValueTree& t) { auto nodes = child (t, "lineGraphNodes"); c.spoil (nodes); });
+            const auto preset = presetFile ([&c] (juce::ValueTree& t) {
+                auto nodes = child (t, "lineGraphNodes");
+                c.spoil (nodes);
+            });
             changeEverySavedSetting (data);
             SCOPED_TRACE (c.what);
 
@@ -501,9 +542,9 @@ namespace
         struct Case
         {
             const char* what;
-            std::vector<std::pair<const char*, const char*>> inputs;   // as the file's text has them
-            std::vector<float> repaired;                               // the inputs of the four nodes
-            float lastEntry;                                           // the rebuilt table's entry 210
+            std::vector<std::pair<const char*, const char*>> inputs; // as the file's text has them
+            std::vector<float> repaired;                             // the inputs of the four nodes
+            float lastEntry;                                         // the rebuilt table's entry 210
         };
 
         const std::vector<Case> cases {
@@ -520,8 +561,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.what);
-            const auto preset = presetFile ([&c, &levels] (juce::ValueTree& t)
-            {
+            const auto preset = presetFile ([&c, &levels] (juce::ValueTree& t) {
                 auto nodes = child (t, "lineGraphNodes");
                 nodes.setProperty ("numNodes", 4, nullptr);
                 const float inputs[] = { 0.0f, 60.0f, 150.0f, 210.0f };
@@ -555,8 +595,7 @@ namespace
 
     TEST_F (PresetFileTest, SeveralBadValuesAreCountedTogether)
     {
-        const auto preset = presetFile ([] (juce::ValueTree& t)
-        {
+        const auto preset = presetFile ([] (juce::ValueTree& t) {
             t.setProperty ("channel", 0, nullptr);
             t.setProperty ("editMode", "free", nullptr);
             child (t, "padLedArrayArb").setProperty ("i3", 7, nullptr);
@@ -566,8 +605,7 @@ namespace
 
         EXPECT_EQ (result.valuesReset, 3);
         EXPECT_EQ (result.describe(), "Preset loaded; 3 values were out of range and reset to the default");
-        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1, {} }).describe(),
-                   "Preset loaded; 1 value was out of range and reset to the default");
+        EXPECT_EQ ((PresetLoadResult { Outcome::loaded, preset, 1, {} }).describe(), "Preset loaded; 1 value was out of range and reset to the default");
         EXPECT_TRUE ((PresetLoadResult { Outcome::loaded, preset, 0, {} }).describe().isEmpty());
         EXPECT_TRUE (PresetLoadResult().describe().isEmpty());
     }
@@ -576,26 +614,24 @@ namespace
     // be copied to the free layout; anything further out would overflow in the note arithmetic.
     TEST_F (PresetFileTest, NotesAreStoredAsTheFileHasThemWithinTheRangeALayoutCanHold)
     {
-        struct Case { const char* table; int entry; const char* text; int expected; int reset; };
+        struct Case
+        {
+            const char* table;
+            int entry;
+            const char* text;
+            int expected;
+            int reset;
+        };
         const std::vector<Case> cases {
-            { "isoNote", 0, "200", 200, 0 },
-            { "isoNote", 1, "-40", -40, 0 },
-            { "isoNote", 7, "-1050", -1050, 0 },
-            { "isoNote", 47, "1110", 1110, 0 },
-            { "arbNote", 5, "131", 131, 0 },
-            { "isoNote", 0, "2147483647", 30, 1 },
-            { "isoNote", 1, "-2147483647", 32, 1 },
-            { "isoNote", 7, "-1051", 44, 1 },
-            { "isoNote", 47, "1111", 75, 1 },
-            { "arbNote", 5, "2147483647", 52, 1 },
-            { "arbNote", 49, "-2000", 0, 1 },
+            { "isoNote", 0, "200", 200, 0 },  { "isoNote", 1, "-40", -40, 0 },       { "isoNote", 7, "-1050", -1050, 0 },    { "isoNote", 47, "1110", 1110, 0 },
+            { "arbNote", 5, "131", 131, 0 },  { "isoNote", 0, "2147483647", 30, 1 }, { "isoNote", 1, "-2147483647", 32, 1 }, { "isoNote", 7, "-1051", 44, 1 },
+            { "isoNote", 47, "1111", 75, 1 }, { "arbNote", 5, "2147483647", 52, 1 }, { "arbNote", 49, "-2000", 0, 1 },
         };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (c.table) + " i" + juce::String (c.entry) + " = " + c.text);
-            const auto preset = presetFile ([&c] (juce::ValueTree& t)
-            {
+            const auto preset = presetFile ([&c] (juce::ValueTree& t) {
                 t.setProperty ("upLeft", -2, nullptr);
                 child (t, c.table).setProperty ("i" + juce::String (c.entry), c.text, nullptr);
             });
@@ -632,8 +668,7 @@ namespace
     // equal, counted and named like a value out of range.
     TEST_F (PresetFileTest, ATuningThatItsTextNoLongerMakesIsReset)
     {
-        const auto preset = presetFile ([] (juce::ValueTree& t)
-        {
+        const auto preset = presetFile ([] (juce::ValueTree& t) {
             juce::ValueTree tuning ("tuning");
             tuning.setProperty ("scaleName", "broken.scl", nullptr);
             tuning.setProperty ("scale", "broken\n2\n100.0\n", nullptr);
@@ -757,8 +792,8 @@ namespace
     };
 
     const GoldenCase goldenCases[] {
-        { "new-model.manta",     [] (Settings&) {} },
-        { "every-member.manta",  changeEverySavedSetting },
+        { "new-model.manta", [] (Settings&) {} },
+        { "every-member.manta", changeEverySavedSetting },
     };
 
     // Every saved setting changed but those added since a file was written.
@@ -773,16 +808,16 @@ namespace
 
     // Before the MPE settings existed, and before the tunings and the scales.
     const GoldenCase earlierGoldenCases[] {
-        { "before-mpe/new-model.manta",     [] (Settings&) {} },
-        { "before-mpe/every-member.manta",  [] (Settings& m)
-                                            {
-                                                changeSettingsBeforeTunings (m);
-                                                const Settings initial;
-                                                m.mpeMemberChannels = initial.mpeMemberChannels.load();
-                                                m.mpeBendRange = initial.mpeBendRange.load();
-                                            } },
-        { "before-tunings/new-model.manta",     [] (Settings&) {} },
-        { "before-tunings/every-member.manta",  changeSettingsBeforeTunings },
+        { "before-mpe/new-model.manta", [] (Settings&) {} },
+        { "before-mpe/every-member.manta",
+          [] (Settings& m) {
+              changeSettingsBeforeTunings (m);
+              const Settings initial;
+              m.mpeMemberChannels = initial.mpeMemberChannels.load();
+              m.mpeBendRange = initial.mpeBendRange.load();
+          } },
+        { "before-tunings/new-model.manta", [] (Settings&) {} },
+        { "before-tunings/every-member.manta", changeSettingsBeforeTunings },
     };
 
     juce::File goldenFile (const char* name)
@@ -802,8 +837,8 @@ namespace
             juce::MemoryBlock written, expected;
             ASSERT_TRUE (file ("written.manta").loadFileAsData (written));
             ASSERT_TRUE (goldenFile (golden.file).loadFileAsData (expected));
-            EXPECT_TRUE (written == expected) << "compare " << file ("written.manta").getFullPathName()
-                                              << " with " << goldenFile (golden.file).getFullPathName();
+            EXPECT_TRUE (written == expected) << "compare " << file ("written.manta").getFullPathName() << " with "
+                                              << goldenFile (golden.file).getFullPathName();
         }
     }
 

@@ -12,8 +12,8 @@ namespace
     class PresetSlotsTest : public ::testing::Test
     {
     protected:
-        PresetSlotsTest()            { folder.createDirectory(); }
-        ~PresetSlotsTest() override  { folder.deleteRecursively(); }
+        PresetSlotsTest() { folder.createDirectory(); }
+        ~PresetSlotsTest() override { folder.deleteRecursively(); }
 
         void make (std::initializer_list<const char*> names)
         {
@@ -21,13 +21,9 @@ namespace
                 ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("<dataTree/>"));
         }
 
-        juce::String nameOf (const PresetSlots& slots, int slot) const
-        {
-            return slots.fileOf (slot).getFileName();
-        }
+        juce::String nameOf (const PresetSlots& slots, int slot) const { return slots.fileOf (slot).getFileName(); }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-slots-" + juce::Uuid().toString());
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("padloom-slots-" + juce::Uuid().toString());
     };
 
     // Numbers pin their slot; the rest fill the free slots from 1 in name order; other files and
@@ -38,7 +34,7 @@ namespace
 
         const auto slots = PresetSlots::scan (folder);
 
-        EXPECT_EQ (nameOf (slots, 1), "2 lead.manta");     // "02 again" sorts first and keeps slot 2
+        EXPECT_EQ (nameOf (slots, 1), "2 lead.manta"); // "02 again" sorts first and keeps slot 2
         EXPECT_EQ (nameOf (slots, 2), "02 again.manta");
         EXPECT_EQ (nameOf (slots, 3), "bass.manta");
         EXPECT_EQ (nameOf (slots, 4), "organ.manta");

@@ -20,10 +20,9 @@ namespace
     class EngineLikeThread : public juce::Thread
     {
     public:
-        explicit EngineLikeThread (std::function<void()> bodyToRun)
-            : juce::Thread ("PadloomEngine"), body (std::move (bodyToRun)) {}
+        explicit EngineLikeThread (std::function<void()> bodyToRun) : juce::Thread ("PadloomEngine"), body (std::move (bodyToRun)) {}
 
-        ~EngineLikeThread() override    { stopThread (hangTimeoutMs); }
+        ~EngineLikeThread() override { stopThread (hangTimeoutMs); }
 
         void run() override
         {
@@ -53,7 +52,7 @@ namespace
             return notes;
         }
 
-        PadTable notes;   // all 0: pitch class C, red by default
+        PadTable notes; // all 0: pitch class C, red by default
         const std::thread::id testThread = std::this_thread::get_id();
         std::atomic<bool> pauseOnce { true };
         juce::WaitableEvent paused, goOn;
@@ -62,10 +61,7 @@ namespace
     // Records on which thread the layout's change messages arrive.
     struct ChangeRecorder : public juce::ChangeListener
     {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override
-        {
-            calls.push_back (std::this_thread::get_id());
-        }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { calls.push_back (std::this_thread::get_id()); }
 
         std::vector<std::thread::id> calls;
     };

@@ -32,7 +32,7 @@ namespace
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_FALSE (data.hirescc.load());
         EXPECT_FALSE (data.freeLayoutActive());
-        EXPECT_FALSE (data.exprOut);   // as the MIDI ports and the panel's routing box start
+        EXPECT_FALSE (data.exprOut); // as the MIDI ports and the panel's routing box start
     }
 
     TEST_F (SettingsTest, NewModelMakesTheIsomorphicLayoutAndTheLineGraphActive)
@@ -67,12 +67,12 @@ namespace
     TEST_F (SettingsTest, NewModelHoldsAPendingFullRefreshOfTheResolvedIsomorphicLeds)
     {
         EXPECT_EQ (data.ledRefreshRequest.load(), 50);
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[3], 2);    // note 36, C
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[9], 1);    // note 39, Eb
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 0);    // note 30, F#
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[3], 2); // note 36, C
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[9], 1); // note 39, Eb
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 0); // note 30, F#
 
         for (int pad = 0; pad < 50; ++pad)
-            EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], 0) << pad;   // not refreshed yet
+            EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], 0) << pad; // not refreshed yet
     }
 
     TEST_F (SettingsTest, TheEngineReadsTheActiveLayoutAndCurve)
@@ -91,7 +91,7 @@ namespace
         EXPECT_EQ (data.activeLevel (210), 127.0f / 128.0f);
 
         // Made active, the free layout was resolved and the engine asked to show it.
-        EXPECT_EQ (data.freeLayout.resolvedLedArray[3], 2);   // 48, a C
+        EXPECT_EQ (data.freeLayout.resolvedLedArray[3], 2); // 48, a C
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         data.activateLayout (data.isoLayout);
@@ -101,10 +101,13 @@ namespace
 
     TEST_F (SettingsTest, TransposeWrapsByTenOctavesWithOneCorrectionPerCall)
     {
-        struct Case { int entry, step, expected; };
+        struct Case
+        {
+            int entry, step, expected;
+        };
         const std::vector<Case> cases {
-            { 127, 1, 8 }, { 0, -1, 119 }, { 120, 12, 12 }, { 5, -12, 113 }, { 64, 1, 65 }, { 127, 0, 127 },
-            { 250, 1, 131 }, { 131, 1, 12 }, { -150, -1, -31 }, { -31, 1, 90 },
+            { 127, 1, 8 },   { 0, -1, 119 },  { 120, 12, 12 }, { 5, -12, 113 },   { 64, 1, 65 },
+            { 127, 0, 127 }, { 250, 1, 131 }, { 131, 1, 12 },  { -150, -1, -31 }, { -31, 1, 90 },
         };
 
         for (const auto& c : cases)
@@ -121,7 +124,10 @@ namespace
         juce::String error;
         data.setTuning (*Tuning::fromFiles ({ "19.scl", equalStepsScale (19), {}, {} }, error));
 
-        struct Case { int entry, periods, steps, expected; };
+        struct Case
+        {
+            int entry, periods, steps, expected;
+        };
         const std::vector<Case> cases { { 60, 1, 0, 79 }, { 60, -1, 0, 41 }, { 120, 1, 0, 25 }, { 10, -1, 0, 105 }, { 127, 0, 1, 14 } };
 
         for (const auto& c : cases)
@@ -137,8 +143,7 @@ namespace
     // own degrees are its scale, whatever scale is chosen.
     TEST_F (SettingsTest, ByScaleLightsTheRootRedAndTheScaleYellow)
     {
-        const auto colours = [this] (std::initializer_list<int> notes)
-        {
+        const auto colours = [this] (std::initializer_list<int> notes) {
             std::vector<int> codes;
 
             for (int note : notes)
@@ -147,9 +152,9 @@ namespace
             return codes;
         };
 
-        EXPECT_EQ (colours ({ 60, 61, 62, 64, 65, 71, 72, 0, 127 }), std::vector<int> ({ 2, 0, 1, 1, 1, 1, 2, 2, 1 }));   // C major
+        EXPECT_EQ (colours ({ 60, 61, 62, 64, 65, 71, 72, 0, 127 }), std::vector<int> ({ 2, 0, 1, 1, 1, 1, 2, 2, 1 })); // C major
 
-        data.setScale (10, 9);   // A minor pentatonic: A C D E G
+        data.setScale (10, 9); // A minor pentatonic: A C D E G
         EXPECT_EQ (colours ({ 57, 60, 62, 64, 67, 69, 59, 65 }), std::vector<int> ({ 2, 1, 1, 1, 1, 2, 0, 0 }));
 
         data.isoLayout.isoNote.set (0, 69);
@@ -157,16 +162,17 @@ namespace
         data.isoLayout.isoNote.set (2, 72);
         data.isoLayout.isoNote.set (3, -3);
         data.isoLayout.setSettingMode (LedSettingMode::byScale);
-        EXPECT_EQ (std::vector<int> ({ data.isoLayout.resolvedLedArray[0], data.isoLayout.resolvedLedArray[1],
-                                       data.isoLayout.resolvedLedArray[2], data.isoLayout.resolvedLedArray[3] }),
+        EXPECT_EQ (std::vector<int> ({ data.isoLayout.resolvedLedArray[0], data.isoLayout.resolvedLedArray[1], data.isoLayout.resolvedLedArray[2],
+                                       data.isoLayout.resolvedLedArray[3] }),
                    std::vector<int> ({ 2, 0, 1, 0 }));
 
         juce::String error;
-        data.setTuning (*Tuning::fromFiles ({ "white.scl", "w\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n",
-                                              "white.kbm", "12\n0\n127\n60\n60\n261.6\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n" }, error));
-        data.setScale (0, 2);    // the root: degree 2, E
+        data.setTuning (*Tuning::fromFiles (
+            { "white.scl", "w\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n", "white.kbm", "12\n0\n127\n60\n60\n261.6\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n" },
+            error));
+        data.setScale (0, 2); // the root: degree 2, E
         EXPECT_EQ (colours ({ 60, 61, 62, 64, 76, 71 }), std::vector<int> ({ 1, 0, 1, 2, 2, 1 }));
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[2], 1);   // note 72, C
+        EXPECT_EQ (data.isoLayout.resolvedLedArray[2], 1); // note 72, C
     }
 
     TEST_F (SettingsTest, TransposeShiftsTheSpareEntriesToo)
@@ -181,7 +187,7 @@ namespace
     TEST_F (SettingsTest, TransposeOfTheFreeLayoutLeavesTheIsomorphicOneAlone)
     {
         data.activateLayout (data.freeLayout);
-        data.isoLayout.resolvedLedArray.set (0, 1);   // pad 0 plays F#: an iso refresh would turn it off
+        data.isoLayout.resolvedLedArray.set (0, 1); // pad 0 plays F#: an iso refresh would turn it off
         data.ledRefreshRequest = Settings::noRefresh;
 
         data.transpose (+1);
@@ -203,7 +209,7 @@ namespace
     TEST_F (SettingsTest, TransposedNotesCarryTheirLedsInTheNoteModes)
     {
         data.isoLayout.settingMode = LedSettingMode::byMidiNote;
-        data.isoLayout.midiNoteLedArray.set (31, 2);   // pad 0 plays 30, then 31
+        data.isoLayout.midiNoteLedArray.set (31, 2); // pad 0 plays 30, then 31
 
         data.transpose (1);
 

@@ -27,9 +27,14 @@ namespace
         std::vector<double> cents;
     };
 
-    std::ostream& operator<< (std::ostream& out, const ScaleCase& c)    { return out << c.name; }
+    std::ostream& operator<< (std::ostream& out, const ScaleCase& c)
+    {
+        return out << c.name;
+    }
 
-    class ScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+    class ScaleTest : public ::testing::TestWithParam<ScaleCase>
+    {
+    };
 
     TEST_P (ScaleTest, ReadsTheDescriptionAndEveryDegreeInCents)
     {
@@ -44,16 +49,18 @@ namespace
             EXPECT_NEAR (scale->cents[i], GetParam().cents[i], 1e-6) << "degree " << i + 1;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, ScaleTest, ::testing::Values (
-        ScaleCase { "Cents", "Three equal steps\n3\n400.0\n800.\n1200.0\n", "Three equal steps", { 400.0, 800.0, 1200.0 } },
-        ScaleCase { "Ratios", "Just triad\n3\n5/4\n3/2\n2/1\n", "Just triad", { 386.3137138648348, 701.9550008653874, 1200.0 } },
-        ScaleCase { "IntegersAreRatiosOverOne", "Twelfth\n2\n3\n2\n", "Twelfth", { 1901.9550008653873, 1200.0 } },
-        ScaleCase { "CommentsAndTextAfterEachValue",
-                    "! triad.scl\n!\nA triad, commented\n 3 ! pitches\n!\n 386.31371 cents\n3/2\tfifth\n\n 2/1 octave\n",
-                    "A triad, commented", { 386.31371, 701.9550008653874, 1200.0 } },
-        ScaleCase { "ABlankDescription", "! blank.scl\n\n1\n2/1\n", "", { 1200.0 } },
-        ScaleCase { "NegativeCentsBelowThePeriod", "Down\n2\n-50.0\n1200.0\n", "Down", { -50.0, 1200.0 } },
-        ScaleCase { "WindowsLineEnds", "Equal\r\n2\r\n600.0\r\n2/1\r\n", "Equal", { 600.0, 1200.0 } }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, ScaleTest,
+        ::testing::Values (ScaleCase { "Cents", "Three equal steps\n3\n400.0\n800.\n1200.0\n", "Three equal steps", { 400.0, 800.0, 1200.0 } },
+                           ScaleCase { "Ratios", "Just triad\n3\n5/4\n3/2\n2/1\n", "Just triad", { 386.3137138648348, 701.9550008653874, 1200.0 } },
+                           ScaleCase { "IntegersAreRatiosOverOne", "Twelfth\n2\n3\n2\n", "Twelfth", { 1901.9550008653873, 1200.0 } },
+                           ScaleCase { "CommentsAndTextAfterEachValue",
+                                       "! triad.scl\n!\nA triad, commented\n 3 ! pitches\n!\n 386.31371 cents\n3/2\tfifth\n\n 2/1 octave\n",
+                                       "A triad, commented",
+                                       { 386.31371, 701.9550008653874, 1200.0 } },
+                           ScaleCase { "ABlankDescription", "! blank.scl\n\n1\n2/1\n", "", { 1200.0 } },
+                           ScaleCase { "NegativeCentsBelowThePeriod", "Down\n2\n-50.0\n1200.0\n", "Down", { -50.0, 1200.0 } },
+                           ScaleCase { "WindowsLineEnds", "Equal\r\n2\r\n600.0\r\n2/1\r\n", "Equal", { 600.0, 1200.0 } }),
         CaseName());
 
     struct BrokenCase
@@ -63,9 +70,14 @@ namespace
         std::string error;
     };
 
-    std::ostream& operator<< (std::ostream& out, const BrokenCase& c)   { return out << c.name; }
+    std::ostream& operator<< (std::ostream& out, const BrokenCase& c)
+    {
+        return out << c.name;
+    }
 
-    class BrokenScaleTest : public ::testing::TestWithParam<BrokenCase> {};
+    class BrokenScaleTest : public ::testing::TestWithParam<BrokenCase>
+    {
+    };
 
     TEST_P (BrokenScaleTest, SaysWhereAndWhatInOneLine)
     {
@@ -74,20 +86,23 @@ namespace
         EXPECT_EQ (error.toStdString(), GetParam().error);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, BrokenScaleTest, ::testing::Values (
-        BrokenCase { "Empty", "", "s.scl: line 1: the file is empty" },
-        BrokenCase { "OnlyComments", "! a\n! b\n", "s.scl: line 2: the file is empty" },
-        BrokenCase { "NoCount", "Desc\n", "s.scl: line 1: the file ends before the number of notes" },
-        BrokenCase { "ACountThatIsNoNumber", "Desc\nmany\n", "s.scl: line 2: not a number for the number of notes: \"many\"" },
-        BrokenCase { "NoPitchAtAll", "Desc\n0\n", "s.scl: line 2: the number of notes must be 1 to 100000, not 0" },
-        BrokenCase { "FewerPitchesThanAnnounced", "Desc\n3\n100.0\n200.0\n", "s.scl: line 4: 3 pitches announced, 2 given" },
-        BrokenCase { "APitchThatIsNoPitch", "Desc\n1\nabc\n", "s.scl: line 3: not a pitch (cents with a period, or a ratio): \"abc\"" },
-        BrokenCase { "CentsThatAreNoNumber", "Desc\n1\n1.2.3\n", "s.scl: line 3: not a pitch in cents: \"1.2.3\"" },
-        BrokenCase { "ARatioOverZero", "Desc\n1\n3/0\n", "s.scl: line 3: a ratio must be of two positive numbers: \"3/0\"" },
-        BrokenCase { "APeriodBelowUnison", "Desc\n1\n-100.0\n", "s.scl: line 3: the last pitch, the period, must be above 1/1" }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, BrokenScaleTest,
+        ::testing::Values (BrokenCase { "Empty", "", "s.scl: line 1: the file is empty" },
+                           BrokenCase { "OnlyComments", "! a\n! b\n", "s.scl: line 2: the file is empty" },
+                           BrokenCase { "NoCount", "Desc\n", "s.scl: line 1: the file ends before the number of notes" },
+                           BrokenCase { "ACountThatIsNoNumber", "Desc\nmany\n", "s.scl: line 2: not a number for the number of notes: \"many\"" },
+                           BrokenCase { "NoPitchAtAll", "Desc\n0\n", "s.scl: line 2: the number of notes must be 1 to 100000, not 0" },
+                           BrokenCase { "FewerPitchesThanAnnounced", "Desc\n3\n100.0\n200.0\n", "s.scl: line 4: 3 pitches announced, 2 given" },
+                           BrokenCase { "APitchThatIsNoPitch", "Desc\n1\nabc\n", "s.scl: line 3: not a pitch (cents with a period, or a ratio): \"abc\"" },
+                           BrokenCase { "CentsThatAreNoNumber", "Desc\n1\n1.2.3\n", "s.scl: line 3: not a pitch in cents: \"1.2.3\"" },
+                           BrokenCase { "ARatioOverZero", "Desc\n1\n3/0\n", "s.scl: line 3: a ratio must be of two positive numbers: \"3/0\"" },
+                           BrokenCase { "APeriodBelowUnison", "Desc\n1\n-100.0\n", "s.scl: line 3: the last pitch, the period, must be above 1/1" }),
         CaseName());
 
-    class BrokenMapTest : public ::testing::TestWithParam<BrokenCase> {};
+    class BrokenMapTest : public ::testing::TestWithParam<BrokenCase>
+    {
+    };
 
     TEST_P (BrokenMapTest, SaysWhereAndWhatInOneLine)
     {
@@ -96,15 +111,17 @@ namespace
         EXPECT_EQ (error.toStdString(), GetParam().error);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, BrokenMapTest, ::testing::Values (
-        BrokenCase { "ALastNoteBeforeTheFirst", "12\n60\n50\n", "k.kbm: line 3: the last note must be 60 to 127, not 50" },
-        BrokenCase { "ANoteAbove127", "0\n0\n128\n", "k.kbm: line 3: the last note must be 0 to 127, not 128" },
-        BrokenCase { "AFrequencyThatIsNoNumber", "12\n0\n127\n60\n69\nfast\n", "k.kbm: line 6: not a frequency in Hz: \"fast\"" },
-        BrokenCase { "AnEntryThatIsNoDegree", "2\n0\n127\n60\n60\n261.6\n12\n0\ny\n", "k.kbm: line 9: not a scale degree or x: \"y\"" },
-        BrokenCase { "EndsBeforeTheOctaveDegree", "! map\n0\n0\n127\n60\n60\n261.6\n", "k.kbm: line 7: the file ends before the formal octave degree" },
-        // Read past, the blank line would put every later key a degree up: C would play B.
-        BrokenCase { "ABlankLineAmongTheEntries", "! white keys\n12\n0\n127\n60\n69\n440.0\n7\n0\n\nx\n1\nx\n2\n",
-                     "k.kbm: line 10: a blank line where the entry of a key belongs (x leaves a key unmapped)" }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, BrokenMapTest,
+        ::testing::Values (BrokenCase { "ALastNoteBeforeTheFirst", "12\n60\n50\n", "k.kbm: line 3: the last note must be 60 to 127, not 50" },
+                           BrokenCase { "ANoteAbove127", "0\n0\n128\n", "k.kbm: line 3: the last note must be 0 to 127, not 128" },
+                           BrokenCase { "AFrequencyThatIsNoNumber", "12\n0\n127\n60\n69\nfast\n", "k.kbm: line 6: not a frequency in Hz: \"fast\"" },
+                           BrokenCase { "AnEntryThatIsNoDegree", "2\n0\n127\n60\n60\n261.6\n12\n0\ny\n", "k.kbm: line 9: not a scale degree or x: \"y\"" },
+                           BrokenCase { "EndsBeforeTheOctaveDegree", "! map\n0\n0\n127\n60\n60\n261.6\n",
+                                        "k.kbm: line 7: the file ends before the formal octave degree" },
+                           // Read past, the blank line would put every later key a degree up: C would play B.
+                           BrokenCase { "ABlankLineAmongTheEntries", "! white keys\n12\n0\n127\n60\n69\n440.0\n7\n0\n\nx\n1\nx\n2\n",
+                                        "k.kbm: line 10: a blank line where the entry of a key belongs (x leaves a key unmapped)" }),
         CaseName());
 
     Tuning tuningOf (const std::string& scaleText, const std::string& mapText = {})
@@ -300,7 +317,11 @@ namespace
         const auto scale = folder.getChildFile ("12.scl");
         ASSERT_TRUE (scale.replaceWithText (equalSteps (12)));
 
-        struct Case { juce::File scale, map; juce::String error; };
+        struct Case
+        {
+            juce::File scale, map;
+            juce::String error;
+        };
         const std::vector<Case> cases {
             { scaleFifo.file, juce::File(), "19.scl: a FIFO, not a regular file" },
             { scale, mapFifo.file, "white.kbm: a FIFO, not a regular file" },
@@ -340,8 +361,8 @@ namespace
         EXPECT_EQ (nineteen.fifthSteps(), 11);
         EXPECT_EQ (tuningOf (equalSteps (31)).fifthSteps(), 18);
 
-        const auto whiteKeys = tuningOf ("Just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n",
-                                         "12\n0\n127\n60\n69\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
+        const auto whiteKeys =
+            tuningOf ("Just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n", "12\n0\n127\n60\n69\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
         EXPECT_EQ (whiteKeys.fifthSteps(), 4);
         EXPECT_EQ (whiteKeys.degreeOf (67), 4);
         EXPECT_EQ (whiteKeys.degreeOf (61), -1);

@@ -21,14 +21,14 @@ namespace padloom
 // everything else, heard by a synthesizer model on both ports.
 namespace
 {
-    constexpr int playedPads = 6;   // a hand's worth: enough for mono hand-overs and channel theft
+    constexpr int playedPads = 6; // a hand's worth: enough for mono hand-overs and channel theft
 
     class PlayedPanel : public PanelFixture
     {
     protected:
         PlayedPanel()
         {
-            build (Bus::empty);   // nothing attached: no engine thread
+            build (Bus::empty); // nothing attached: no engine thread
             controller = HidDouble::attach (L"7");
             connect();
             synth = std::make_unique<ListeningSynth> (instrument->midiIO);
@@ -40,7 +40,6 @@ namespace
             close();
             EXPECT_EQ (HidDouble::closedHandleUseCount(), 0);
         }
-
 
         // As the thread does when it starts; every maximum at full scale, so reading r decodes to
         // the pad value r + 128 and the tests speak in pad values.
@@ -92,12 +91,9 @@ namespace
         }
 
         // At once, not as a posted message: random play clicks thousands of times.
-        void click (juce::Button& button)    { panel->buttonClicked (&button); }
+        void click (juce::Button& button) { panel->buttonClicked (&button); }
 
-        void showEditor (juce::Button& modeButton)
-        {
-            modeButton.setToggleState (true, juce::sendNotificationSync);
-        }
+        void showEditor (juce::Button& modeButton) { modeButton.setToggleState (true, juce::sendNotificationSync); }
 
         void disconnectAndConnect()
         {
@@ -114,7 +110,7 @@ namespace
         }
 
         // What the panel's file box does with a chosen file.
-        void loadPreset (const juce::File& file)    { panel->presetLoaded (instrument->loadPreset (file)); }
+        void loadPreset (const juce::File& file) { panel->presetLoaded (instrument->loadPreset (file)); }
 
         int padsDown() const
         {
@@ -126,7 +122,7 @@ namespace
             return down;
         }
 
-        int restLevel()    { return (int) (model().activeLevel (0) * 127.0f); }
+        int restLevel() { return (int) (model().activeLevel (0) * 127.0f); }
 
         // Nothing sounds and the controllers of the one-controller and per-note modes are back at
         // the curve's level at 0.
@@ -147,11 +143,10 @@ namespace
     struct Scenario
     {
         std::string name;
-        std::function<void (PlayedPanel&)> play;   // ends with every pad lifted
+        std::function<void (PlayedPanel&)> play; // ends with every pad lifted
     };
 
-    class NoteScenarioTest : public PlayedPanel,
-                             public ::testing::WithParamInterface<Scenario>
+    class NoteScenarioTest : public PlayedPanel, public ::testing::WithParamInterface<Scenario>
     {
     public:
         using PlayedPanel::choose;
@@ -159,14 +154,14 @@ namespace
         using PlayedPanel::deviceButton;
         using PlayedPanel::disconnectAndConnect;
         using PlayedPanel::engine;
+        using PlayedPanel::expectSilenceAndRest;
+        using PlayedPanel::loadPreset;
         using PlayedPanel::loseAndReconnect;
         using PlayedPanel::model;
         using PlayedPanel::panel;
         using PlayedPanel::press;
         using PlayedPanel::release;
-        using PlayedPanel::loadPreset;
         using PlayedPanel::showEditor;
-        using PlayedPanel::expectSilenceAndRest;
     };
 
     TEST_P (NoteScenarioTest, EndsWithNothingSoundingAndTheControllersAtRest)
@@ -179,11 +174,9 @@ namespace
     constexpr int a = 0, b = 9;
 
     // Holds A, does something, moves and lifts A, then plays B once.
-    std::function<void (PlayedPanel&)> whileHeld (std::function<void (NoteScenarioTest&)> setUp,
-                                                  std::function<void (NoteScenarioTest&)> meanwhile)
+    std::function<void (PlayedPanel&)> whileHeld (std::function<void (NoteScenarioTest&)> setUp, std::function<void (NoteScenarioTest&)> meanwhile)
     {
-        return [=] (PlayedPanel& base)
-        {
+        return [=] (PlayedPanel& base) {
             auto& t = static_cast<NoteScenarioTest&> (base);
             setUp (t);
             t.press (a, 105);
@@ -198,8 +191,7 @@ namespace
 
     auto settings (int polyMonoId, int expressionModeId, bool fastVel = true)
     {
-        return [=] (NoteScenarioTest& t)
-        {
+        return [=] (NoteScenarioTest& t) {
             t.choose (t.panel->polyMonoBox, polyMonoId);
             t.choose (t.panel->expressionModeBox, expressionModeId);
 
@@ -208,53 +200,62 @@ namespace
         };
     }
 
-    INSTANTIATE_TEST_SUITE_P (Table, NoteScenarioTest, ::testing::Values (
-        Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
-        Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
-        Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
-        Scenario { "ThinChangeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.choose (t.panel->thinBox, 6); }) },
-        Scenario { "ThinChangeWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->thinBox, 2); }) },
-        Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->hiresBox, 2); }) },
-        Scenario { "ExpOutChangeWhileHeldRetrigger", whileHeld (settings (3, 2), [] (auto& t) { t.choose (t.panel->exprOutBox, 2); }) },
-        Scenario { "DeviceButtonTransposesWhileHeld", whileHeld (settings (1, 1), [] (auto& t) { t.deviceButton (1); }) },
-        Scenario { "DeviceButtonTransposesWhileHeldMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.deviceButton (3); }) },
-        Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->octaveDownButton); }) },
-        Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false), [] (auto& t)
-                   {
-                       t.model().isoLayout.isoBaseNote = 40;
-                       t.model().isoLayout.fillIsoNoteMap();
-                   }) },
-        Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld ([] (auto& t)
-                   {
-                       t.model().freeLayout.arbNote.fill (40);
-                       t.showEditor (t.panel->freeLayoutButton);
-                   },
-                   [] (auto& t) { t.click (t.panel->copyNotesButton); }) },
-        Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1), [] (auto& t)
-                   {
-                       const juce::TemporaryFile file (".manta");
-                       t.model().isoLayout.isoNote.set (a, 90);
-                       t.model().writePresetFile (file.getFile());
-                       t.model().isoLayout.isoNote.set (a, 20);
-                       t.loadPreset (file.getFile());
-                   }) },
-        Scenario { "PolyToRetriggerWithTwoHeld", [] (PlayedPanel& base)
-                   {
-                       auto& t = static_cast<NoteScenarioTest&> (base);
-                       t.press (a, 105);
-                       t.press (b, 100);
-                       t.choose (t.panel->polyMonoBox, 3);
-                       t.release (a);
-                       t.release (b);
-                   } },
-        Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->expressionModeBox, 1); }) },
-        Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->channelBox, 5); }) },
-        Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3), [] (auto& t) { t.disconnectAndConnect(); t.expectSilenceAndRest ("once disconnected"); }) },
-        Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false), [] (auto& t) { t.loseAndReconnect(); t.expectSilenceAndRest ("once the controller was lost"); }) },
-        Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
-        Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
-        Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->thinBox, 7); }) },
-        Scenario { "PerNoteControllerLift", whileHeld (settings (1, 3), [] (auto&) {}) }),
+    INSTANTIATE_TEST_SUITE_P (
+        Table, NoteScenarioTest,
+        ::testing::Values (Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
+                           Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
+                           Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
+                           Scenario { "ThinChangeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.choose (t.panel->thinBox, 6); }) },
+                           Scenario { "ThinChangeWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->thinBox, 2); }) },
+                           Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->hiresBox, 2); }) },
+                           Scenario { "ExpOutChangeWhileHeldRetrigger", whileHeld (settings (3, 2), [] (auto& t) { t.choose (t.panel->exprOutBox, 2); }) },
+                           Scenario { "DeviceButtonTransposesWhileHeld", whileHeld (settings (1, 1), [] (auto& t) { t.deviceButton (1); }) },
+                           Scenario { "DeviceButtonTransposesWhileHeldMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.deviceButton (3); }) },
+                           Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->octaveDownButton); }) },
+                           Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false),
+                                                                        [] (auto& t) {
+                                                                            t.model().isoLayout.isoBaseNote = 40;
+                                                                            t.model().isoLayout.fillIsoNoteMap();
+                                                                        }) },
+                           Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld (
+                                                                              [] (auto& t) {
+                                                                                  t.model().freeLayout.arbNote.fill (40);
+                                                                                  t.showEditor (t.panel->freeLayoutButton);
+                                                                              },
+                                                                              [] (auto& t) { t.click (t.panel->copyNotesButton); }) },
+                           Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1),
+                                                                        [] (auto& t) {
+                                                                            const juce::TemporaryFile file (".manta");
+                                                                            t.model().isoLayout.isoNote.set (a, 90);
+                                                                            t.model().writePresetFile (file.getFile());
+                                                                            t.model().isoLayout.isoNote.set (a, 20);
+                                                                            t.loadPreset (file.getFile());
+                                                                        }) },
+                           Scenario { "PolyToRetriggerWithTwoHeld",
+                                      [] (PlayedPanel& base) {
+                                          auto& t = static_cast<NoteScenarioTest&> (base);
+                                          t.press (a, 105);
+                                          t.press (b, 100);
+                                          t.choose (t.panel->polyMonoBox, 3);
+                                          t.release (a);
+                                          t.release (b);
+                                      } },
+                           Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->expressionModeBox, 1); }) },
+                           Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->channelBox, 5); }) },
+                           Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3),
+                                                                        [] (auto& t) {
+                                                                            t.disconnectAndConnect();
+                                                                            t.expectSilenceAndRest ("once disconnected");
+                                                                        }) },
+                           Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false),
+                                                                            [] (auto& t) {
+                                                                                t.loseAndReconnect();
+                                                                                t.expectSilenceAndRest ("once the controller was lost");
+                                                                            }) },
+                           Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
+                           Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
+                           Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->thinBox, 7); }) },
+                           Scenario { "PerNoteControllerLift", whileHeld (settings (1, 3), [] (auto&) {}) }),
         [] (const auto& info) { return info.param.name; });
 
     //==============================================================================================
@@ -272,7 +273,7 @@ namespace
         for (int channel = 0; channel < 16; ++channel)
             expected.push_back ({ 0xb0 + channel, 123, 0 });
 
-        expected.push_back ({ 0xe3, 0, 64 });   // then the bend of the channel played, centred
+        expected.push_back ({ 0xe3, 0, 64 }); // then the bend of the channel played, centred
         EXPECT_EQ (capture.bytes(), expected);
 
         // Still held, the pad starts again with its next reading and stops with its lift.
@@ -308,14 +309,13 @@ namespace
         int expressionMode;
     };
 
-    class RandomPlayTest : public PlayedPanel,
-                           public ::testing::WithParamInterface<PlayCase>
+    class RandomPlayTest : public PlayedPanel, public ::testing::WithParamInterface<PlayCase>
     {
     protected:
         static constexpr int steps = 4200;
 
-        int between (int low, int high)    { return std::uniform_int_distribution<int> (low, high) (random); }
-        bool chance (int percent)          { return between (0, 99) < percent; }
+        int between (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
+        bool chance (int percent) { return between (0, 99) < percent; }
 
         void touch()
         {
@@ -334,29 +334,44 @@ namespace
 
             switch (between (0, 19))
             {
-                case 0:  deviceButton (between (0, 3)); break;
-                case 1:  click (*std::array<juce::Button*, 4> { &p.semitoneUpButton, &p.semitoneDownButton, &p.octaveUpButton, &p.octaveDownButton }[(size_t) between (0, 3)]); break;
+                case 0: deviceButton (between (0, 3)); break;
+                case 1:
+                    click (*std::array<juce::Button*, 4> { &p.semitoneUpButton, &p.semitoneDownButton, &p.octaveUpButton,
+                                                           &p.octaveDownButton }[(size_t) between (0, 3)]);
+                    break;
                 case 2:
                     model().isoLayout.upLeft = between (-12, 12);
                     model().isoLayout.setUpRight (between (-12, 12));
                     break;
-                case 3:  model().freeLayout.arbNote.set (between (0, playedPads - 1), between (0, 127)); model().freeLayout.refresh(); break;
-                case 4:  showEditor (chance (50) ? p.isoLayoutButton : p.freeLayoutButton); break;
-                case 5:  click (p.copyNotesButton); break;
-                case 6:  loadPreset ((chance (50) ? presetA : presetB).getFile()); break;
-                case 7:  click (p.allNotesOffButton); break;
-                case 8:  choose (p.thinBox, between (1, 7)); break;
-                case 9:  choose (p.hiresBox, between (1, 2)); break;
+                case 3:
+                    model().freeLayout.arbNote.set (between (0, playedPads - 1), between (0, 127));
+                    model().freeLayout.refresh();
+                    break;
+                case 4: showEditor (chance (50) ? p.isoLayoutButton : p.freeLayoutButton); break;
+                case 5: click (p.copyNotesButton); break;
+                case 6: loadPreset ((chance (50) ? presetA : presetB).getFile()); break;
+                case 7: click (p.allNotesOffButton); break;
+                case 8: choose (p.thinBox, between (1, 7)); break;
+                case 9: choose (p.hiresBox, between (1, 2)); break;
                 case 10: choose (p.exprOutBox, between (1, 2)); break;
-                case 11: choose (p.polyMonoBox, between (1, 3)); monoStarted = false; break;
+                case 11:
+                    choose (p.polyMonoBox, between (1, 3));
+                    monoStarted = false;
+                    break;
                 case 12: choose (p.expressionModeBox, between (1, (int) Settings::expressionModes.size())); break;
                 case 13: choose (p.channelBox, between (1, 16)); break;
                 case 14: choose (p.numMultiChannelsBox, between (2, 16)); break;
-                case 15: disconnectAndConnect(); expectSilenceAndRest ("after a disconnection"); break;
+                case 15:
+                    disconnectAndConnect();
+                    expectSilenceAndRest ("after a disconnection");
+                    break;
                 case 16: choose (p.mpeMembersBox, between (1, 15)); break;
                 case 17: choose (p.mpeBendRangeBox, between (1, 97)); break;
                 case 18: click (p.mpeConfigButton); break;
-                default: loseAndReconnect(); expectSilenceAndRest ("after a lost controller"); break;
+                default:
+                    loseAndReconnect();
+                    expectSilenceAndRest ("after a lost controller");
+                    break;
             }
         }
 
@@ -413,7 +428,7 @@ namespace
         writePresets();
         choose (panel->polyMonoBox, c.polyMono);
         choose (panel->expressionModeBox, c.expressionMode);
-        choose (panel->ccToUseBox, chance (50) ? 5 : 8);   // controller 7, or channel pressure
+        choose (panel->ccToUseBox, chance (50) ? 5 : 8); // controller 7, or channel pressure
 
         if (c.fastVel != model().fastVel)
             click (panel->fastVelButton);
@@ -449,13 +464,10 @@ namespace
         return cases;
     }
 
-    INSTANTIATE_TEST_SUITE_P (EveryMode, RandomPlayTest, ::testing::ValuesIn (everyModeCombination()),
-                              [] (const auto& info)
-                              {
-                                  const auto& c = info.param;
-                                  return "PolyMono" + std::to_string (c.polyMono) + (c.fastVel ? "Fast" : "Manta")
-                                         + "Expression" + std::to_string (c.expressionMode);
-                              });
+    INSTANTIATE_TEST_SUITE_P (EveryMode, RandomPlayTest, ::testing::ValuesIn (everyModeCombination()), [] (const auto& info) {
+        const auto& c = info.param;
+        return "PolyMono" + std::to_string (c.polyMono) + (c.fastVel ? "Fast" : "Manta") + "Expression" + std::to_string (c.expressionMode);
+    });
 }
 
 } // namespace padloom

@@ -15,17 +15,15 @@ namespace
 {
     // Every element in document order as "@tag", each followed by its attributes as
     // "name=value" lines in document order.
-    constexpr const char* independentReader =
-        "import sys, xml.etree.ElementTree as E\n"
-        "for e in E.parse(sys.argv[1]).getroot().iter():\n"
-        "    print(\"@\" + e.tag)\n"
-        "    for k, v in e.attrib.items(): print(k + \"=\" + v)\n";
+    constexpr const char* independentReader = "import sys, xml.etree.ElementTree as E\n"
+                                              "for e in E.parse(sys.argv[1]).getroot().iter():\n"
+                                              "    print(\"@\" + e.tag)\n"
+                                              "    for k, v in e.attrib.items(): print(k + \"=\" + v)\n";
 
     // What the independent reader printed, and whether it ended well; empty when it failed.
     std::string readIndependently (const juce::File& file)
     {
-        const std::string command = std::string ("python3 -c '") + independentReader + "' '"
-                                  + file.getFullPathName().toStdString() + "' 2>&1";
+        const std::string command = std::string ("python3 -c '") + independentReader + "' '" + file.getFullPathName().toStdString() + "' 2>&1";
         std::string printed;
 
         if (FILE* pipe = popen (command.c_str(), "r"))
@@ -81,16 +79,16 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
 
         const Case cases[] = {
-            { "untouched model",    [] (Settings&) {},                                  "channel",          "1" },
-            { "channel",            [] (Settings& m) { m.channel = 11; },                "channel",          "11" },
-            { "poll interval",      [] (Settings& m) { m.pollInterval = 6; },            "pollInterval",     "6" },
-            { "thinning",           [] (Settings& m) { m.thin = 0.5f; },                 "thin",             "0.5" },
-            { "pad controller",     [] (Settings& m) { m.ccToUse = 11; },                "ccToUse",          "11" },
-            { "channel pressure",   [] (Settings& m) { m.ccToUse = -1; },                "ccToUse",          "-1" },
-            { "expression mode",    [] (Settings& m) { m.expressionMode = Settings::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
-            { "multi channels",     [] (Settings& m) { m.numMultiChannels = 16; },       "numMultiChannels", "16" },
-            { "negative interval",  [] (Settings& m) { m.isoLayout.upLeft = -12; },      "upLeft",           "-12" },
-            { "a free-layout note", [] (Settings& m) { m.freeLayout.arbNote.set (7, 127); }, "upRight",        "7" },
+            { "untouched model", [] (Settings&) {}, "channel", "1" },
+            { "channel", [] (Settings& m) { m.channel = 11; }, "channel", "11" },
+            { "poll interval", [] (Settings& m) { m.pollInterval = 6; }, "pollInterval", "6" },
+            { "thinning", [] (Settings& m) { m.thin = 0.5f; }, "thin", "0.5" },
+            { "pad controller", [] (Settings& m) { m.ccToUse = 11; }, "ccToUse", "11" },
+            { "channel pressure", [] (Settings& m) { m.ccToUse = -1; }, "ccToUse", "-1" },
+            { "expression mode", [] (Settings& m) { m.expressionMode = Settings::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
+            { "multi channels", [] (Settings& m) { m.numMultiChannels = 16; }, "numMultiChannels", "16" },
+            { "negative interval", [] (Settings& m) { m.isoLayout.upLeft = -12; }, "upLeft", "-12" },
+            { "a free-layout note", [] (Settings& m) { m.freeLayout.arbNote.set (7, 127); }, "upRight", "7" },
         };
 
         const auto folder = juce::File::createTempFile ("interop");

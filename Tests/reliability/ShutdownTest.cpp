@@ -29,12 +29,11 @@ namespace
         // Loads the controller until stop is set, counting the reports it queues; called on a
         // thread of its own.
         void (*load) (HidDouble::Controller, int repetition, const std::atomic<bool>& stop, std::atomic<int>& queued);
-        bool deviceStaysAttached;   // only then can the exit steps write the dark LED frame
+        bool deviceStaysAttached; // only then can the exit steps write the dark LED frame
     };
 
     // Keeps at most a few hundred reports waiting, so the flood never runs dry nor eats memory.
-    void keepFed (HidDouble::Controller c, const std::atomic<bool>& stop, std::atomic<int>& queued,
-                  const std::function<HidDouble::MantaReport (int)>& next)
+    void keepFed (HidDouble::Controller c, const std::atomic<bool>& stop, std::atomic<int>& queued, const std::function<HidDouble::MantaReport (int)>& next)
     {
         while (! stop)
         {
@@ -52,10 +51,8 @@ namespace
 
     const Situation situations[] = {
         { "a flood of pad reports",
-          [] (HidDouble::Controller c, int, const std::atomic<bool>& stop, std::atomic<int>& queued)
-          {
-              keepFed (c, stop, queued, [] (int n)
-              {
+          [] (HidDouble::Controller c, int, const std::atomic<bool>& stop, std::atomic<int>& queued) {
+              keepFed (c, stop, queued, [] (int n) {
                   HidDouble::MantaReport report;
                   for (int pad = n % 5; pad < 48; pad += 5)
                       report.pad (pad, n % 3 == 2 ? HidDouble::MantaReport::untouched : (n * 13 + pad) % 128);
@@ -64,8 +61,7 @@ namespace
           },
           true },
         { "the controller being lost",
-          [] (HidDouble::Controller c, int repetition, const std::atomic<bool>& stop, std::atomic<int>& queued)
-          {
+          [] (HidDouble::Controller c, int repetition, const std::atomic<bool>& stop, std::atomic<int>& queued) {
               for (; queued < 20; ++queued)
                   HidDouble::queueInput (c, HidDouble::MantaReport().pad (queued % 48, 80));
 
@@ -77,17 +73,15 @@ namespace
           },
           false },
         { "device buttons transposing",
-          [] (HidDouble::Controller c, int, const std::atomic<bool>& stop, std::atomic<int>& queued)
-          {
-              keepFed (c, stop, queued, [] (int n)
-              {
-                  return n % 2 == 0 ? HidDouble::MantaReport().button ((n / 2) % 4, 100) : HidDouble::MantaReport();
-              });
+          [] (HidDouble::Controller c, int, const std::atomic<bool>& stop, std::atomic<int>& queued) {
+              keepFed (c, stop, queued, [] (int n) { return n % 2 == 0 ? HidDouble::MantaReport().button ((n / 2) % 4, 100) : HidDouble::MantaReport(); });
           },
           true },
     };
 
-    class ShutdownUnderLoadTest : public PanelFixture {};
+    class ShutdownUnderLoadTest : public PanelFixture
+    {
+    };
 
     TEST_F (ShutdownUnderLoadTest, TheEngineEndsByItselfWhenThePanelIsDestroyedUnderLoad)
     {
@@ -112,9 +106,8 @@ namespace
                 // The engine is at work on the load (a transposition makes it wait for the message
                 // thread at once); the close lands somewhere in the next few milliseconds.
                 const auto deadline = std::chrono::steady_clock::now() + 5s;
-                const auto loadReached = [&]
-                {
-                    const int sent = queued;   // read first: the queue then holds at least these, less what was read
+                const auto loadReached = [&] {
+                    const int sent = queued; // read first: the queue then holds at least these, less what was read
                     return ! situation.deviceStaysAttached || (sent > 0 && (int) HidDouble::pendingInputCount (controller) < sent);
                 };
 
@@ -145,10 +138,7 @@ namespace
                 // The close returned, so the run has ended; it was the only one, and it closed what
                 // it opened. (Counting its printed lines would not do: under a flood of events the log
                 // drops lines rather than hold the engine up.)
-                const bool ok = HidDouble::openCount() == 1
-                             && HidDouble::openHandleCount() == 0
-                             && HidDouble::closedHandleUseCount() == 0
-                             && ledsDark;
+                const bool ok = HidDouble::openCount() == 1 && HidDouble::openHandleCount() == 0 && HidDouble::closedHandleUseCount() == 0 && ledsDark;
 
                 EXPECT_EQ (HidDouble::openCount(), 1) << printed;
                 EXPECT_EQ (HidDouble::openHandleCount(), 0);

@@ -26,15 +26,14 @@ namespace
     class LossCounter : public Engine::LossListener
     {
     public:
-        void controllerLost() override
-        {
-            ++losses;
-        }
+        void controllerLost() override { ++losses; }
 
         std::atomic<int> losses { 0 };
     };
 
-    class SoakUnplugTest : public PanelFixture {};
+    class SoakUnplugTest : public PanelFixture
+    {
+    };
 
     TEST_F (SoakUnplugTest, AThousandUnplugsAndReconnectsLeaveOneThreadNoHandleDarkLedsAndNoNoteOn)
     {
@@ -77,12 +76,9 @@ namespace
             const bool ended = pumpUntil ([&] { return ! engine().isThreadRunning() && lossCounter.losses > lossesBefore; });
             const auto written = HidDouble::writtenReports (controller);
 
-            const bool cycleOk = consumed && ended
-                              && lossCounter.losses == lossesBefore + 1
-                              && panel->statusLabel.getText() == lostAndWaiting
-                              && HidDouble::openHandleCount() == 0
-                              && ! written.empty() && HidDouble::allLedsDark (written.back())
-                              && notesLeftOn (midi->bytes()).empty();
+            const bool cycleOk = consumed && ended && lossCounter.losses == lossesBefore + 1 && panel->statusLabel.getText() == lostAndWaiting
+                                 && HidDouble::openHandleCount() == 0 && ! written.empty() && HidDouble::allLedsDark (written.back())
+                                 && notesLeftOn (midi->bytes()).empty();
 
             EXPECT_TRUE (consumed);
             EXPECT_TRUE (ended);

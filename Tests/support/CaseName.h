@@ -12,7 +12,10 @@ namespace padloom
 struct CaseName
 {
     template <typename Case>
-    std::string operator() (const ::testing::TestParamInfo<Case>& info) const    { return info.param.name; }
+    std::string operator() (const ::testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
 };
 
 } // namespace padloom

@@ -55,7 +55,7 @@ inline void changeEverySavedSetting (Settings& m)
 
     for (int i = 0; i < iso.isoNote.size; ++i)
     {
-        iso.isoNote.set (i, 200 - 3 * i);   // outside 0..127 too: legal in the isomorphic layout
+        iso.isoNote.set (i, 200 - 3 * i); // outside 0..127 too: legal in the isomorphic layout
         arb.arbNote.set (i, 127 - i);
     }
 

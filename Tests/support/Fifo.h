@@ -18,14 +18,11 @@ namespace padloom
 class Fifo
 {
 public:
-    explicit Fifo (const juce::File& where) : file (where)
-    {
-        made = ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
-    }
+    explicit Fifo (const juce::File& where) : file (where) { made = ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0; }
 
-    ~Fifo()     { ::unlink (file.getFullPathName().toRawUTF8()); }
+    ~Fifo() { ::unlink (file.getFullPathName().toRawUTF8()); }
 
-    bool wasMade() const noexcept   { return made; }
+    bool wasMade() const noexcept { return made; }
 
     // Runs read on a thread of its own and tells whether it came back by itself. One that is still
     // inside after the bound is stuck on the FIFO: a writer then opens the other end and leaves,

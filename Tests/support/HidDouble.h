@@ -39,62 +39,60 @@
 */
 namespace HidDouble
 {
-    // A virtual controller: its position in attach order, from 0, never reused until reset().
-    using Controller = int;
-    // One report as bytes; output reports include the report number byte.
-    using Report = std::vector<unsigned char>;
+// A virtual controller: its position in attach order, from 0, never reused until reset().
+using Controller = int;
+// One report as bytes; output reports include the report number byte.
+using Report = std::vector<unsigned char>;
 
-    constexpr unsigned short mantaUsbId = 0x2424;
+constexpr unsigned short mantaUsbId = 0x2424;
 
-    // Input reports are built as the controller builds them.
-    using MantaReport = padloom::MantaInputReport;
+// Input reports are built as the controller builds them.
+using MantaReport = padloom::MantaInputReport;
 
-    // True when an output report, with its report number byte, has every pad and button LED
-    // dark: the yellow rows and the buttons (bytes 1-7) and the red rows (11-16) are all zero.
-    bool allLedsDark (const Report& outputReport);
+// True when an output report, with its report number byte, has every pad and button LED
+// dark: the yellow rows and the buttons (bytes 1-7) and the red rows (11-16) are all zero.
+bool allLedsDark (const Report& outputReport);
 
-    void reset();
+void reset();
 
-    Controller attach (const std::wstring& serialNumber,
-                       unsigned short vendorId = mantaUsbId,
-                       unsigned short productId = mantaUsbId);
-    // The controller leaves the enumeration, and reads and writes on its open handles fail.
-    void detach (Controller controller);
-    // Opens of the controller fail, as they do without permission to its device node.
-    void refuseOpen (Controller controller, bool refused = true);
-    // The controller is still listed but its record can no longer be read, as for a device that
-    // is going: its folder is there, its uevent file is not.
-    void loseRecord (Controller controller);
-    // The device node hid_open_path opens the controller by.
-    std::string nodeOf (Controller controller);
+Controller attach (const std::wstring& serialNumber, unsigned short vendorId = mantaUsbId, unsigned short productId = mantaUsbId);
+// The controller leaves the enumeration, and reads and writes on its open handles fail.
+void detach (Controller controller);
+// Opens of the controller fail, as they do without permission to its device node.
+void refuseOpen (Controller controller, bool refused = true);
+// The controller is still listed but its record can no longer be read, as for a device that
+// is going: its folder is there, its uevent file is not.
+void loseRecord (Controller controller);
+// The device node hid_open_path opens the controller by.
+std::string nodeOf (Controller controller);
 
-    // Reports of any length, so short reads can be made too.
-    void queueInput (Controller controller, const Report& report);
-    void queueInput (Controller controller, const MantaReport& report);
-    size_t pendingInputCount (Controller controller);
-    void failNextRead (Controller controller);
-    void failNextWrite (Controller controller);
+// Reports of any length, so short reads can be made too.
+void queueInput (Controller controller, const Report& report);
+void queueInput (Controller controller, const MantaReport& report);
+size_t pendingInputCount (Controller controller);
+void failNextRead (Controller controller);
+void failNextWrite (Controller controller);
 
-    std::vector<Report> writtenReports (Controller controller);
-    // Returns the written reports and forgets them, for checking a run pass by pass.
-    std::vector<Report> takeWrittenReports (Controller controller);
+std::vector<Report> writtenReports (Controller controller);
+// Returns the written reports and forgets them, for checking a run pass by pass.
+std::vector<Report> takeWrittenReports (Controller controller);
 
-    // hid_open_path calls that returned a handle.
-    int openCount();
-    // Handles opened and not yet closed.
-    int openHandleCount();
-    // The most handles that were open at once since the last reset.
-    int mostHandlesOpen();
-    // hid_close calls with a non-null handle.
-    int closeCount();
-    int exitCount();
-    // Calls made with a handle that was already closed; any is a fault of the caller.
-    int closedHandleUseCount();
-    // The mode of the controller's most recently opened handle.
-    bool isNonblocking (Controller controller);
+// hid_open_path calls that returned a handle.
+int openCount();
+// Handles opened and not yet closed.
+int openHandleCount();
+// The most handles that were open at once since the last reset.
+int mostHandlesOpen();
+// hid_close calls with a non-null handle.
+int closeCount();
+int exitCount();
+// Calls made with a handle that was already closed; any is a fault of the caller.
+int closedHandleUseCount();
+// The mode of the controller's most recently opened handle.
+bool isNonblocking (Controller controller);
 
-    // For tests with the engine thread running: wait until the condition holds or the time is
-    // up, and tell whether it holds.
-    bool waitForWrittenReports (Controller controller, size_t count, std::chrono::milliseconds timeout);
-    bool waitForInputConsumed (Controller controller, std::chrono::milliseconds timeout);
+// For tests with the engine thread running: wait until the condition holds or the time is
+// up, and tell whether it holds.
+bool waitForWrittenReports (Controller controller, size_t count, std::chrono::milliseconds timeout);
+bool waitForInputConsumed (Controller controller, std::chrono::milliseconds timeout);
 }

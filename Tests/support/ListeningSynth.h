@@ -15,9 +15,9 @@ namespace padloom
 class ListeningSynth : private MidiIO::Listener
 {
 public:
-    static constexpr int unset = -1;   // a controller or pressure that was never sent
+    static constexpr int unset = -1; // a controller or pressure that was never sent
 
-    explicit ListeningSynth (MidiIO& midi)    { midi.addListener (this); }
+    explicit ListeningSynth (MidiIO& midi) { midi.addListener (this); }
 
     int noteOnCount() const
     {
@@ -61,7 +61,7 @@ public:
 private:
     struct Channel
     {
-        Channel()    { controllers.fill (unset); }
+        Channel() { controllers.fill (unset); }
 
         std::array<int, 128> notes {};
         std::array<int, 128> controllers;

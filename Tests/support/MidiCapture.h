@@ -22,8 +22,8 @@ public:
         bool delivered;
     };
 
-    explicit MidiCapture (MidiIO& midiToWatch) : midi (midiToWatch)    { midi.addListener (this); }
-    ~MidiCapture() override                                            { midi.removeListener (this); }
+    explicit MidiCapture (MidiIO& midiToWatch) : midi (midiToWatch) { midi.addListener (this); }
+    ~MidiCapture() override { midi.removeListener (this); }
 
     void midiMessageSent (MidiIO::Port port, const juce::MidiMessage& message, bool delivered) override
     {

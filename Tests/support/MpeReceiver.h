@@ -33,8 +33,8 @@ class MpeReceiver : private MidiIO::Listener
 public:
     static constexpr int managerChannel = 1;
 
-    explicit MpeReceiver (MidiIO& midiToHear) : midi (midiToHear)    { midi.addListener (this); }
-    ~MpeReceiver() override                                         { midi.removeListener (this); }
+    explicit MpeReceiver (MidiIO& midiToHear) : midi (midiToHear) { midi.addListener (this); }
+    ~MpeReceiver() override { midi.removeListener (this); }
 
     std::vector<std::string> violations() const
     {
@@ -168,7 +168,7 @@ private:
     {
         switch (controllerNumber)
         {
-            case 74:  c.timbreSent = true; break;
+            case 74: c.timbreSent = true; break;
             case 101: c.rpnMsb = value; break;
             case 100: c.rpnLsb = value; break;
             case 6:
@@ -181,7 +181,7 @@ private:
                     ++configurationsSeen;
                 }
                 break;
-            default:  break;
+            default: break;
         }
     }
 

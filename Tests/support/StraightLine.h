@@ -13,8 +13,7 @@ namespace padloom
 class StraightLine : public CurveTable
 {
 public:
-    explicit StraightLine (std::initializer_list<std::pair<int, float>> exceptions = {})
-        : CurveTable (1.0f, lastPadValue)
+    explicit StraightLine (std::initializer_list<std::pair<int, float>> exceptions = {}) : CurveTable (1.0f, lastPadValue)
     {
         for (int value = 0; value <= lastPadValue; ++value)
             set (value, (float) value / 210.0f);

@@ -10,9 +10,9 @@ namespace padloom
 class StubControllerEvents : public ControllerEvents
 {
 public:
-    void setListener (Listener* listenerToUse) override    { listener = listenerToUse; }
-    bool controllerPresent() override                      { return attached > 0; }
-    bool isWatching() const override                       { return watching; }
+    void setListener (Listener* listenerToUse) override { listener = listenerToUse; }
+    bool controllerPresent() override { return attached > 0; }
+    bool isWatching() const override { return watching; }
 
     void plugIn()
     {

@@ -14,8 +14,8 @@ namespace padloom
 class StuckEngine : public MidiIO::Listener
 {
 public:
-    explicit StuckEngine (MidiIO& midiToWatch) : midi (midiToWatch)     { midi.addListener (this); }
-    ~StuckEngine() override                                              { midi.removeListener (this); }
+    explicit StuckEngine (MidiIO& midiToWatch) : midi (midiToWatch) { midi.addListener (this); }
+    ~StuckEngine() override { midi.removeListener (this); }
 
     void midiMessageSent (MidiIO::Port, const juce::MidiMessage&, bool) override
     {

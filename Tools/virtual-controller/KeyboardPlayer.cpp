@@ -20,12 +20,11 @@ namespace
     constexpr char endOfInput = 4;
 }
 
-const char* const KeyboardPlayer::help =
-    "Keys (each toggles a touch):\n"
-    "  pads 0-7 zxcvbnm,   8-15 asdfghjk   16-23 qwertyui   24-31 12345678\n"
-    "  pads 32-39 ZXCVBNM<   40-47 ASDFGHJK   buttons 9 0 o p\n"
-    "  slider 0: - and =   slider 1: [ and ]   space: let go of everything\n"
-    "  \\ unplugs and plugs the controller again   Ctrl-D or Ctrl-C quits\n";
+const char* const KeyboardPlayer::help = "Keys (each toggles a touch):\n"
+                                         "  pads 0-7 zxcvbnm,   8-15 asdfghjk   16-23 qwertyui   24-31 12345678\n"
+                                         "  pads 32-39 ZXCVBNM<   40-47 ASDFGHJK   buttons 9 0 o p\n"
+                                         "  slider 0: - and =   slider 1: [ and ]   space: let go of everything\n"
+                                         "  \\ unplugs and plugs the controller again   Ctrl-D or Ctrl-C quits\n";
 
 std::string KeyboardPlayer::lineForKey (char key)
 {
@@ -48,14 +47,14 @@ std::string KeyboardPlayer::lineForKey (char key)
 
     switch (key)
     {
-        case '-':  return moveSlider (0, -sliderStep);
-        case '=':  return moveSlider (0, sliderStep);
-        case '[':  return moveSlider (1, -sliderStep);
-        case ']':  return moveSlider (1, sliderStep);
-        case ' ':  return releaseAll();
+        case '-': return moveSlider (0, -sliderStep);
+        case '=': return moveSlider (0, sliderStep);
+        case '[': return moveSlider (1, -sliderStep);
+        case ']': return moveSlider (1, sliderStep);
+        case ' ': return releaseAll();
         case '\\': unplugged = ! unplugged; return unplugged ? "unplug" : "plug";
         case endOfInput: return "quit";
-        default:   return {};
+        default: return {};
     }
 }
 

@@ -29,8 +29,7 @@ namespace
         }
 
         if (used != word.size() || number < low || number > high)
-            throw std::invalid_argument (what + " must be a number from " + std::to_string (low)
-                                         + " to " + std::to_string (high) + ", not \"" + word + "\"");
+            throw std::invalid_argument (what + " must be a number from " + std::to_string (low) + " to " + std::to_string (high) + ", not \"" + word + "\"");
         return number;
     }
 
@@ -93,10 +92,7 @@ void TouchScript::addLine (const std::string& line)
     else if (command == "release" || command == "unplug" || command == "plug" || command == "quit")
     {
         expectWords (words, 1, command);
-        const Action action = command == "release" ? Action::release
-                            : command == "unplug"  ? Action::unplug
-                            : command == "plug"    ? Action::plug
-                                                   : Action::quit;
+        const Action action = command == "release" ? Action::release : command == "unplug" ? Action::unplug : command == "plug" ? Action::plug : Action::quit;
         added.push_back ({ action, 0, 0, 0 });
     }
     else

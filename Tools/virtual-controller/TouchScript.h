@@ -24,7 +24,17 @@ namespace padloom
 class TouchScript
 {
 public:
-    enum class Action { pad, button, slider, release, pause, unplug, plug, quit };
+    enum class Action
+    {
+        pad,
+        button,
+        slider,
+        release,
+        pause,
+        unplug,
+        plug,
+        quit
+    };
 
     struct Step
     {

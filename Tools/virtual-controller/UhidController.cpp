@@ -19,21 +19,20 @@ namespace
 
     // Vendor page, no report ids: hidraw passes the 64 input bytes through as they are, and
     // an output report written through hidapi arrives here with its report number 0 in front.
-    constexpr uint8_t reportDescriptor[] =
-    {
-        0x06, 0x00, 0xFF,  // usage page: vendor defined
-        0x09, 0x01,        // usage 1
-        0xA1, 0x01,        // collection: application
-        0x15, 0x00,        //   logical minimum 0
-        0x26, 0xFF, 0x00,  //   logical maximum 255
-        0x75, 0x08,        //   report size: 8 bits
-        0x95, 0x40,        //   report count 64
-        0x09, 0x01,        //   usage 1
-        0x81, 0x02,        //   input: data, variable, absolute
-        0x95, 0x10,        //   report count 16
-        0x09, 0x01,        //   usage 1
-        0x91, 0x02,        //   output: data, variable, absolute
-        0xC0               // end collection
+    constexpr uint8_t reportDescriptor[] = {
+        0x06, 0x00, 0xFF, // usage page: vendor defined
+        0x09, 0x01,       // usage 1
+        0xA1, 0x01,       // collection: application
+        0x15, 0x00,       //   logical minimum 0
+        0x26, 0xFF, 0x00, //   logical maximum 255
+        0x75, 0x08,       //   report size: 8 bits
+        0x95, 0x40,       //   report count 64
+        0x09, 0x01,       //   usage 1
+        0x81, 0x02,       //   input: data, variable, absolute
+        0x95, 0x10,       //   report count 16
+        0x09, 0x01,       //   usage 1
+        0x91, 0x02,       //   output: data, variable, absolute
+        0xC0              // end collection
     };
 
     std::runtime_error systemError (const std::string& what)
@@ -193,8 +192,7 @@ void UhidController::handleEvent()
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -4,9 +4,8 @@
 // chosen), so every test program prints it, as Padloom does with --verbose.
 namespace
 {
-    [[maybe_unused]] const bool verbose = []
-    {
-        padloom::setVerbose (true);
-        return true;
-    }();
+[[maybe_unused]] const bool verbose = [] {
+    padloom::setVerbose (true);
+    return true;
+}();
 }

@@ -14,7 +14,7 @@ namespace padloom
 // renders that the tests inspect and that are written out for a person to look at.
 namespace editortest
 {
-    constexpr int editorWidth = 585;    // the main panel's editor area
+    constexpr int editorWidth = 585; // the main panel's editor area
     constexpr int editorHeight = 240;
 
     inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
@@ -23,17 +23,26 @@ namespace editortest
     inline const juce::ModifierKeys shiftKey { juce::ModifierKeys::shiftModifier };
     inline const juce::ModifierKeys ctrlKey { juce::ModifierKeys::ctrlModifier };
 
-    inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position,
-                                        juce::ModifierKeys mods = leftButton, int clicks = 1)
+    inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position, juce::ModifierKeys mods = leftButton, int clicks = 1)
     {
         const auto now = juce::Time::getCurrentTime();
         const auto where = position.toFloat();
 
-        return { juce::Desktop::getInstance().getMainMouseSource(), where, mods,
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &component, &component, now, where, now,
-                 clicks, false };
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 where,
+                 mods,
+                 juce::MouseInputSource::defaultPressure,
+                 juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation,
+                 juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY,
+                 &component,
+                 &component,
+                 now,
+                 where,
+                 now,
+                 clicks,
+                 false };
     }
 
     using PlacedControls = std::vector<std::pair<juce::Component*, juce::Rectangle<int>>>;
@@ -87,8 +96,16 @@ namespace editortest
     {
     public:
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                           { ++repaints; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override  { ++repaints; return false; }
+        bool invalidateAll() override
+        {
+            ++repaints;
+            return false;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++repaints;
+            return false;
+        }
         void releaseResources() override {}
 
         int repaints = 0;

@@ -13,9 +13,12 @@ namespace
 {
     using namespace editortest;
 
-    constexpr int notePad = 29;   // row 3, column 5: note 60 in the default free layout
+    constexpr int notePad = 29; // row 3, column 5: note 60 in the default free layout
 
-    int pitchClassOf (int note)   { return NoteLayout::pitchClassOf (note); }
+    int pitchClassOf (int note)
+    {
+        return NoteLayout::pitchClassOf (note);
+    }
 
     class FreeEditorViewTest : public ::testing::Test
     {
@@ -48,11 +51,11 @@ namespace
         EXPECT_EQ (arb.pads.padSize(), 41);
 
         expectPlacedAndVisible (arb, {
-            { &arb.settingModeBox, { 356, 8, 219, 21 } },
-            { &arb.ledModeBox,     { 356, 34, 219, 21 } },
-            { &arb.clearButton,    { 356, 60, 219, 21 } },
-            { &arb.helpLabel,      { 356, 112, 219, 108 } },   // five control heights
-        });
+                                         { &arb.settingModeBox, { 356, 8, 219, 21 } },
+                                         { &arb.ledModeBox, { 356, 34, 219, 21 } },
+                                         { &arb.clearButton, { 356, 60, 219, 21 } },
+                                         { &arb.helpLabel, { 356, 112, 219, 108 } }, // five control heights
+                                     });
     }
 
     TEST_F (FreeEditorViewTest, EveryLayoutAsksForAFullLedRefresh)
@@ -77,24 +80,31 @@ namespace
 
     TEST_F (FreeEditorViewTest, PressesStepTheNoteByButtonKeyAndHalf)
     {
-        struct Case { const char* name; juce::ModifierKeys mods; int half; int note; int expected; };
+        struct Case
+        {
+            const char* name;
+            juce::ModifierKeys mods;
+            int half;
+            int note;
+            int expected;
+        };
 
         const std::vector<Case> cases {
-            { "right, upper",                 rightButton, -1, 60, 61 },
-            { "right, lower",                 rightButton, 1, 60, 59 },
-            { "right, on the centre line",    rightButton, 0, 60, 59 },
-            { "right with ctrl, upper",       rightButton.withFlags (juce::ModifierKeys::ctrlModifier), -1, 60, 61 },
-            { "middle, upper",                middleButton, -1, 60, 72 },
-            { "middle, lower",                middleButton, 1, 60, 48 },
-            { "middle with right, upper",     middleButton.withFlags (juce::ModifierKeys::rightButtonModifier), -1, 60, 72 },
-            { "shift left, upper",            shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 60, 72 },
-            { "shift left, lower",            shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), 1, 60, 48 },
-            { "shift right, lower",           shiftKey.withFlags (juce::ModifierKeys::rightButtonModifier), 1, 60, 48 },
-            { "shift left, upper, to 127",    shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 115, 127 },
-            { "right, upper, 127 refused",    rightButton, -1, 127, 127 },
-            { "right, lower, 0 refused",      rightButton, 1, 0, 0 },
-            { "shift, upper, 120 refused",    shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 120, 120 },
-            { "middle, lower, 5 refused",     middleButton, 1, 5, 5 },
+            { "right, upper", rightButton, -1, 60, 61 },
+            { "right, lower", rightButton, 1, 60, 59 },
+            { "right, on the centre line", rightButton, 0, 60, 59 },
+            { "right with ctrl, upper", rightButton.withFlags (juce::ModifierKeys::ctrlModifier), -1, 60, 61 },
+            { "middle, upper", middleButton, -1, 60, 72 },
+            { "middle, lower", middleButton, 1, 60, 48 },
+            { "middle with right, upper", middleButton.withFlags (juce::ModifierKeys::rightButtonModifier), -1, 60, 72 },
+            { "shift left, upper", shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 60, 72 },
+            { "shift left, lower", shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), 1, 60, 48 },
+            { "shift right, lower", shiftKey.withFlags (juce::ModifierKeys::rightButtonModifier), 1, 60, 48 },
+            { "shift left, upper, to 127", shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 115, 127 },
+            { "right, upper, 127 refused", rightButton, -1, 127, 127 },
+            { "right, lower, 0 refused", rightButton, 1, 0, 0 },
+            { "shift, upper, 120 refused", shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier), -1, 120, 120 },
+            { "middle, lower, 5 refused", middleButton, 1, 5, 5 },
         };
 
         for (const auto& c : cases)
@@ -128,7 +138,7 @@ namespace
             layout.pitchClassLedArray.set (3, 2);
             layout.refresh();
 
-            press (notePad, half, leftButton);   // C
+            press (notePad, half, leftButton); // C
 
             EXPECT_EQ (layout.arbNote[notePad], 60);
             EXPECT_EQ (layout.pitchClassLedArray[3], 0);
@@ -149,7 +159,7 @@ namespace
 
         for (const auto mods : { rightButton, middleButton, leftButton, shiftKey.withFlags (juce::ModifierKeys::rightButtonModifier) })
         {
-            arb.mouseDown (mouseEvent (arb, { 43, 217 }, mods));   // between pads 0 and 1
+            arb.mouseDown (mouseEvent (arb, { 43, 217 }, mods)); // between pads 0 and 1
             EXPECT_EQ (arb.clickedPad, -1);
         }
 
@@ -196,7 +206,7 @@ namespace
         EXPECT_EQ (arb.settingModeBox.getSelectedId(), 2);
         EXPECT_EQ (arb.ledModeBox.getSelectedId(), 2);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
-        EXPECT_EQ (layout.resolvedLedArray[notePad], 2);   // not refreshed: still by pitch class
+        EXPECT_EQ (layout.resolvedLedArray[notePad], 2); // not refreshed: still by pitch class
     }
 
     // ---- drawing
@@ -206,9 +216,9 @@ namespace
         const auto image = render (arb, "free-editor");
         auto padColour = [&] (int pad) { return colourAt (image, arb.pads.centre (pad).toInt() + juce::Point<int> (0, 13)); };
 
-        EXPECT_EQ (padColour (3), juce::Colour (0xffcd5c5c));    // 48, C: indian red
-        EXPECT_EQ (padColour (12), juce::Colour (0xffdaa520));   // 51, Eb: goldenrod
-        EXPECT_EQ (padColour (0), juce::Colour (0xff808080));    // 42, F#: off
+        EXPECT_EQ (padColour (3), juce::Colour (0xffcd5c5c));  // 48, C: indian red
+        EXPECT_EQ (padColour (12), juce::Colour (0xffdaa520)); // 51, Eb: goldenrod
+        EXPECT_EQ (padColour (0), juce::Colour (0xff808080));  // 42, F#: off
 
         int textPixels = 0;
 

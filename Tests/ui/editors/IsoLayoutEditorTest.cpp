@@ -19,14 +19,18 @@ namespace
     // At 585 x 240: padSize 41 (the height limits it), hexagon radius 20, rows 39 pixels apart.
     constexpr int padSize = 41;
 
-    struct PadCentre { int pad; int x; int y; };
+    struct PadCentre
+    {
+        int pad;
+        int x;
+        int y;
+    };
 
     const std::vector<PadCentre> someCentres {
-        { 0, 23, 217 },     // bottom left
-        { 7, 310, 217 },    // bottom right
-        { 8, 43, 178 },     // row 1, half a pad to the right
-        { 20, 187, 139 },
-        { 47, 330, 22 },    // top right
+        { 0, 23, 217 },                    // bottom left
+        { 7, 310, 217 },                   // bottom right
+        { 8, 43, 178 },                    // row 1, half a pad to the right
+        { 20, 187, 139 }, { 47, 330, 22 }, // top right
     };
 
     class IsoLayoutEditorTest : public ::testing::Test
@@ -38,12 +42,9 @@ namespace
             data.ledRefreshRequest = Settings::noRefresh;
         }
 
-        juce::Point<int> centreOf (int pad) const    { return iso.pads.centre (pad).toInt(); }
+        juce::Point<int> centreOf (int pad) const { return iso.pads.centre (pad).toInt(); }
 
-        void click (int pad, juce::ModifierKeys mods = leftButton)
-        {
-            iso.mouseDown (mouseEvent (iso, centreOf (pad), mods));
-        }
+        void click (int pad, juce::ModifierKeys mods = leftButton) { iso.mouseDown (mouseEvent (iso, centreOf (pad), mods)); }
 
         std::vector<int> resolvedCodes() const
         {
@@ -67,14 +68,14 @@ namespace
         EXPECT_EQ (iso.pads.gridWidth(), 348);
 
         expectPlacedAndVisible (iso, {
-            { &iso.upLeftLabel,    { 356, 8, 109, 21 } },
-            { &iso.upRightLabel,   { 466, 8, 109, 21 } },
-            { &iso.upLeftBox,      { 356, 34, 73, 21 } },
-            { &iso.upRightBox,     { 466, 34, 73, 21 } },
-            { &iso.settingModeBox, { 356, 60, 219, 21 } },
-            { &iso.ledModeBox,     { 356, 86, 219, 21 } },
-            { &iso.clearButton,    { 356, 112, 219, 21 } },
-        });
+                                         { &iso.upLeftLabel, { 356, 8, 109, 21 } },
+                                         { &iso.upRightLabel, { 466, 8, 109, 21 } },
+                                         { &iso.upLeftBox, { 356, 34, 73, 21 } },
+                                         { &iso.upRightBox, { 466, 34, 73, 21 } },
+                                         { &iso.settingModeBox, { 356, 60, 219, 21 } },
+                                         { &iso.ledModeBox, { 356, 86, 219, 21 } },
+                                         { &iso.clearButton, { 356, 112, 219, 21 } },
+                                     });
     }
 
     TEST_F (IsoLayoutEditorTest, ControlsCarryTheirTextsAndInitialSelections)
@@ -84,7 +85,8 @@ namespace
         EXPECT_EQ (iso.clearButton.getButtonText(), "Clear");
         EXPECT_EQ (iso.clearButton.getTooltip(), "turn all LEDs off in current layout mode (no undo)");
         EXPECT_EQ (iso.upLeftBox.getTooltip(), "Defines the isomorphic layout by setting the interval in semitones from any pad to the one on its upper left.");
-        EXPECT_EQ (iso.upRightBox.getTooltip(), "Defines the isomorphic layout by setting the interval in semitones from any pad to the one on its upper right.");
+        EXPECT_EQ (iso.upRightBox.getTooltip(),
+                   "Defines the isomorphic layout by setting the interval in semitones from any pad to the one on its upper right.");
         EXPECT_EQ (iso.settingModeBox.getTooltip(), "Set and track LEDs by pad , note or pitch class");
         EXPECT_EQ (iso.ledModeBox.getTooltip(), "Manta LED mode - affects leds sent to Manta, not those set/stored on computer ");
 
@@ -110,8 +112,8 @@ namespace
             EXPECT_EQ (iso.ledModeBox.getItemId (i), i + 1);
         }
 
-        EXPECT_EQ (iso.upLeftBox.getSelectedId(), 8);    // 5
-        EXPECT_EQ (iso.upRightBox.getSelectedId(), 6);   // 7
+        EXPECT_EQ (iso.upLeftBox.getSelectedId(), 8);  // 5
+        EXPECT_EQ (iso.upRightBox.getSelectedId(), 6); // 7
         EXPECT_EQ (iso.settingModeBox.getSelectedId(), 1);
         EXPECT_EQ (iso.ledModeBox.getSelectedId(), 1);
     }
@@ -195,8 +197,8 @@ namespace
         for (const auto mods : { leftButton, rightButton, middleButton, shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier) })
             click (3, mods);
 
-        EXPECT_EQ (layout.padLedArray[3], 1);   // four steps round the cycle of three
-        EXPECT_EQ (layout.isoNote[3], 36);      // notes never change here
+        EXPECT_EQ (layout.padLedArray[3], 1); // four steps round the cycle of three
+        EXPECT_EQ (layout.isoNote[3], 36);    // notes never change here
     }
 
     // A click hands the hit pad to the layout: the editor's layout ends as a twin layout does
@@ -240,12 +242,12 @@ namespace
 
     TEST_F (IsoLayoutEditorTest, IntervalBoxesRecomputeTheLayout)
     {
-        iso.upLeftBox.setSelectedId (25, juce::sendNotificationSync);   // -12
+        iso.upLeftBox.setSelectedId (25, juce::sendNotificationSync); // -12
         EXPECT_EQ (layout.upLeft, -12);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         data.ledRefreshRequest = Settings::noRefresh;
-        iso.upRightBox.setSelectedId (1, juce::sendNotificationSync);   // 12
+        iso.upRightBox.setSelectedId (1, juce::sendNotificationSync); // 12
         EXPECT_EQ (layout.upRight, 12);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
@@ -267,7 +269,9 @@ namespace
         EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byMidiNote);
 
         const std::pair<int, LedMantaMode> ledModes[] = {
-            { 3, LedMantaMode::yellowOnTouchOnly }, { 2, LedMantaMode::redOnly }, { 1, LedMantaMode::redAndYellow },
+            { 3, LedMantaMode::yellowOnTouchOnly },
+            { 2, LedMantaMode::redOnly },
+            { 1, LedMantaMode::redAndYellow },
         };
 
         for (const auto& [itemId, mode] : ledModes)
@@ -305,7 +309,7 @@ namespace
         EXPECT_EQ (iso.upRightBox.getSelectedId(), 9);
         EXPECT_EQ (iso.settingModeBox.getSelectedId(), 3);
         EXPECT_EQ (iso.ledModeBox.getSelectedId(), 3);
-        EXPECT_EQ (layout.isoNote[1], 32);   // the loaded table stands until an interval box changes
+        EXPECT_EQ (layout.isoNote[1], 32); // the loaded table stands until an interval box changes
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
     }
 
@@ -318,15 +322,16 @@ namespace
     {
         layout.setUpLeft (-3);
         layout.setLedMantaMode (LedMantaMode::redOnly);
-        EXPECT_EQ (iso.upLeftBox.getSelectedId(), 8);   // not yet: the message is on its way
+        EXPECT_EQ (iso.upLeftBox.getSelectedId(), 8); // not yet: the message is on its way
         layout.dispatchPendingMessages();
         EXPECT_EQ (iso.upLeftBox.getSelectedId(), 16);
         EXPECT_EQ (iso.ledModeBox.getSelectedId(), 2);
 
         // A device button transposes on the engine thread.
-        expectARepaintAfterEach (iso, layout, {
-            { "transposed on another thread", [this] { std::thread ([this] { data.transpose (1); }).join(); } },
-        });
+        expectARepaintAfterEach (iso, layout,
+                                 {
+                                     { "transposed on another thread", [this] { std::thread ([this] { data.transpose (1); }).join(); } },
+                                 });
     }
 
     // ---- drawing
@@ -338,11 +343,11 @@ namespace
         // Just below the note text, inside the hexagon.
         auto padColour = [&] (int pad) { return colourAt (image, centreOf (pad) + juce::Point<int> (0, 13)); };
 
-        EXPECT_EQ (padColour (3), juce::Colour (0xffff0000));    // C, red
-        EXPECT_EQ (padColour (9), juce::Colour (0xffffd700));    // Eb, gold
-        EXPECT_EQ (padColour (0), juce::Colour (0xff808080));    // F#, off
-        EXPECT_EQ (colourAt (image, { 0, 0 }), juce::Colour (0xff808080));         // border
-        EXPECT_EQ (colourAt (image, { 200, 2 }), juce::Colour (0xffd3d3d3));       // background
+        EXPECT_EQ (padColour (3), juce::Colour (0xffff0000));                // C, red
+        EXPECT_EQ (padColour (9), juce::Colour (0xffffd700));                // Eb, gold
+        EXPECT_EQ (padColour (0), juce::Colour (0xff808080));                // F#, off
+        EXPECT_EQ (colourAt (image, { 0, 0 }), juce::Colour (0xff808080));   // border
+        EXPECT_EQ (colourAt (image, { 200, 2 }), juce::Colour (0xffd3d3d3)); // background
 
         // The note text is drawn in light grey inside pad 0's square.
         int textPixels = 0;

@@ -25,14 +25,11 @@ namespace
     class LineCurveEditorTest : public ::testing::Test
     {
     protected:
-        LineCurveEditorTest()     { graph.setSize (editorWidth, editorHeight); }
+        LineCurveEditorTest() { graph.setSize (editorWidth, editorHeight); }
 
-        const LineCurve::Node& node (int k) const   { return curve.nodeArray()[(size_t) k]; }
+        const LineCurve::Node& node (int k) const { return curve.nodeArray()[(size_t) k]; }
 
-        Nodes nodes() const
-        {
-            return Nodes (curve.nodeArray().begin(), curve.nodeArray().begin() + curve.numNodes());
-        }
+        Nodes nodes() const { return Nodes (curve.nodeArray().begin(), curve.nodeArray().begin() + curve.numNodes()); }
 
         void expectNodes (const Nodes& expected)
         {
@@ -63,7 +60,7 @@ namespace
             graph.mouseDoubleClick (mouseEvent (graph, p, leftButton, 2));
         }
 
-        std::vector<float> table() const    { return entriesOf (curve.table()); }
+        std::vector<float> table() const { return entriesOf (curve.table()); }
 
         juce::ScopedJuceInitialiser_GUI gui;
         LineCurve curve;
@@ -75,11 +72,11 @@ namespace
     TEST_F (LineCurveEditorTest, ButtonsAndReadoutSitInTheStrip)
     {
         expectPlacedAndVisible (graph, {
-            { &graph.invertButton,  { 480, 12, 93, 24 } },
-            { &graph.flipButton,    { 480, 48, 93, 24 } },
-            { &graph.resetButton,   { 480, 84, 93, 24 } },
-            { &graph.positionLabel, { 480, 120, 93, 24 } },
-        });
+                                           { &graph.invertButton, { 480, 12, 93, 24 } },
+                                           { &graph.flipButton, { 480, 48, 93, 24 } },
+                                           { &graph.resetButton, { 480, 84, 93, 24 } },
+                                           { &graph.positionLabel, { 480, 120, 93, 24 } },
+                                       });
 
         EXPECT_EQ (graph.invertButton.getButtonText(), "Invert");
         EXPECT_EQ (graph.invertButton.getTooltip(), "Invert graph");
@@ -95,13 +92,13 @@ namespace
     {
         EXPECT_EQ (graph.getRealX (234), 105);
         EXPECT_EQ (graph.getRealX (100), 44);
-        EXPECT_EQ (graph.getRealX (-20), -8);   // truncated toward zero
+        EXPECT_EQ (graph.getRealX (-20), -8); // truncated toward zero
         EXPECT_FLOAT_EQ (graph.getRealY (120), 0.5f);
         EXPECT_FLOAT_EQ (graph.getRealY (300), -0.25f);
 
         EXPECT_EQ (graph.clickInNode (234, 120), 2);
         EXPECT_EQ (graph.clickInNode (239, 125), 2);
-        EXPECT_EQ (graph.clickInNode (240, 120), -1);   // the square's edge is outside
+        EXPECT_EQ (graph.clickInNode (240, 120), -1); // the square's edge is outside
         EXPECT_EQ (graph.clickInNode (0, 240), 0);
         EXPECT_EQ (graph.clickInNode (468, 0), 4);
         EXPECT_EQ (graph.clickInNode (300, 200), -1);
@@ -113,16 +110,24 @@ namespace
     {
         // entry, level: a table entry after the release. The node dragged onto its left
         // neighbour's input leaves that entry to the neighbour's pair; the next one is its own.
-        struct Case { const char* name; int node; juce::Point<int> target; LineCurve::Node expected; int entry; float level; };
+        struct Case
+        {
+            const char* name;
+            int node;
+            juce::Point<int> target;
+            LineCurve::Node expected;
+            int entry;
+            float level;
+        };
 
         const std::vector<Case> cases {
-            { "interior, freely",           1, { 150, 90 },  { 150.0f / xScale, 0.625f }, 67, 0.625f },
-            { "interior, far right",        2, { 460, 120 }, { 157.5f, 0.5f }, 157, 0.5f },   // its right neighbour's input
-            { "interior, far left",         2, { 5, 120 },   { 52.5f, 0.5f }, 53, 0.5f + 0.25f / 105.0f },
-            { "interior, above the top",    2, { 234, -50 }, { 105, 1 }, 105, 1 },
+            { "interior, freely", 1, { 150, 90 }, { 150.0f / xScale, 0.625f }, 67, 0.625f },
+            { "interior, far right", 2, { 460, 120 }, { 157.5f, 0.5f }, 157, 0.5f }, // its right neighbour's input
+            { "interior, far left", 2, { 5, 120 }, { 52.5f, 0.5f }, 53, 0.5f + 0.25f / 105.0f },
+            { "interior, above the top", 2, { 234, -50 }, { 105, 1 }, 105, 1 },
             { "interior, below the bottom", 2, { 234, 400 }, { 105, 0 }, 105, 0 },
-            { "last node",                  4, { 300, 120 }, { 210, 0.5f }, 210, 0.5f },    // input stays 210 exactly
-            { "first node",                 0, { 100, 60 },  { 0, 0.75f }, 1, 0.75f - 0.5f / 52.0f },
+            { "last node", 4, { 300, 120 }, { 210, 0.5f }, 210, 0.5f }, // input stays 210 exactly
+            { "first node", 0, { 100, 60 }, { 0, 0.75f }, 1, 0.75f - 0.5f / 52.0f },
         };
 
         for (const auto& c : cases)
@@ -134,12 +139,12 @@ namespace
 
             graph.mouseDown (mouseEvent (graph, press));
             graph.mouseDrag (mouseEvent (graph, c.target));
-            expectNodes (diagonal);   // the first drag event never moves a node
+            expectNodes (diagonal); // the first drag event never moves a node
 
             graph.mouseDrag (mouseEvent (graph, c.target));
             EXPECT_NEAR (node (c.node).x, c.expected.x, tolerance);
             EXPECT_NEAR (node (c.node).y, c.expected.y, tolerance);
-            EXPECT_EQ (table(), tableBefore);   // not rebuilt while dragging
+            EXPECT_EQ (table(), tableBefore); // not rebuilt while dragging
 
             graph.mouseUp (mouseEvent (graph, c.target));
             EXPECT_NEAR (curve.table()[c.entry], c.level, tolerance);
@@ -161,14 +166,17 @@ namespace
 
     TEST_F (LineCurveEditorTest, ADragAwayFromEveryNodeOnlyUpdatesTheReadout)
     {
-        struct Step { juce::Point<int> pointer; const char* readout; };
+        struct Step
+        {
+            juce::Point<int> pointer;
+            const char* readout;
+        };
 
         graph.mouseDown (mouseEvent (graph, { 300, 200 }));
 
-        for (const auto& step : { Step { { 100, 60 }, "In 44, Out 0.75" },
-                                  Step { { 234, 120 }, "In 105, Out 0.5" },
-                                  Step { { -20, 300 }, "In -8, Out -0.25" },     // not clamped
-                                  Step { { 700, 20 }, "In 314, Out 0.916" } })
+        for (const auto& step :
+             { Step { { 100, 60 }, "In 44, Out 0.75" }, Step { { 234, 120 }, "In 105, Out 0.5" }, Step { { -20, 300 }, "In -8, Out -0.25" }, // not clamped
+               Step { { 700, 20 }, "In 314, Out 0.916" } })
         {
             graph.mouseDrag (mouseEvent (graph, step.pointer));
             EXPECT_EQ (graph.positionLabel.getText(), step.readout);
@@ -194,7 +202,13 @@ namespace
 
     TEST_F (LineCurveEditorTest, DoubleClicksAddAndRemoveWithinTheLimits)
     {
-        struct Case { const char* name; int count; juce::Point<int> point; Nodes expected; };
+        struct Case
+        {
+            const char* name;
+            int count;
+            juce::Point<int> point;
+            Nodes expected;
+        };
 
         const Nodes nineEven = [] {
             Nodes n;
@@ -207,15 +221,18 @@ namespace
         tenAfterInsert.insert (tenAfterInsert.begin() + 1, { 29.0f / xScale, 140.0f / 240.0f });
 
         const std::vector<Case> cases {
-            { "first node",                    5, { 1, 238 },   diagonal },
-            { "last node",                     5, { 466, 2 },   diagonal },
-            { "button strip",                  5, { 500, 120 }, diagonal },
-            { "interior node",                 5, { 234, 120 }, { { 0, 0 }, { 52.5f, 0.25f }, { 157.5f, 0.75f }, { 210, 1 } } },
-            { "between two nodes",             5, { 175, 60 },  { { 0, 0 }, { 52.5f, 0.25f }, { 175.0f / xScale, 0.75f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
-            { "just beyond nodeRadius",        5, { 227, 60 },  { { 0, 0 }, { 52.5f, 0.25f }, { 227.0f / xScale, 0.75f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "first node", 5, { 1, 238 }, diagonal },
+            { "last node", 5, { 466, 2 }, diagonal },
+            { "button strip", 5, { 500, 120 }, diagonal },
+            { "interior node", 5, { 234, 120 }, { { 0, 0 }, { 52.5f, 0.25f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "between two nodes", 5, { 175, 60 }, { { 0, 0 }, { 52.5f, 0.25f }, { 175.0f / xScale, 0.75f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
+            { "just beyond nodeRadius",
+              5,
+              { 227, 60 },
+              { { 0, 0 }, { 52.5f, 0.25f }, { 227.0f / xScale, 0.75f }, { 105, 0.5f }, { 157.5f, 0.75f }, { 210, 1 } } },
             { "within nodeRadius, off the node", 5, { 228, 30 }, diagonal },
-            { "two nodes, on the last",        2, { 466, 2 },   { { 0, 0 }, { 210, 1 } } },
-            { "nine nodes",                    9, { 29, 100 },  tenAfterInsert },
+            { "two nodes, on the last", 2, { 466, 2 }, { { 0, 0 }, { 210, 1 } } },
+            { "nine nodes", 9, { 29, 100 }, tenAfterInsert },
         };
 
         for (const auto& c : cases)
@@ -227,7 +244,7 @@ namespace
 
             expectNodes (c.expected);
 
-            for (size_t k = 1; k < c.expected.size(); ++k)   // the table follows the new nodes
+            for (size_t k = 1; k < c.expected.size(); ++k) // the table follows the new nodes
             {
                 const int entry = (int) c.expected[k].x;
                 EXPECT_NEAR (curve.table()[entry], c.expected[k].y, 1.0e-3f) << "node " << k;
@@ -240,7 +257,7 @@ namespace
         resetWithNodes (10);
         const auto before = nodes();
 
-        doubleClick ({ 26, 100 });   // halfway between the first two nodes
+        doubleClick ({ 26, 100 }); // halfway between the first two nodes
 
         ASSERT_EQ (curve.numNodes(), 10);
 
@@ -279,19 +296,24 @@ namespace
     // the editor shows every change.
     TEST_F (LineCurveEditorTest, RepaintsWhenItsCurveChangesWhoeverChangesIt)
     {
-        const auto moved = [this] { auto slots = curve.nodeArray(); slots[2].y = 0.9f; return slots; };
+        const auto moved = [this] {
+            auto slots = curve.nodeArray();
+            slots[2].y = 0.9f;
+            return slots;
+        };
         const LineCurve::Node inserted { 20.0f, 0.5f };
 
-        expectARepaintAfterEach (graph, curve, {
-            { "reset", [this] { curve.reset(); } },
-            { "flip", [this] { curve.flip(); } },
-            { "invert", [this] { curve.invert(); } },
-            { "new nodes", [this, moved] { curve.setNodes (5, moved()); } },
-            { "rebuilt table", [this] { curve.recalcGraphMap(); } },
-            { "node moved", [this] { curve.moveNode (2, 100.0f, 0.1f); } },
-            { "node inserted", [this, inserted] { curve.insertNode (1, inserted); } },
-            { "node removed", [this] { curve.removeNode (1); } },
-        });
+        expectARepaintAfterEach (graph, curve,
+                                 {
+                                     { "reset", [this] { curve.reset(); } },
+                                     { "flip", [this] { curve.flip(); } },
+                                     { "invert", [this] { curve.invert(); } },
+                                     { "new nodes", [this, moved] { curve.setNodes (5, moved()); } },
+                                     { "rebuilt table", [this] { curve.recalcGraphMap(); } },
+                                     { "node moved", [this] { curve.moveNode (2, 100.0f, 0.1f); } },
+                                     { "node inserted", [this, inserted] { curve.insertNode (1, inserted); } },
+                                     { "node removed", [this] { curve.removeNode (1); } },
+                                 });
     }
 
     TEST_F (LineCurveEditorTest, AnEditorThatIsGoneNoLongerListens)
@@ -301,7 +323,7 @@ namespace
             curve.invert();
         }
 
-        curve.dispatchPendingMessages();   // must not reach the second editor
+        curve.dispatchPendingMessages(); // must not reach the second editor
         curve.reset();
         curve.dispatchPendingMessages();
         expectNodes (diagonal);
@@ -314,12 +336,12 @@ namespace
         const auto image = render (graph, "line-graph");
         const juce::Colour bar { 225, 235, 255 };
 
-        EXPECT_EQ (colourAt (image, { 112, 235 }), bar);                   // entry 50, level 0.24
-        EXPECT_EQ (colourAt (image, { 112, 100 }), juce::Colours::white);  // above it
-        EXPECT_EQ (colourAt (image, { 399, 230 }), bar);                   // entry 179
-        EXPECT_EQ (colourAt (image, { 233, 119 }), juce::Colours::green);  // node 2's dot
+        EXPECT_EQ (colourAt (image, { 112, 235 }), bar);                  // entry 50, level 0.24
+        EXPECT_EQ (colourAt (image, { 112, 100 }), juce::Colours::white); // above it
+        EXPECT_EQ (colourAt (image, { 399, 230 }), bar);                  // entry 179
+        EXPECT_EQ (colourAt (image, { 233, 119 }), juce::Colours::green); // node 2's dot
         EXPECT_EQ (colourAt (image, { 540, 200 }), juce::Colours::lightgrey);
-        EXPECT_EQ (colourAt (image, { 0, 100 }), juce::Colours::grey);     // the frame
+        EXPECT_EQ (colourAt (image, { 0, 100 }), juce::Colours::grey); // the frame
 
         EXPECT_EQ (colourAt (image, { 230, 117 }), juce::Colours::green);
 
@@ -330,7 +352,7 @@ namespace
         doubleClick ({ 175, 60 });
 
         const auto edited = render (graph, "line-graph-edited");
-        EXPECT_EQ (colourAt (edited, { 230, 117 }), juce::Colours::white);   // node 2 has moved down
+        EXPECT_EQ (colourAt (edited, { 230, 117 }), juce::Colours::white); // node 2 has moved down
         EXPECT_EQ (colourAt (edited, { 230, 197 }), juce::Colours::green);
     }
 }

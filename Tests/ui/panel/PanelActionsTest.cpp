@@ -19,10 +19,10 @@ namespace
     class PanelActionsTest : public PanelFixture
     {
     protected:
-        PanelActionsTest()   { build (Bus::empty); }
+        PanelActionsTest() { build (Bus::empty); }
 
-        NoteLayout::PadTable& isoNotes()    { return model().isoLayout.isoNote; }
-        NoteLayout::PadTable& arbNotes()    { return model().freeLayout.arbNote; }
+        NoteLayout::PadTable& isoNotes() { return model().isoLayout.isoNote; }
+        NoteLayout::PadTable& arbNotes() { return model().freeLayout.arbNote; }
 
         // A touch of pad 0, decoded and handled by one service pass on this thread. The controller
         // is attached after the panel was built and connected without starting the engine thread,
@@ -76,9 +76,11 @@ namespace
             { "hi-res on", &Panel::hiresBox, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
             { "expression routed to exp out", &Panel::exprOutBox, 2, [] (auto& m) { return m.exprOut; }, 1 },
             { "CC one channel", &Panel::expressionModeBox, 2, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::oneController; }, 1 },
-            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::controllerPerNote; }, 1 },
+            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::controllerPerNote; },
+              1 },
             { "expression off", &Panel::expressionModeBox, 4, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::expressionOff; }, 1 },
-            { "poly aftertouch", &Panel::expressionModeBox, 1, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::polyAftertouch; }, 1 },
+            { "poly aftertouch", &Panel::expressionModeBox, 1, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::polyAftertouch; },
+              1 },
             { "third item of the multi-channel count", &Panel::numMultiChannelsBox, 4, [] (auto& m) { return m.numMultiChannels.load(); }, 4 },
             { "sixteen channels", &Panel::numMultiChannelsBox, 16, [] (auto& m) { return m.numMultiChannels.load(); }, 16 },
         };
@@ -92,7 +94,12 @@ namespace
 
     TEST_F (PanelActionsTest, ControllerBoxesMapTheirItemsToControllerNumbers)
     {
-        struct Mapping { PanelMember<juce::ComboBox> box; SettingsMember<SharedValue<int>> setting; std::vector<int> controllers; };
+        struct Mapping
+        {
+            PanelMember<juce::ComboBox> box;
+            SettingsMember<SharedValue<int>> setting;
+            std::vector<int> controllers;
+        };
         const std::vector<Mapping> mappings {
             { &Panel::slider0Box, &Settings::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
             { &Panel::slider1Box, &Settings::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
@@ -184,7 +191,7 @@ namespace
 
             const auto sent = capture.bytes();
             ASSERT_EQ (sent.size(), 1u) << what;
-            EXPECT_EQ (sent[0][0] & 0xf0, 0xa0) << what;   // the aftertouch, and no note on or off
+            EXPECT_EQ (sent[0][0] & 0xf0, 0xa0) << what; // the aftertouch, and no note on or off
 
             HidDouble::queueInput (controller, HidDouble::MantaReport());
             engine().servicePass();
@@ -259,7 +266,12 @@ namespace
 
     TEST_F (PanelActionsTest, CopyBoxesCopyTheChosenLedTablesAndReturnToTheirTitle)
     {
-        struct Direction { PanelMember<juce::ComboBox> box; bool isoToFree; const char* title; };
+        struct Direction
+        {
+            PanelMember<juce::ComboBox> box;
+            bool isoToFree;
+            const char* title;
+        };
         const Direction directions[] = {
             { &Panel::copyLedsIsoToFreeBox, true, "Copy LEDs iso->free" },
             { &Panel::copyLedsFreeToIsoBox, false, "Copy LEDs free->iso" },
@@ -334,8 +346,11 @@ namespace
             { "isomorphic shown", { &Panel::isoLayoutButton }, &Panel::octaveUpButton, 12, false },
             { "free shown", { &Panel::freeLayoutButton }, &Panel::octaveUpButton, 12, true },
             { "free, then a curve shown", { &Panel::freeLayoutButton, &Panel::lineGraphButton }, &Panel::semitoneDownButton, -1, true },
-            { "isomorphic, then the drag mapper", { &Panel::freeLayoutButton, &Panel::isoLayoutButton, &Panel::dragMapperButton },
-              &Panel::semitoneUpButton, 1, false },
+            { "isomorphic, then the drag mapper",
+              { &Panel::freeLayoutButton, &Panel::isoLayoutButton, &Panel::dragMapperButton },
+              &Panel::semitoneUpButton,
+              1,
+              false },
         };
 
         for (const auto& transposition : cases)
@@ -357,8 +372,7 @@ namespace
             for (int pad = 0; pad < NoteLayout::numPads; ++pad)
                 EXPECT_EQ (now[(size_t) pad], moved[(size_t) pad] + transposition.semitones) << "pad " << pad;
 
-            EXPECT_EQ (transposition.freeLayoutMoves ? entries (isoNotes()) : entries (arbNotes()),
-                       transposition.freeLayoutMoves ? iso : arb);
+            EXPECT_EQ (transposition.freeLayoutMoves ? entries (isoNotes()) : entries (arbNotes()), transposition.freeLayoutMoves ? iso : arb);
         }
     }
 
@@ -378,9 +392,9 @@ namespace
             { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
             { &Panel::lineGraphButton, "double click to add or remove points" },
         };
-        const std::vector<juce::Component*> components { &panel->lineCurveEditor, &panel->mapperCurveEditor, &panel->isoLayoutEditor, &panel->freeLayoutEditor };
-        const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton,
-                                                       &panel->isoLayoutButton, &panel->freeLayoutButton };
+        const std::vector<juce::Component*> components { &panel->lineCurveEditor, &panel->mapperCurveEditor, &panel->isoLayoutEditor,
+                                                         &panel->freeLayoutEditor };
+        const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton };
         using Mode = Settings::EditMode;
         const std::vector<Mode> modes { Mode::lineGraphEditor, Mode::dragMapperEditor, Mode::isoLayoutEditor, Mode::freeLayoutEditor };
 
@@ -462,7 +476,11 @@ namespace
     // panel goes on.
     TEST_F (PanelActionsTest, SettingErrorsAreReportedAndTheApplicationGoesOn)
     {
-        struct Error { const char* name; std::function<void (Settings&)> spoil; };
+        struct Error
+        {
+            const char* name;
+            std::function<void (Settings&)> spoil;
+        };
         const std::vector<Error> errors {
             { "thin mode error", [] (Settings& m) { m.thin = 0.3f; } },
             { "CC setting error", [] (Settings& m) { m.ccToUse = 5; } },

@@ -22,7 +22,7 @@ namespace
     class PanelConnectionTest : public PanelFixture
     {
     protected:
-        bool engineRuns()     { return engine().isThreadRunning(); }
+        bool engineRuns() { return engine().isThreadRunning(); }
 
         bool engineEnds()
         {
@@ -31,14 +31,10 @@ namespace
 
         bool showsConnected (int serialNumber)
         {
-            return panel->connectButton.getToggleState()
-                && panel->connectButton.getButtonText() == "Connected to " + juce::String (serialNumber);
+            return panel->connectButton.getToggleState() && panel->connectButton.getButtonText() == "Connected to " + juce::String (serialNumber);
         }
 
-        bool showsDisconnected()
-        {
-            return ! panel->connectButton.getToggleState() && panel->connectButton.getButtonText() == "Connect";
-        }
+        bool showsDisconnected() { return ! panel->connectButton.getToggleState() && panel->connectButton.getButtonText() == "Connect"; }
     };
 
     //==============================================================================================
@@ -182,7 +178,7 @@ namespace
         build (Bus::withController);
         HidDouble::detach (controller);
         ASSERT_TRUE (engine().waitForThreadToExit (5000));
-        EXPECT_TRUE (showsConnected (serial));   // the news has not been dispatched yet
+        EXPECT_TRUE (showsConnected (serial)); // the news has not been dispatched yet
 
         controller = HidDouble::attach (L"54321");
         panel->buttonClicked (&panel->connectButton);
@@ -238,14 +234,20 @@ namespace
     // the destructor's 200 ms only so that a loaded machine cannot fail it.)
     TEST_F (PanelConnectionTest, AnEngineWaitingForTheMessageThreadStillEndsWhenTheWindowCloses)
     {
-        struct Situation { const char* what; void (*cause) (HidDouble::Controller); int firstIsoNote; };
+        struct Situation
+        {
+            const char* what;
+            void (*cause) (HidDouble::Controller);
+            int firstIsoNote;
+        };
         const Situation situations[] = {
             { "controller lost", [] (HidDouble::Controller c) { HidDouble::detach (c); }, 30 },
-            { "device button transposes", [] (HidDouble::Controller c)
-                                          {
-                                              HidDouble::queueInput (c, HidDouble::MantaReport().button (0, 100));
-                                              HidDouble::queueInput (c, HidDouble::MantaReport().button (0, 100));
-                                          }, 18 },
+            { "device button transposes",
+              [] (HidDouble::Controller c) {
+                  HidDouble::queueInput (c, HidDouble::MantaReport().button (0, 100));
+                  HidDouble::queueInput (c, HidDouble::MantaReport().button (0, 100));
+              },
+              18 },
         };
 
         for (const auto& situation : situations)
@@ -281,7 +283,7 @@ namespace
     {
     protected:
         // The synthesizer hears the engine to its end.
-        ~PanelAutoConnectTest() override    { close(); }
+        ~PanelAutoConnectTest() override { close(); }
 
         // A controller with the fixture's serial number is plugged in, and the kernel says so.
         void plugIn()
@@ -319,8 +321,7 @@ namespace
 
         bool showsTheLayoutOnTheController()
         {
-            return pumpUntil ([this]
-            {
+            return pumpUntil ([this] {
                 const auto written = HidDouble::writtenReports (controller);
                 return ! written.empty() && written.back() == layoutFrame();
             });
@@ -329,8 +330,7 @@ namespace
         // What an automatic connection shows, on the button as after a click.
         bool showsConnectedAutomatically()
         {
-            return showsConnected (serial) && panel->connectedSerial == serial
-                && panel->statusLabel.getText() == "Connected automatically to serial 12345";
+            return showsConnected (serial) && panel->connectedSerial == serial && panel->statusLabel.getText() == "Connected automatically to serial 12345";
         }
 
         // Presses a pad of the controller, once it is connected, until its note sounds.

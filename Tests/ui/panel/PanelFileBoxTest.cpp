@@ -41,7 +41,7 @@ namespace
             freshPanel();
         }
 
-        ~PanelFileBoxTest() override    { folder.deleteRecursively(); }
+        ~PanelFileBoxTest() override { folder.deleteRecursively(); }
 
         void freshPanel()
         {
@@ -71,10 +71,7 @@ namespace
             return shot;
         }
 
-        juce::String statusPath() const
-        {
-            return "panel/" + juce::String (panel->getIndexOfChildComponent (&panel->statusLabel)) + ":";
-        }
+        juce::String statusPath() const { return "panel/" + juce::String (panel->getIndexOfChildComponent (&panel->statusLabel)) + ":"; }
 
         // Asks through the box, as the user picks the item, and answers with the file.
         void useFileBox (int item, const juce::File& answer)
@@ -84,8 +81,7 @@ namespace
         }
 
         // A folder of its own: ctest runs tests in parallel processes.
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-file-box-" + juce::Uuid().toString());
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("padloom-file-box-" + juce::Uuid().toString());
         FakeFileAsker* asker = nullptr;
     };
 
@@ -96,7 +92,7 @@ namespace
         int item;
         std::function<juce::File (const juce::File& folder)> answer;
         FakeFileAsker::Question asked;
-        bool changesNothing;   // but the status line
+        bool changesNothing; // but the status line
         std::function<void (Settings& model, MainPanel& panel, const juce::File& folder)> check;
     };
 
@@ -117,44 +113,39 @@ namespace
 
         const std::vector<FileCase> cases {
             { "save to a good file", saveItem, [] (auto& f) { return f.getChildFile ("saved.manta"); }, Question::save, true,
-              [] (Settings& m, MainPanel& p, const juce::File& f)
-              {
+              [] (Settings& m, MainPanel& p, const juce::File& f) {
                   const auto written = juce::parseXML (f.getChildFile ("saved.manta"));
                   ASSERT_NE (written, nullptr);
                   EXPECT_TRUE (juce::ValueTree::fromXml (*written).isEquivalentTo (m.buildDataTree()));
                   EXPECT_EQ (m.channel.load(), 4);
                   EXPECT_EQ (p.statusLabel.getText(), connectionMessage);
               } },
-            { "save to a file that cannot be written", saveItem, [] (auto& f) { return f.getChildFile ("plain.txt").getChildFile ("x.manta"); },
-              Question::save, true,
-              [] (Settings&, MainPanel& p, const juce::File& f)
-              {
+            { "save to a file that cannot be written", saveItem, [] (auto& f) { return f.getChildFile ("plain.txt").getChildFile ("x.manta"); }, Question::save,
+              true,
+              [] (Settings&, MainPanel& p, const juce::File& f) {
                   EXPECT_FALSE (f.getChildFile ("plain.txt").getChildFile ("x.manta").exists());
-                  EXPECT_EQ (p.statusLabel.getText(), "Could not save the preset to " + f.getChildFile ("plain.txt").getChildFile ("x.manta").getFullPathName());
+                  EXPECT_EQ (p.statusLabel.getText(),
+                             "Could not save the preset to " + f.getChildFile ("plain.txt").getChildFile ("x.manta").getFullPathName());
               } },
             { "cancel the save", saveItem, [] (auto&) { return juce::File(); }, Question::save, true,
-              [] (Settings&, MainPanel& p, const juce::File& f)
-              {
-                  EXPECT_EQ (f.getNumberOfChildFiles (juce::File::findFiles), 2);   // the two prepared ones
+              [] (Settings&, MainPanel& p, const juce::File& f) {
+                  EXPECT_EQ (f.getNumberOfChildFiles (juce::File::findFiles), 2); // the two prepared ones
                   EXPECT_EQ (p.statusLabel.getText(), connectionMessage);
               } },
             { "load a good file", loadItem, [] (auto& f) { return presetWithChannel9 (f); }, Question::load, false,
-              [] (Settings& m, MainPanel& p, const juce::File&)
-              {
+              [] (Settings& m, MainPanel& p, const juce::File&) {
                   EXPECT_EQ (m.channel.load(), 9);
                   EXPECT_EQ (p.channelBox.getSelectedId(), 9);
                   EXPECT_EQ (p.statusLabel.getText(), "double click to add or remove points");
               } },
             { "load a file that is no preset", loadItem, [] (auto& f) { return f.getChildFile ("notes.manta"); }, Question::load, true,
-              [] (Settings& m, MainPanel& p, const juce::File&)
-              {
+              [] (Settings& m, MainPanel& p, const juce::File&) {
                   EXPECT_EQ (m.channel.load(), 4);
                   EXPECT_EQ (p.channelBox.getSelectedId(), 4);
                   EXPECT_EQ (p.statusLabel.getText(), "notes.manta is not a Padloom preset; nothing was loaded");
               } },
             { "cancel the load", loadItem, [] (auto&) { return juce::File(); }, Question::load, true,
-              [] (Settings& m, MainPanel& p, const juce::File&)
-              {
+              [] (Settings& m, MainPanel& p, const juce::File&) {
                   EXPECT_EQ (m.channel.load(), 4);
                   EXPECT_EQ (p.statusLabel.getText(), connectionMessage);
               } },
@@ -170,7 +161,7 @@ namespace
             freshPanel();
 
             choose (panel->channelBox, 4);
-            click (panel->connectButton);   // no controller: a message the help text would replace
+            click (panel->connectButton); // no controller: a message the help text would replace
             ASSERT_EQ (panel->statusLabel.getText(), connectionMessage);
             const auto answer = c.answer (folder);
             const auto before = controls();
@@ -207,8 +198,8 @@ namespace
 
             EXPECT_FALSE (panel->isEnabled());
 
-            for (auto* control : std::initializer_list<juce::Component*> { &panel->fileBox, &panel->channelBox, &panel->dragMapperButton,
-                                                                           &panel->connectButton, &panel->semitoneUpButton, &panel->lineCurveEditor })
+            for (auto* control : std::initializer_list<juce::Component*> { &panel->fileBox, &panel->channelBox, &panel->dragMapperButton, &panel->connectButton,
+                                                                           &panel->semitoneUpButton, &panel->lineCurveEditor })
                 EXPECT_FALSE (control->isEnabled()) << control->getName();
 
             click (panel->dragMapperButton);
@@ -229,11 +220,15 @@ namespace
     // MIDI ports route expression as before, with the settings untouched and with all changed.
     TEST_F (PanelFileBoxTest, APresetSavedFromTheShownStateLoadsBackToTheSameState)
     {
-        struct RoundTrip { const char* what; std::function<void()> setUp; };
+        struct RoundTrip
+        {
+            const char* what;
+            std::function<void()> setUp;
+        };
         const std::vector<RoundTrip> trips {
             { "a fresh start", [] {} },
-            { "every setting changed", [this]
-              {
+            { "every setting changed",
+              [this] {
                   choose (panel->channelBox, 3);
                   choose (panel->pollIntervalBox, 4);
                   choose (panel->thinBox, 2);
@@ -301,8 +296,8 @@ namespace
             if (display == nullptr)
                 return;
 
-            for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+            for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
                 intern (display, name, 0);
         }
 
@@ -328,7 +323,7 @@ namespace
     class NativeDialogTest : public PanelFixture
     {
     protected:
-        NativeDialogTest()   { build (Bus::empty); }
+        NativeDialogTest() { build (Bus::empty); }
 
         void SetUp() override
         {
@@ -336,10 +331,7 @@ namespace
                 GTEST_SKIP() << why;
         }
 
-        static int openDialogs()
-        {
-            return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-        }
+        static int openDialogs() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
     };
 
     TEST_F (NativeDialogTest, ClosingThePanelClosesAnOpenDialogWithoutWaitingForIt)
@@ -352,7 +344,7 @@ namespace
             ASSERT_EQ (openDialogs(), 1);
         }
 
-        close();   // returns at once: the window's close does not wait for the dialog
+        close(); // returns at once: the window's close does not wait for the dialog
 
         EXPECT_TRUE (pumpUntil ([] { return openDialogs() == 0; }));
     }
@@ -373,7 +365,10 @@ namespace
             bool answered = false;
             juce::File answer { "/not/answered" };
 
-            (native.*ask) ([&] (const juce::File& file) { answered = true; answer = file; });
+            (native.*ask) ([&] (const juce::File& file) {
+                answered = true;
+                answer = file;
+            });
             ASSERT_EQ (openDialogs(), 1);
             auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
             EXPECT_EQ (dialog->getName(), title);

@@ -12,7 +12,7 @@ namespace
     class PanelLayoutTest : public PanelFixture
     {
     protected:
-        PanelLayoutTest()   { build (Bus::empty); }
+        PanelLayoutTest() { build (Bus::empty); }
     };
 
     using Panel = MainPanel;
@@ -29,39 +29,39 @@ namespace
     std::vector<Bounds> controlBounds (Panel& p)
     {
         return {
-            { "channelBox", &p.channelBox,                              { 15, 15, 63, 22 },   { 25, 25, 106, 27 } },
-            { "fileBox", &p.fileBox,                                    { 86, 15, 63, 22 },   { 144, 25, 106, 27 } },
-            { "pollIntervalBox", &p.pollIntervalBox,                    { 157, 15, 63, 22 },  { 263, 25, 106, 27 } },
-            { "fastVelButton", &p.fastVelButton,                        { 229, 15, 135, 22 }, { 382, 25, 225, 27 } },
-            { "allNotesOffButton", &p.allNotesOffButton,                { 372, 15, 63, 22 },  { 620, 25, 106, 27 } },
-            { "connectButton", &p.connectButton,                        { 443, 15, 135, 22 }, { 739, 25, 225, 27 } },
-            { "polyMonoBox", &p.polyMonoBox,                            { 15, 45, 135, 22 },  { 25, 65, 225, 27 } },
-            { "expressionSettingsLabel", &p.expressionSettingsLabel,    { 15, 82, 214, 22 },  { 25, 117, 357, 27 } },
-            { "layoutSettingsLabel", &p.layoutSettingsLabel,            { 345, 82, 247, 22 }, { 575, 117, 414, 27 } },
-            { "slider0Box", &p.slider0Box,                              { 15, 112, 166, 22 }, { 25, 157, 277, 27 } },
-            { "slider1Box", &p.slider1Box,                              { 15, 142, 166, 22 }, { 25, 197, 277, 27 } },
-            { "expressionModeBox", &p.expressionModeBox,                { 15, 172, 166, 22 }, { 25, 237, 277, 27 } },
-            { "ccToUseBox", &p.ccToUseBox,                              { 15, 202, 166, 22 }, { 25, 277, 277, 27 } },
-            { "numMultiChannelsBox", &p.numMultiChannelsBox,            { 15, 232, 166, 22 }, { 25, 317, 277, 27 } },
-            { "thinBox", &p.thinBox,                                    { 15, 262, 166, 22 }, { 25, 357, 277, 27 } },
-            { "expChanBox", &p.expChanBox,                              { 188, 172, 95, 22 }, { 314, 237, 159, 27 } },
-            { "hiresBox", &p.hiresBox,                                  { 188, 202, 95, 22 }, { 314, 277, 159, 27 } },
-            { "exprOutBox", &p.exprOutBox,                              { 188, 262, 95, 22 }, { 314, 357, 159, 27 } },
-            { "mpeMembersBox", &p.mpeMembersBox,                        { 188, 112, 95, 22 }, { 314, 157, 159, 27 } },
-            { "mpeBendRangeBox", &p.mpeBendRangeBox,                    { 188, 142, 95, 22 }, { 314, 197, 159, 27 } },
-            { "mpeConfigButton", &p.mpeConfigButton,                    { 188, 232, 95, 22 }, { 314, 317, 159, 27 } },
-            { "semitoneDownButton", &p.semitoneDownButton,              { 345, 112, 63, 22 }, { 575, 157, 106, 27 } },
-            { "semitoneUpButton", &p.semitoneUpButton,                  { 416, 112, 63, 22 }, { 694, 157, 106, 27 } },
-            { "octaveDownButton", &p.octaveDownButton,                  { 345, 142, 63, 22 }, { 575, 197, 106, 27 } },
-            { "octaveUpButton", &p.octaveUpButton,                      { 416, 142, 63, 22 }, { 694, 197, 106, 27 } },
-            { "copyNotesButton", &p.copyNotesButton,                    { 345, 172, 206, 22 },{ 575, 237, 344, 27 } },
-            { "copyLedsFreeToIsoBox", &p.copyLedsFreeToIsoBox,          { 345, 202, 206, 22 },{ 575, 277, 344, 27 } },
-            { "copyLedsIsoToFreeBox", &p.copyLedsIsoToFreeBox,          { 345, 232, 206, 22 },{ 575, 317, 344, 27 } },
-            { "lineGraphButton", &p.lineGraphButton,                    { 7, 301, 127, 22 },  { 12, 404, 213, 27 } },
-            { "dragMapperButton", &p.dragMapperButton,                  { 134, 301, 127, 22 },{ 225, 404, 213, 27 } },
-            { "isoLayoutButton", &p.isoLayoutButton,                    { 262, 301, 127, 22 },{ 438, 404, 213, 27 } },
-            { "freeLayoutButton", &p.freeLayoutButton,                  { 390, 301, 127, 22 },{ 651, 404, 213, 27 } },
-            { "statusLabel", &p.statusLabel,                            { 15, 570, 570, 30 }, { 25, 760, 950, 40 } },
+            { "channelBox", &p.channelBox, { 15, 15, 63, 22 }, { 25, 25, 106, 27 } },
+            { "fileBox", &p.fileBox, { 86, 15, 63, 22 }, { 144, 25, 106, 27 } },
+            { "pollIntervalBox", &p.pollIntervalBox, { 157, 15, 63, 22 }, { 263, 25, 106, 27 } },
+            { "fastVelButton", &p.fastVelButton, { 229, 15, 135, 22 }, { 382, 25, 225, 27 } },
+            { "allNotesOffButton", &p.allNotesOffButton, { 372, 15, 63, 22 }, { 620, 25, 106, 27 } },
+            { "connectButton", &p.connectButton, { 443, 15, 135, 22 }, { 739, 25, 225, 27 } },
+            { "polyMonoBox", &p.polyMonoBox, { 15, 45, 135, 22 }, { 25, 65, 225, 27 } },
+            { "expressionSettingsLabel", &p.expressionSettingsLabel, { 15, 82, 214, 22 }, { 25, 117, 357, 27 } },
+            { "layoutSettingsLabel", &p.layoutSettingsLabel, { 345, 82, 247, 22 }, { 575, 117, 414, 27 } },
+            { "slider0Box", &p.slider0Box, { 15, 112, 166, 22 }, { 25, 157, 277, 27 } },
+            { "slider1Box", &p.slider1Box, { 15, 142, 166, 22 }, { 25, 197, 277, 27 } },
+            { "expressionModeBox", &p.expressionModeBox, { 15, 172, 166, 22 }, { 25, 237, 277, 27 } },
+            { "ccToUseBox", &p.ccToUseBox, { 15, 202, 166, 22 }, { 25, 277, 277, 27 } },
+            { "numMultiChannelsBox", &p.numMultiChannelsBox, { 15, 232, 166, 22 }, { 25, 317, 277, 27 } },
+            { "thinBox", &p.thinBox, { 15, 262, 166, 22 }, { 25, 357, 277, 27 } },
+            { "expChanBox", &p.expChanBox, { 188, 172, 95, 22 }, { 314, 237, 159, 27 } },
+            { "hiresBox", &p.hiresBox, { 188, 202, 95, 22 }, { 314, 277, 159, 27 } },
+            { "exprOutBox", &p.exprOutBox, { 188, 262, 95, 22 }, { 314, 357, 159, 27 } },
+            { "mpeMembersBox", &p.mpeMembersBox, { 188, 112, 95, 22 }, { 314, 157, 159, 27 } },
+            { "mpeBendRangeBox", &p.mpeBendRangeBox, { 188, 142, 95, 22 }, { 314, 197, 159, 27 } },
+            { "mpeConfigButton", &p.mpeConfigButton, { 188, 232, 95, 22 }, { 314, 317, 159, 27 } },
+            { "semitoneDownButton", &p.semitoneDownButton, { 345, 112, 63, 22 }, { 575, 157, 106, 27 } },
+            { "semitoneUpButton", &p.semitoneUpButton, { 416, 112, 63, 22 }, { 694, 157, 106, 27 } },
+            { "octaveDownButton", &p.octaveDownButton, { 345, 142, 63, 22 }, { 575, 197, 106, 27 } },
+            { "octaveUpButton", &p.octaveUpButton, { 416, 142, 63, 22 }, { 694, 197, 106, 27 } },
+            { "copyNotesButton", &p.copyNotesButton, { 345, 172, 206, 22 }, { 575, 237, 344, 27 } },
+            { "copyLedsFreeToIsoBox", &p.copyLedsFreeToIsoBox, { 345, 202, 206, 22 }, { 575, 277, 344, 27 } },
+            { "copyLedsIsoToFreeBox", &p.copyLedsIsoToFreeBox, { 345, 232, 206, 22 }, { 575, 317, 344, 27 } },
+            { "lineGraphButton", &p.lineGraphButton, { 7, 301, 127, 22 }, { 12, 404, 213, 27 } },
+            { "dragMapperButton", &p.dragMapperButton, { 134, 301, 127, 22 }, { 225, 404, 213, 27 } },
+            { "isoLayoutButton", &p.isoLayoutButton, { 262, 301, 127, 22 }, { 438, 404, 213, 27 } },
+            { "freeLayoutButton", &p.freeLayoutButton, { 390, 301, 127, 22 }, { 651, 404, 213, 27 } },
+            { "statusLabel", &p.statusLabel, { 15, 570, 570, 30 }, { 25, 760, 950, 40 } },
         };
     }
 
@@ -73,10 +73,10 @@ namespace
     };
 
     const std::vector<Area> areas {
-        { &Panel::topPanel,        { 7, 7, 585, 67 },    { 12, 12, 975, 92 } },
-        { &Panel::expressionPanel, { 7, 75, 317, 217 },  { 12, 105, 529, 292 } },
-        { &Panel::layoutPanel,     { 333, 75, 259, 217 }, { 556, 105, 433, 292 } },
-        { &Panel::editorArea,      { 7, 324, 585, 240 }, { 12, 432, 975, 320 } },
+        { &Panel::topPanel, { 7, 7, 585, 67 }, { 12, 12, 975, 92 } },
+        { &Panel::expressionPanel, { 7, 75, 317, 217 }, { 12, 105, 529, 292 } },
+        { &Panel::layoutPanel, { 333, 75, 259, 217 }, { 556, 105, 433, 292 } },
+        { &Panel::editorArea, { 7, 324, 585, 240 }, { 12, 432, 975, 320 } },
     };
 
     // The panel opens at 600 x 600; the second size is set afterwards.
@@ -84,7 +84,11 @@ namespace
     {
         ASSERT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 600, 600));
 
-        struct Size { int width, height; float statusFontHeight; };
+        struct Size
+        {
+            int width, height;
+            float statusFontHeight;
+        };
         const Size sizes[] = { { 600, 600, 18.0f }, { 1000, 800, 24.0f } };
 
         for (const auto& size : sizes)
@@ -123,7 +127,7 @@ namespace
 #else
                 const auto textWidth = label->getFont().getStringWidthFloat (label->getText())
 #endif
-                                     + (float) label->getBorderSize().getLeftAndRight();
+                                       + (float) label->getBorderSize().getLeftAndRight();
                 SCOPED_TRACE (label->getText() + " at width " + juce::String (width));
 
                 EXPECT_LE (textWidth, (float) label->getWidth());
@@ -166,8 +170,7 @@ namespace
     TEST_F (PanelLayoutTest, EveryBoxStartsWithItsItemsSelectionStateAndTooltip)
     {
         const juce::StringArray copyChoices { "by Pitch Class", "by Pad", "by Midi Note number", "All 3 setting types" };
-        const auto copyItems = [&copyChoices] (const char* title)
-        {
+        const auto copyItems = [&copyChoices] (const char* title) {
             juce::StringArray items { title };
             items.addArray (copyChoices);
             return items;
@@ -177,36 +180,41 @@ namespace
             { &Panel::channelBox, numbered ("ch ", 1, 16, ""), 1, 1, true, "Sets base midi channel" },
             // Poly aftertouch sends on no expression channel, so the box starts disabled.
             { &Panel::expChanBox, numbered ("ch ", 1, 16, ""), 1, 1, false, "Sets expression midi channel" },
-            { &Panel::thinBox, { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true,
-              "Amount change for a new message to be sent. based on 0-127 msb" },
-            { &Panel::pollIntervalBox, numbered ("", 1, 6, "ms"), 1, 1, true,
-              "How often to check the manta for new events. Shorter times = more cpu." },
-            { &Panel::slider0Box, { "Sli1 CC1 Modwh", "Sli1 CC2 Breath", "Sli1 CC3 Undef", "Sli1 CC4 Foot", "Sli1 CC7 Vol",
-                                    "Sli1 CC10 Pan", "Sli1 CC11 Exp", "Sli1 CC5 Porta" }, 1, 2, true,
+            { &Panel::thinBox, { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true, "Amount change for a new message to be sent. based on 0-127 msb" },
+            { &Panel::pollIntervalBox, numbered ("", 1, 6, "ms"), 1, 1, true, "How often to check the manta for new events. Shorter times = more cpu." },
+            { &Panel::slider0Box,
+              { "Sli1 CC1 Modwh", "Sli1 CC2 Breath", "Sli1 CC3 Undef", "Sli1 CC4 Foot", "Sli1 CC7 Vol", "Sli1 CC10 Pan", "Sli1 CC11 Exp", "Sli1 CC5 Porta" },
+              1,
+              2,
+              true,
               "Which CC number to attribute to top slider" },
-            { &Panel::slider1Box, { "Sli2 CC1 Mod", "Sli2 CC2 Breath", "Sli2 CC3 Undef", "Sli2 CC4 Foot", "Sli2 CC7 Vol",
-                                    "Sli2 CC10 Pan", "Sli2 CC11 Exp", "Sli2 CC5 Porta" }, 1, 8, true,
+            { &Panel::slider1Box,
+              { "Sli2 CC1 Mod", "Sli2 CC2 Breath", "Sli2 CC3 Undef", "Sli2 CC4 Foot", "Sli2 CC7 Vol", "Sli2 CC10 Pan", "Sli2 CC11 Exp", "Sli2 CC5 Porta" },
+              1,
+              8,
+              true,
               "Which CC number to attribute to lower slider" },
             { &Panel::polyMonoBox, { "Polyphonic", "Mono Legato", "Mono Retrig" }, 1, 1, true, "poly/monophonic mode" },
-            { &Panel::expressionModeBox, { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off", "MPE" }, 1, 1, true,
-              "send pad coverage data as" },
-            { &Panel::mpeMembersBox, numbered ("", 1, 15, " MPE ch"), 1, 15, false,
-              "How many member channels the MPE zone has, after its manager channel 1" },
-            { &Panel::mpeBendRangeBox, numbered ("bend ", 0, 96, ""), 1, 49, false,
-              "Pitch bend range of the MPE member channels, in semitones" },
-            { &Panel::ccToUseBox, { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol",
-                                    "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" }, 1, 8, false,
+            { &Panel::expressionModeBox, { "Poly Aftertouch", "CC one channel", "Multi channel CC", "Off", "MPE" }, 1, 1, true, "send pad coverage data as" },
+            { &Panel::mpeMembersBox, numbered ("", 1, 15, " MPE ch"), 1, 15, false, "How many member channels the MPE zone has, after its manager channel 1" },
+            { &Panel::mpeBendRangeBox, numbered ("bend ", 0, 96, ""), 1, 49, false, "Pitch bend range of the MPE member channels, in semitones" },
+            { &Panel::ccToUseBox,
+              { "Pad CC1 Mod", "Pad CC2 Breath", "Pad CC3 Undef", "Pad CC4 Foot", "Pad CC7 Vol", "Pad CC10 Pan", "Pad CC11 Exp", "Pad Chan Press" },
+              1,
+              8,
+              false,
               "Which CC number to send pad coverage data as" },
             { &Panel::hiresBox, { "7bit CC", "14bit CC" }, 1, 1, false, "hi res controllers?" },
-            { &Panel::numMultiChannelsBox, numbered ("", 2, 16, " channel multi"), 2, 8, false,
-              "How many channels to use in multi channel expression mode" },
-            { &Panel::exprOutBox, { "Normal", "Exp Out" }, 1, 1, false,
+            { &Panel::numMultiChannelsBox, numbered ("", 2, 16, " channel multi"), 2, 8, false, "How many channels to use in multi channel expression mode" },
+            { &Panel::exprOutBox,
+              { "Normal", "Exp Out" },
+              1,
+              1,
+              false,
               "Exp Out sends expression messages to alternate midi output for separate processing.  Doesn't apply to PolyAfter" },
             { &Panel::fileBox, { "file", "save", "load" }, 1, 1, true, "save and load settings" },
-            { &Panel::copyLedsIsoToFreeBox, copyItems ("Copy LEDs iso->free"), 1, 1, true,
-              "copy LED settings from iso layout to free layout" },
-            { &Panel::copyLedsFreeToIsoBox, copyItems ("Copy LEDs free->iso"), 1, 1, true,
-              "copy LED settings from free layout to iso layout" },
+            { &Panel::copyLedsIsoToFreeBox, copyItems ("Copy LEDs iso->free"), 1, 1, true, "copy LED settings from iso layout to free layout" },
+            { &Panel::copyLedsFreeToIsoBox, copyItems ("Copy LEDs free->iso"), 1, 1, true, "copy LED settings from free layout to iso layout" },
         };
 
         for (const auto& expected : boxes)
@@ -309,16 +317,42 @@ namespace
 
     TEST_F (PanelLayoutTest, ChildrenAreStackedInTheOrderTheyWereAdded)
     {
-        const std::vector<juce::Component*> order {
-            &panel->channelBox, &panel->expChanBox, &panel->thinBox, &panel->pollIntervalBox, &panel->slider0Box,
-            &panel->slider1Box, &panel->numMultiChannelsBox, &panel->expressionModeBox, &panel->polyMonoBox,
-            &panel->ccToUseBox, &panel->hiresBox, &panel->exprOutBox, &panel->fileBox, &panel->lineGraphButton,
-            &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton, &panel->fastVelButton,
-            &panel->semitoneDownButton, &panel->semitoneUpButton, &panel->octaveDownButton, &panel->octaveUpButton,
-            &panel->allNotesOffButton, &panel->connectButton, &panel->copyNotesButton, &panel->copyLedsIsoToFreeBox,
-            &panel->copyLedsFreeToIsoBox, &panel->mpeMembersBox, &panel->mpeBendRangeBox, &panel->mpeConfigButton, &panel->tuningControls, &panel->presetSlotControls, &panel->statusLabel, &panel->expressionSettingsLabel, &panel->layoutSettingsLabel,
-            &panel->lineCurveEditor
-        };
+        const std::vector<juce::Component*> order { &panel->channelBox,
+                                                    &panel->expChanBox,
+                                                    &panel->thinBox,
+                                                    &panel->pollIntervalBox,
+                                                    &panel->slider0Box,
+                                                    &panel->slider1Box,
+                                                    &panel->numMultiChannelsBox,
+                                                    &panel->expressionModeBox,
+                                                    &panel->polyMonoBox,
+                                                    &panel->ccToUseBox,
+                                                    &panel->hiresBox,
+                                                    &panel->exprOutBox,
+                                                    &panel->fileBox,
+                                                    &panel->lineGraphButton,
+                                                    &panel->dragMapperButton,
+                                                    &panel->isoLayoutButton,
+                                                    &panel->freeLayoutButton,
+                                                    &panel->fastVelButton,
+                                                    &panel->semitoneDownButton,
+                                                    &panel->semitoneUpButton,
+                                                    &panel->octaveDownButton,
+                                                    &panel->octaveUpButton,
+                                                    &panel->allNotesOffButton,
+                                                    &panel->connectButton,
+                                                    &panel->copyNotesButton,
+                                                    &panel->copyLedsIsoToFreeBox,
+                                                    &panel->copyLedsFreeToIsoBox,
+                                                    &panel->mpeMembersBox,
+                                                    &panel->mpeBendRangeBox,
+                                                    &panel->mpeConfigButton,
+                                                    &panel->tuningControls,
+                                                    &panel->presetSlotControls,
+                                                    &panel->statusLabel,
+                                                    &panel->expressionSettingsLabel,
+                                                    &panel->layoutSettingsLabel,
+                                                    &panel->lineCurveEditor };
 
         ASSERT_EQ ((size_t) panel->getNumChildComponents(), order.size());
 
@@ -330,18 +364,20 @@ namespace
     {
         const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
 
-        struct Sample { juce::Point<int> where; juce::Colour colour; };
+        struct Sample
+        {
+            juce::Point<int> where;
+            juce::Colour colour;
+        };
         const Sample samples[] = {
-            { { 2, 2 }, juce::Colours::palegoldenrod },
-            { { 596, 298 }, juce::Colours::palegoldenrod },
-            { { 190, 55 }, juce::Colours::lightgrey },        // top band, between the poly/mono box and the preset slots
-            { { 300, 100 }, juce::Colours::lightsteelblue },  // expression panel, beside its title
-            { { 560, 100 }, juce::Colours::lightblue },       // layout panel, beside its title
+            { { 2, 2 }, juce::Colours::palegoldenrod },      { { 596, 298 }, juce::Colours::palegoldenrod },
+            { { 190, 55 }, juce::Colours::lightgrey },       // top band, between the poly/mono box and the preset slots
+            { { 300, 100 }, juce::Colours::lightsteelblue }, // expression panel, beside its title
+            { { 560, 100 }, juce::Colours::lightblue },      // layout panel, beside its title
         };
 
         for (const auto& sample : samples)
-            EXPECT_EQ (image.getPixelAt (sample.where.x, sample.where.y).toString(), sample.colour.toString())
-                << sample.where.toString();
+            EXPECT_EQ (image.getPixelAt (sample.where.x, sample.where.y).toString(), sample.colour.toString()) << sample.where.toString();
     }
 }
 

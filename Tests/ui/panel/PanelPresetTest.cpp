@@ -24,7 +24,7 @@ namespace
             build (Bus::empty);
         }
 
-        ~PanelPresetTest() override     { folder.deleteRecursively(); }
+        ~PanelPresetTest() override { folder.deleteRecursively(); }
 
         // A preset written by another model, set up by the test.
         juce::File savedPreset (const std::function<void (Settings&)>& setUp)
@@ -36,14 +36,10 @@ namespace
             return file;
         }
 
-        void load (const juce::File& file)
-        {
-            panel->presetLoaded (instrument->loadPreset (file));
-        }
+        void load (const juce::File& file) { panel->presetLoaded (instrument->loadPreset (file)); }
 
         // A folder of its own: ctest runs tests in parallel processes.
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("padloom-panel-presets-" + juce::Uuid().toString());
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("padloom-panel-presets-" + juce::Uuid().toString());
     };
 
     TEST_F (PanelPresetTest, EveryControlShowsTheLoadedSettings)
@@ -55,7 +51,7 @@ namespace
 
         EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
         EXPECT_FALSE (model().fastVel.load());
-        EXPECT_TRUE (panel->fastVelButton.getToggleState());   // light blue, as after the click that chose it
+        EXPECT_TRUE (panel->fastVelButton.getToggleState()); // light blue, as after the click that chose it
         EXPECT_EQ (panel->channelBox.getSelectedId(), 7);
         EXPECT_EQ (panel->pollIntervalBox.getSelectedId(), 3);
         EXPECT_EQ (panel->thinBox.getText(), "0.2");
@@ -104,39 +100,44 @@ namespace
         bool operator== (const Enabled& other) const
         {
             return std::tie (numMultiChannels, ccToUse, hires, exprOut, expChan, mpe)
-                == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.exprOut, other.expChan, other.mpe);
+                   == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.exprOut, other.expChan, other.mpe);
         }
     };
 
     std::ostream& operator<< (std::ostream& out, const Enabled& e)
     {
-        return out << "multi " << e.numMultiChannels << ", cc " << e.ccToUse << ", hires " << e.hires
-                   << ", routing " << e.exprOut << ", exp channel " << e.expChan << ", mpe " << e.mpe;
+        return out << "multi " << e.numMultiChannels << ", cc " << e.ccToUse << ", hires " << e.hires << ", routing " << e.exprOut << ", exp channel "
+                   << e.expChan << ", mpe " << e.mpe;
     }
 
     TEST_F (PanelPresetTest, EnabledStatesFollowTheSettingsWhereverTheyCameFrom)
     {
         using Mode = Settings::ExpressionMode;
-        struct Case { Mode mode; int modeItem; int ccItem; Enabled expected; };
+        struct Case
+        {
+            Mode mode;
+            int modeItem;
+            int ccItem;
+            Enabled expected;
+        };
         constexpr int aftertouchItem = 1, oneControllerItem = 2, perNoteItem = 3, offItem = 4, mpeItem = 5;
         constexpr int channelPressureItem = 8, cc7Item = 5;
         const Case cases[] = {
             { Mode::polyAftertouch, aftertouchItem, cc7Item, { false, false, false, false, false, false } },
             { Mode::oneController, oneControllerItem, cc7Item, { false, true, true, true, true, false } },
-            { Mode::oneController, oneControllerItem, channelPressureItem, { false, true, false, true, true, false } },   // no 14-bit pressure
+            { Mode::oneController, oneControllerItem, channelPressureItem, { false, true, false, true, true, false } }, // no 14-bit pressure
             { Mode::controllerPerNote, perNoteItem, cc7Item, { true, true, true, false, false, false } },
             { Mode::controllerPerNote, perNoteItem, channelPressureItem, { true, true, false, false, false, false } },
             { Mode::expressionOff, offItem, cc7Item, { false, false, false, false, false, false } },
-            { Mode::mpe, mpeItem, cc7Item, { false, false, false, false, false, true } },   // channel pressure on the main port alone
+            { Mode::mpe, mpeItem, cc7Item, { false, false, false, false, false, true } }, // channel pressure on the main port alone
         };
 
-        const auto shown = [this]
-        {
+        const auto shown = [this] {
             const bool mpe = panel->mpeMembersBox.isEnabled();
             EXPECT_EQ (panel->mpeBendRangeBox.isEnabled(), mpe);
             EXPECT_EQ (panel->mpeConfigButton.isEnabled(), mpe);
             return Enabled { panel->numMultiChannelsBox.isEnabled(), panel->ccToUseBox.isEnabled(), panel->hiresBox.isEnabled(),
-                             panel->exprOutBox.isEnabled(), panel->expChanBox.isEnabled(), mpe };
+                             panel->exprOutBox.isEnabled(),          panel->expChanBox.isEnabled(), mpe };
         };
 
         for (const auto& c : cases)
@@ -156,7 +157,11 @@ namespace
             choose (panel->expressionModeBox, c.modeItem == perNoteItem ? oneControllerItem : perNoteItem);
             choose (panel->ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
             const int controller = Settings::padControllers[(size_t) c.ccItem - 1];
-            load (savedPreset ([&c, controller] (Settings& m) { m.expressionMode = c.mode; m.ccToUse = controller; m.hirescc = true; }));
+            load (savedPreset ([&c, controller] (Settings& m) {
+                m.expressionMode = c.mode;
+                m.ccToUse = controller;
+                m.hirescc = true;
+            }));
             EXPECT_EQ (panel->expressionModeBox.getSelectedId(), c.modeItem);
             EXPECT_EQ (shown(), c.expected) << "loaded";
         }
@@ -169,7 +174,11 @@ namespace
     // A "CC one channel" preset with 14-bit controllers: the box that shows it can turn it off.
     TEST_F (PanelPresetTest, ALoadedHiResSettingCanBeTurnedOffAtOnce)
     {
-        load (savedPreset ([] (Settings& m) { m.expressionMode = Settings::ExpressionMode::oneController; m.ccToUse = 7; m.hirescc = true; }));
+        load (savedPreset ([] (Settings& m) {
+            m.expressionMode = Settings::ExpressionMode::oneController;
+            m.ccToUse = 7;
+            m.hirescc = true;
+        }));
         ASSERT_EQ (panel->hiresBox.getText(), "14bit CC");
         ASSERT_TRUE (panel->hiresBox.isEnabled());
 
@@ -218,8 +227,7 @@ namespace
 
     TEST_F (PanelPresetTest, ShowingTheLoadedCurveMakesItActive)
     {
-        load (savedPreset ([] (Settings& m)
-        {
+        load (savedPreset ([] (Settings& m) {
             m.editMode = Settings::EditMode::lineGraphEditor;
             auto nodes = m.lineCurve.nodeArray();
             nodes[1] = { 210.0f, 0.5f };
@@ -252,8 +260,7 @@ namespace
 
     TEST_F (PanelPresetTest, AFileThatIsNoPresetChangesNothingAndSaysSo)
     {
-        const auto deep = "<dataTree channel=\"9\">" + juce::String::repeatedString ("<a>", 100)
-                        + juce::String::repeatedString ("</a>", 100) + "</dataTree>";
+        const auto deep = "<dataTree channel=\"9\">" + juce::String::repeatedString ("<a>", 100) + juce::String::repeatedString ("</a>", 100) + "</dataTree>";
 
         const std::vector<std::tuple<const char*, juce::String, const char*>> cases {
             { "notes.manta", "<notes/>", "notes.manta is not a Padloom preset; nothing was loaded" },

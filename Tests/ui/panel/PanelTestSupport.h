@@ -53,10 +53,17 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
 class FakeFileAsker : public FileAsker
 {
 public:
-    enum class Question { none, save, load, open, folder };
+    enum class Question
+    {
+        none,
+        save,
+        load,
+        open,
+        folder
+    };
 
-    void askForFileToSave (Answer answer) override  { ask (Question::save, std::move (answer)); }
-    void askForFileToLoad (Answer answer) override  { ask (Question::load, std::move (answer)); }
+    void askForFileToSave (Answer answer) override { ask (Question::save, std::move (answer)); }
+    void askForFileToLoad (Answer answer) override { ask (Question::load, std::move (answer)); }
 
     void askForFileToOpen (const juce::String&, const juce::String& filePatterns, Answer answer) override
     {
@@ -64,7 +71,7 @@ public:
         ask (Question::open, std::move (answer));
     }
 
-    void askForFolder (const juce::String&, Answer answer) override     { ask (Question::folder, std::move (answer)); }
+    void askForFolder (const juce::String&, Answer answer) override { ask (Question::folder, std::move (answer)); }
 
     void answer (const juce::File& file)
     {
@@ -73,7 +80,7 @@ public:
     }
 
     Question question = Question::none;
-    juce::String patterns;   // of the last file to open
+    juce::String patterns; // of the last file to open
     int questionsAsked = 0;
     Answer pending;
 
@@ -94,7 +101,11 @@ private:
 class PanelFixture : public ::testing::Test
 {
 protected:
-    enum class Bus { empty, withController };
+    enum class Bus
+    {
+        empty,
+        withController
+    };
 
     static constexpr int serial = 12345;
 
@@ -124,7 +135,7 @@ protected:
         instrument.reset();
     }
 
-    Settings& model()       { return instrument->settings; }
+    Settings& model() { return instrument->settings; }
 
     // The panel's file dialog replaced by a stand-in that the test answers.
     FakeFileAsker* fakeFileAsker()
@@ -150,7 +161,7 @@ protected:
         if (scratch != juce::File())
             scratch.deleteRecursively();
     }
-    Engine& engine()        { return instrument->engine; }
+    Engine& engine() { return instrument->engine; }
 
     // What the status line of a panel that has just started says: the shown editor's help or,
     // where the MIDI ports could not be made (a machine without a sequencer, as a build machine),
@@ -169,21 +180,15 @@ protected:
     }
 
     // As the user picks an item: the listener runs at once.
-    void choose (juce::ComboBox& box, int itemId)
-    {
-        box.setSelectedId (itemId, juce::sendNotificationSync);
-    }
+    void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
-    bool isShown (juce::Component& editor) const
-    {
-        return editor.getParentComponent() == panel.get() && editor.isVisible();
-    }
+    bool isShown (juce::Component& editor) const { return editor.getParentComponent() == panel.get() && editor.isVisible(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
     HidDouble::Controller controller = -1;
     std::unique_ptr<Instrument> instrument;
     std::unique_ptr<MainPanel> panel;
-    StubControllerEvents* controllerEvents = nullptr;   // the instrument's
+    StubControllerEvents* controllerEvents = nullptr; // the instrument's
     juce::File scratch;
 };
 

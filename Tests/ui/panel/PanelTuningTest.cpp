@@ -110,14 +110,16 @@ namespace
         iso.isoNote.set (3, 69);
         choose (panel->isoLayoutEditor.settingModeBox, (int) LedSettingMode::byScale);
 
-        const auto codes = [&iso] { return std::vector<int> { iso.resolvedLedArray[0], iso.resolvedLedArray[1], iso.resolvedLedArray[2], iso.resolvedLedArray[3] }; };
+        const auto codes = [&iso] {
+            return std::vector<int> { iso.resolvedLedArray[0], iso.resolvedLedArray[1], iso.resolvedLedArray[2], iso.resolvedLedArray[3] };
+        };
         EXPECT_EQ (codes(), std::vector<int> ({ 2, 0, 1, 1 }));
 
-        choose (panel->tuningControls.rootBox, 10);   // A
+        choose (panel->tuningControls.rootBox, 10); // A
         EXPECT_EQ (panel->tuningControls.rootBox.getText(), "A");
-        EXPECT_EQ (codes(), std::vector<int> ({ 0, 1, 1, 2 }));   // A major: C out, C# and D in
+        EXPECT_EQ (codes(), std::vector<int> ({ 0, 1, 1, 2 })); // A major: C out, C# and D in
 
-        choose (panel->tuningControls.scaleBox, 2);    // A natural minor: C in
+        choose (panel->tuningControls.scaleBox, 2); // A natural minor: C in
         EXPECT_EQ (codes(), std::vector<int> ({ 1, 0, 1, 2 }));
     }
 }
