@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/TuningOut.h"
+#include "model/RegularFile.h"
 
 using namespace padloom;
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto map = split == std::string::npos ? std::string() : bytes.substr (split + 1);
 
     // The text as Tuning::readFile makes it from a file's bytes (UTF-8, else Windows-1252).
-    const auto textOf = [] (const std::string& part) { return juce::String::createStringFromData (part.data(), (int) part.size()); };
+    const auto textOf = [] (const std::string& part) { return RegularFile::textOf (part.data(), part.size()); };
 
     juce::String error;
     const auto tuning = Tuning::fromFiles ({ "f.scl", textOf (scale), "f.kbm", textOf (map) }, error);

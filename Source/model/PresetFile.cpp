@@ -455,7 +455,7 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
         case RegularFile::Outcome::read: break;
     }
 
-    const auto decoded = juce::String::createStringFromData (read.bytes.getData(), (int) read.bytes.getSize());
+    const auto decoded = read.text();
     const auto text = PresetText::withoutProcessingInstructions (decoded.toRawUTF8());
 
     switch (PresetText::screen (text))

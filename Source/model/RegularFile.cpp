@@ -12,6 +12,52 @@ namespace padloom
 
 namespace
 {
+    // Every sequence is one that RFC 3629 allows: no stray continuation byte, no lead byte without
+    // all of its continuation bytes, no overlong form, no surrogate, nothing above U+10FFFF.
+    bool isWellFormedUtf8 (const juce::uint8* text, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size;)
+        {
+            const auto lead = text[i];
+            std::size_t continuations = 0;
+            juce::uint8 lowest = 0x80, highest = 0xbf; // of the first continuation byte
+
+            if (lead < 0x80)
+                continuations = 0;
+            else if (lead >= 0xc2 && lead <= 0xdf)
+                continuations = 1;
+            else if (lead >= 0xe0 && lead <= 0xef)
+            {
+                continuations = 2;
+                lowest = lead == 0xe0 ? 0xa0 : 0x80;
+                highest = lead == 0xed ? 0x9f : 0xbf;
+            }
+            else if (lead >= 0xf0 && lead <= 0xf4)
+            {
+                continuations = 3;
+                lowest = lead == 0xf0 ? 0x90 : 0x80;
+                highest = lead == 0xf4 ? 0x8f : 0xbf;
+            }
+            else
+                return false;
+
+            if (size - i - 1 < continuations)
+                return false;
+
+            for (std::size_t k = 1; k <= continuations; ++k)
+            {
+                const auto byte = text[i + k];
+
+                if (k == 1 ? (byte < lowest || byte > highest) : (byte & 0xc0) != 0x80)
+                    return false;
+            }
+
+            i += continuations + 1;
+        }
+
+        return true;
+    }
+
     const char* kindOf (mode_t mode)
     {
         if (S_ISDIR (mode))
@@ -125,6 +171,35 @@ RegularFile RegularFile::read (const juce::File& file, std::size_t maxBytes)
         result.bytes.reset();
 
     return result;
+}
+
+juce::String RegularFile::textOf (const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    // JUCE's UTF-16 reading and its one byte as one character are safe on any bytes.
+    if (size < 2 || juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes))
+        return juce::String::createStringFromData (data, (int) size);
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    const auto* start = reinterpret_cast<const char*> (bytes);
+
+    if (isWellFormedUtf8 (bytes, size))
+        return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + size));
+
+    // Up to the first NUL, as JUCE's own reading of Windows-1252.
+    juce::String text;
+    text.preallocateBytes (size * 3);
+
+    for (std::size_t i = 0; i < size && bytes[i] != 0; ++i)
+        text += juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage (bytes[i]);
+
+    return text;
 }
 
 } // namespace padloom

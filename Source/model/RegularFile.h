@@ -31,6 +31,14 @@ struct RegularFile
     // maxBytes + 1, whatever size it claims (tooLarge).
     static RegularFile read (const juce::File& file, std::size_t maxBytes);
 
+    // Bytes from outside as text, as JUCE reads a text file (a UTF-16 or UTF-8 byte-order mark
+    // honoured; UTF-8, else Windows-1252), but taken as UTF-8 only when every sequence is well
+    // formed (RFC 3629). JUCE 8's own check passes a lead byte whose continuation bytes are
+    // missing, and its string functions then read past the end of the text.
+    static juce::String textOf (const void* data, std::size_t size);
+    // The file's bytes as text (textOf).
+    juce::String text() const { return textOf (bytes.getData(), bytes.getSize()); }
+
     Outcome outcome = Outcome::missing;
     juce::MemoryBlock bytes; // the whole file when read
     // What the file is instead, for a line naming it ("a FIFO, not a regular file"); empty unless

@@ -396,7 +396,7 @@ bool Tuning::readFile (const juce::File& file, juce::String& text, juce::String&
         case RegularFile::Outcome::read: break;
     }
 
-    text = juce::String::createStringFromData (read.bytes.getData(), (int) read.bytes.getSize());
+    text = read.text();
     return true;
 }
 
