@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +9,9 @@
 
 #include "base/Log.h"
 #include "engine/MidiIO.h"
+
+// libFuzzer's entry, which each target defines.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 namespace padloom
 {

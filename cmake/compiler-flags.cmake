@@ -11,5 +11,12 @@ elseif(NOT PADLOOM_SANITIZER STREQUAL "")
     message(FATAL_ERROR "PADLOOM_SANITIZER must be empty, 'address' or 'thread'")
 endif()
 
+# Padloom's own code (sources, tests, tools, fuzz targets, benchmarks) builds without a warning under
+# JUCE's recommended flags. A packager whose compiler is newer than the ones the test command runs
+# (GCC 12 and 14, clang 14) may turn -Werror off and still get the warnings.
+option(PADLOOM_WERROR "Treat warnings in Padloom's own code as errors" ON)
 add_library(padloom_warnings INTERFACE)
-target_compile_options(padloom_warnings INTERFACE -Wall -Wextra)
+target_link_libraries(padloom_warnings INTERFACE juce::juce_recommended_warning_flags)
+if(PADLOOM_WERROR)
+    target_compile_options(padloom_warnings INTERFACE -Werror)
+endif()

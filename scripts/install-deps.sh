@@ -5,6 +5,7 @@
 #   --installed  installs nothing: exits 0 when every package of the modes is there, else 1
 #   run        builds and starts Padloom
 #   test       also builds and runs the unit, component, application and package tests
+#   checks     the layout and static analysis checks (clang-format, clang-tidy)
 #   kernel     the end-to-end tests that boot Debian's kernel under qemu-system-x86_64
 #   sanitizers the clang build with AddressSanitizer and libFuzzer
 #   deb        builds a Debian package
@@ -22,6 +23,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagi
 kernel_packages=(qemu-system-x86 busybox-static linux-image-amd64 kmod alsa-utils cpio fluidsynth timgm6mb-soundfont
     python3-numpy)
 sanitizer_packages=(clang libclang-rt-dev)
+check_packages=(clang-format clang-tidy)
 # JUCE itself is not among them: juce-modules-source:ARCH would remove the amd64 one, whose CMake
 # config and juceaide serve the cross build (cmake/debian-cross.cmake).
 cross_packages()
@@ -34,7 +36,7 @@ cross_packages()
 }
 deb_packages=(dpkg-dev)
 
-usage="usage: $0 [--installed] run|test|kernel|sanitizers|deb|armhf|arm64|debian13..."
+usage="usage: $0 [--installed] run|test|checks|kernel|sanitizers|deb|armhf|arm64|debian13..."
 only_check=false
 [ "${1:-}" != --installed ] || { only_check=true; shift; }
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
@@ -43,6 +45,7 @@ for mode in "$@"; do
     case "$mode" in
         run)        ;;
         test)       wanted+=("${test_packages[@]}") ;;
+        checks)     wanted+=("${check_packages[@]}") ;;
         kernel)     wanted+=("${kernel_packages[@]}") ;;
         sanitizers) wanted+=("${sanitizer_packages[@]}") ;;
         deb)        wanted+=("${deb_packages[@]}") ;;

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Padloom with its tests and runs every test, stage by stage:
+#   format    every source file is as clang-format leaves it (.clang-format)
 #   plain     this machine's build: unit, component, application, packaging and kernel end-to-end tests
 #   tsan      the unit and component tests under ThreadSanitizer
 #   asan      the same under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, with
 #             short runs of the fuzz targets (clang's build)
 #   armhf     the 32-bit ARM boards' build under qemu-arm and Debian's armhf kernel, with its package
-#   debian13  a Debian 13 root, in which the 64-bit ARM boards' build (the arm64 stage) runs its
-#             unit, component and application tests under qemu-aarch64 and its package is checked
+#   debian13  a Debian 13 root, with its newer LLVM: the format stage again, the tidy stage (clang-tidy
+#             over Source/, .clang-tidy), and the 64-bit ARM boards' build (the arm64 stage), whose
+#             unit, component and application tests run under qemu-aarch64 and whose package is checked
 # Exits non-zero on any failure. Starts a private X server when there is no DISPLAY.
 #
 #   scripts/test.sh                  every stage, as CI runs it
 #   scripts/test.sh --quick          the plain build's unit and component tests only, for development
-#   scripts/test.sh --stage NAME...  the stages named (arm64 too: the same stage on this machine)
+#   scripts/test.sh --stage NAME...  the stages named (tidy and arm64 too: the debian13 stage's parts on
+#                                    this machine)
 set -euo pipefail
-usage() { echo "usage: $0 [--quick | --stage plain|tsan|asan|armhf|arm64|debian13...]" >&2; exit 2; }
-stages=(plain tsan asan armhf debian13)
+usage() { echo "usage: $0 [--quick | --stage format|plain|tsan|asan|armhf|tidy|arm64|debian13...]" >&2; exit 2; }
+stages=(format plain tsan asan armhf debian13)
 case "${1:-}" in
     --quick) stages=(quick) ;;
     --stage) shift; [ $# -gt 0 ] || usage; stages=("$@") ;;
@@ -29,6 +32,7 @@ modes=(test)
 for stage in "${stages[@]}"; do
     case "$stage" in
         quick|tsan) ;;
+        format|tidy) modes+=(checks) ;;
         plain)    modes+=(kernel) ;;
         asan)     modes+=(sanitizers) ;;
         armhf)    modes+=(armhf kernel deb) ;;
@@ -69,6 +73,15 @@ board_stage()
 for stage in "${stages[@]}"; do
     echo "=== stage $stage ($(date -u +%H:%M:%S))"
     case "$stage" in
+        format)
+            find "$root/Source" "$root/Tests" "$root/Tools" "$root/Fuzz" "$root/Benchmarks" -name '*.cpp' -o -name '*.h' -o -name '*.c' \
+                | sort | xargs clang-format --dry-run --Werror
+            echo "every source file is as $(clang-format --version | sed 's/.*clang-format version \([0-9.]*\).*/clang-format \1/') leaves it" ;;
+        # Configured as the plain build is; the window's icons are the one generated header.
+        tidy)
+            cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPADLOOM_BUILD_TESTS=ON -DPADLOOM_SANITIZER=
+            cmake --build "$build" --target padloom_icons
+            python3 "$root/scripts/tidy.py" "$build" ;;
         quick)
             build_and_test "$build" "" -- --label-regex unit ;;
         plain)
@@ -87,9 +100,11 @@ for stage in "${stages[@]}"; do
             board_stage armhf arm-linux-gnueabihf ;;
         arm64)
             board_stage arm64 aarch64-linux-gnu ;;
-        # Debian 13's compilers and JUCE 8 build the arm64 boards', whose systems are Debian 13's.
+        # Debian 13's compilers and JUCE 8 build the arm64 boards', whose systems are Debian 13's. Its
+        # own build folders keep this machine's apart.
         debian13)
-            "$root/scripts/in-debian13.sh" test arm64 deb -- scripts/test.sh --stage arm64 ;;
+            "$root/scripts/in-debian13.sh" test checks arm64 deb -- \
+                env PADLOOM_BUILD_DIR="$build-debian13" scripts/test.sh --stage format tidy arm64 ;;
     esac
 done
 echo "=== every stage passed ($(date -u +%H:%M:%S))"

@@ -48,10 +48,10 @@ CommandLine CommandLine::parse (int argc, const char* const* argv)
     CommandLine parsed;
     bool headless = false, help = false, version = false, controlChannelGiven = false;
 
-    const auto invalid = [] (std::string error) {
+    const auto invalid = [] (std::string why) {
         CommandLine refused;
         refused.mode = Mode::invalid;
-        refused.error = std::move (error);
+        refused.error = std::move (why);
         return refused;
     };
 

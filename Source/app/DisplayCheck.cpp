@@ -12,7 +12,8 @@ namespace padloom
 // JUCE loads it next.
 std::string whyNoDisplay()
 {
-    const char* const name = std::getenv ("DISPLAY");
+    // Nothing in Padloom changes its environment, so no thread can write it while this reads.
+    const char* const name = std::getenv ("DISPLAY"); // NOLINT(concurrency-mt-unsafe)
 
     if (name == nullptr || *name == '\0')
         return "DISPLAY is not set";

@@ -154,7 +154,7 @@ void HeadlessRunner::MonitorPrinter::timerCallback()
 ConnectOutcome HeadlessRunner::start()
 {
     padloom::log ("editMode = ", (int) instrument.settings.editMode);
-    const auto outcome = instrument.start();
+    auto outcome = instrument.start();
     ConnectionStatus::report (outcome);
     return outcome;
 }

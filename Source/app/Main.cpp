@@ -51,11 +51,11 @@ public:
         // resizability of a window already there replaces its X window with a new one and shows
         // it, so the desktop would see a short-lived "Padloom" window before the real one. The
         // panel sets its own size, 600 x 600, before the window is centred and shown.
-        MainWindow (const juce::String& name, Instrument& instrument) : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons, false)
+        MainWindow (const juce::String& name, Instrument& instrumentToShow) : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::allButtons, false)
         {
             setUsingNativeTitleBar (true);
             setIcon (juce::ImageCache::getFromMemory (BinaryData::padloom256_png, BinaryData::padloom256_pngSize));
-            setContentOwned (new MainPanel (instrument), true);
+            setContentOwned (new MainPanel (instrumentToShow), true);
             setResizable (true, true);
             setResizeLimits (500, 500, 1200, 1200);
             centreWithSize (getWidth(), getHeight());

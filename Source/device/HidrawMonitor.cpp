@@ -1,6 +1,7 @@
 #include "HidrawMonitor.h"
 
 #include "MantaAccess.h"
+#include "base/ErrorText.h"
 
 #include <libudev.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ namespace
     // libudev does not always set errno; what it cannot make is most often for want of memory.
     std::string failure (const char* what, int errorNumber)
     {
-        return std::string (what) + ": " + std::strerror (errorNumber != 0 ? errorNumber : ENOMEM);
+        return std::string (what) + ": " + errorText (errorNumber != 0 ? errorNumber : ENOMEM);
     }
 }
 

@@ -76,7 +76,7 @@ Manta::Manta() : outFrame(), velocityPending()
 
     // Both sliders start at "not touched", so a first report without a touch raises nothing.
     std::fill (std::begin (previousFrame), std::end (previousFrame), 0);
-    std::fill (previousFrame + firstSliderByte, previousFrame + firstSliderByte + 2 * sliderCount, 0xFF);
+    std::fill_n (previousFrame + firstSliderByte, 2 * sliderCount, 0xFF);
 }
 
 void Manta::frameReceived (int8_t* frame)
@@ -127,14 +127,14 @@ void Manta::frameReceived (int8_t* frame)
             sliderEvent (slider, decoded[low] + 256 * decoded[high]);
     }
 
-    std::copy (decoded + firstSliderByte, decoded + firstSliderByte + 2 * sliderCount, previousFrame + firstSliderByte);
+    std::copy_n (decoded + firstSliderByte, 2 * sliderCount, previousFrame + firstSliderByte);
 }
 
 int Manta::scaleSensorValue (int value, int index)
 {
-    // Single precision, rounded in double: the stored values and velocities depend on it.
+    // Single precision, rounded in double, halves up: the stored values and velocities depend on it.
     const float scaled = (float) value / (float) maxSensorValues[index] * (float) fullPressValue;
-    return (int) ((double) scaled + 0.5);
+    return (int) std::lround ((double) scaled);
 }
 
 int Manta::calculateVelocity (int first, int second)

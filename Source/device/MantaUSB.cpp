@@ -248,8 +248,9 @@ void MantaUSB::writeFrame (uint8_t* frame, bool forceQueued)
     entry->device = this;
     entry->report[0] = 0;
     std::memcpy (entry->report + 1, frame, outputFrameSize);
-    txQueue.push_back (entry.get());
-    entry.release();
+    // Room first: should the queue fail to grow, the entry is still owned here and freed.
+    txQueue.push_back (nullptr);
+    txQueue.back() = entry.release();
 
     debugPrint ("%s-%d: (writeFrame) Transfer Queued on Manta %d", __FILE__, __LINE__, serialNumber);
 }

@@ -41,7 +41,7 @@ AutoConnector::~AutoConnector()
 ConnectOutcome AutoConnector::start()
 {
     events.setListener (this);
-    const auto outcome = attempt();
+    auto outcome = attempt();
 
     if (outcome.result != Result::connected)
         retryOrGiveUp (outcome, true);

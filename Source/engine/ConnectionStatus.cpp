@@ -22,7 +22,7 @@ juce::String ConnectionStatus::of (const ConnectOutcome& outcome)
 
 juce::String ConnectionStatus::report (const ConnectOutcome& outcome)
 {
-    const auto line = of (outcome);
+    auto line = of (outcome);
     padloom::log (line);
 
     if (! outcome.cause.empty())

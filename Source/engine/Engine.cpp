@@ -177,26 +177,26 @@ void Engine::takeRealtimePriority()
 {
     static constexpr int wantedPriority = 60;
 
-    const auto schedule = [] (int priority) {
+    const auto schedule = [] (int schedulingPriority) {
         sched_param parameters {};
-        parameters.sched_priority = priority;
+        parameters.sched_priority = schedulingPriority;
         return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
     };
 
-    int priority = wantedPriority;
-    bool granted = schedule (priority);
+    int schedulingPriority = wantedPriority;
+    bool granted = schedule (schedulingPriority);
 
     if (rlimit limit {}; ! granted && getrlimit (RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 && limit.rlim_cur < (rlim_t) wantedPriority)
     {
-        priority = (int) limit.rlim_cur;
-        granted = schedule (priority);
+        schedulingPriority = (int) limit.rlim_cur;
+        granted = schedule (schedulingPriority);
     }
 
     if (std::exchange (priorityReported, true))
         return;
 
     if (granted)
-        padloom::log ("engine thread: real-time priority ", priority);
+        padloom::log ("engine thread: real-time priority ", schedulingPriority);
     else
         padloom::log ("engine thread: normal priority (no real-time scheduling granted)");
 }

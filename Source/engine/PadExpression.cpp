@@ -188,7 +188,7 @@ int PadExpression::sendLevel (int channel, float level)
     else
         midi.sendContController (channel, controller, coarse);
 
-    controllerAwayFromRest[(size_t) channel] = level != settings.activeLevel (0);
+    controllerAwayFromRest[(size_t) channel] = std::islessgreater (level, settings.activeLevel (0));
     return coarse;
 }
 

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-typedef struct _snd_seq snd_seq_t;
+typedef struct _snd_seq snd_seq_t; // NOLINT(bugprone-reserved-identifier): ALSA's own name for it
 
 namespace padloom
 {

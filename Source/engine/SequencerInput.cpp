@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ErrorText.h"
 #include "base/Log.h"
 
 namespace padloom
@@ -79,9 +80,9 @@ std::optional<juce::MidiMessage> SequencerInput::channelMessageOf (const snd_seq
     }
 }
 
-void SequencerInput::Closer::operator() (snd_seq_t* sequencer) const noexcept
+void SequencerInput::Closer::operator() (snd_seq_t* handle) const noexcept
 {
-    snd_seq_close (sequencer);
+    snd_seq_close (handle);
 }
 
 std::unique_ptr<SequencerInput> SequencerInput::open (const juce::String& name, Receiver receiver, juce::String& whyNot)
@@ -157,7 +158,7 @@ void SequencerInput::run()
             if (errno == EINTR)
                 continue;
 
-            padloom::error ("MantaIn takes no more input: waiting for it failed (", std::strerror (errno), ")");
+            padloom::error ("MantaIn takes no more input: waiting for it failed (", errorText (errno), ")");
             return;
         }
 

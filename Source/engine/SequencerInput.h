@@ -8,7 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-typedef struct _snd_seq snd_seq_t;
+typedef struct _snd_seq snd_seq_t; // NOLINT(bugprone-reserved-identifier): ALSA's own name for it
 typedef struct snd_seq_event snd_seq_event_t;
 
 namespace padloom

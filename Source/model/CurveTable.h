@@ -12,9 +12,12 @@ class CurveTable : public SharedTable<float, 211>
 public:
     static constexpr int lastPadValue = size - 1;
 
-    // fullScale: the entry value that means level 1, drawn at the top of a graph. lastLiveEntry:
+    // fullScale: the entry value that means level 1, drawn at the top of a graph. lastLiveEntryToKeep:
     // the highest entry that the curve keeps; larger pad values read that entry.
-    CurveTable (float fullScale, int lastLiveEntry) noexcept : unitsAtFullScale (fullScale), levelPerUnit (1.0f / fullScale), lastLiveEntry (lastLiveEntry) {}
+    CurveTable (float fullScale, int lastLiveEntryToKeep) noexcept
+        : unitsAtFullScale (fullScale), levelPerUnit (1.0f / fullScale), lastLiveEntry (lastLiveEntryToKeep)
+    {
+    }
 
     float fullScale() const noexcept { return unitsAtFullScale; }
 

@@ -13,8 +13,12 @@ MapperCurve::MapperCurve() : ExpressionCurve (fullScale, lastEntry)
 
 void MapperCurve::reset()
 {
+    // In whole steps, as the curve has always started.
     for (int i = 0; i <= lastEntry; ++i)
-        graphMap.set (i, (float) (128 * i / 210));
+    {
+        const int step = 128 * i / 210;
+        graphMap.set (i, (float) step);
+    }
 
     sendChangeMessage();
 }

@@ -326,7 +326,7 @@ namespace
         }
 
         template <typename Read, typename Replacement>
-        void report (const juce::String& name, Read read, Replacement replacement)
+        void report (const juce::String& name, const Read& read, Replacement replacement)
         {
             padloom::log ("preset value out of range: ", name, " = ", read, ", reset to ", replacement);
             ++valuesReset;

@@ -97,7 +97,7 @@ namespace
 RegularFile RegularFile::read (const juce::File& file, std::size_t maxBytes)
 {
     RegularFile result;
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     struct stat status = {};
 
     const auto refuseUnlessRegular = [&result, &status] {

@@ -75,8 +75,10 @@ void CurveEditor::paintCross (juce::Graphics& g, juce::Colour colour)
     const int height = getHeight();
 
     g.setColour (colour);
-    g.drawLine (0.0f, (float) (height / 2), (float) graphWidth, (float) (height / 2));
-    g.drawLine ((float) (graphWidth / 2), 0.0f, (float) (graphWidth / 2), (float) height);
+    // On whole pixels.
+    const int middleY = height / 2, middleX = graphWidth / 2;
+    g.drawLine (0.0f, (float) middleY, (float) graphWidth, (float) middleY);
+    g.drawLine ((float) middleX, 0.0f, (float) middleX, (float) height);
 }
 
 void CurveEditor::paintBars (juce::Graphics& g, juce::Colour colour)

@@ -114,8 +114,8 @@ MainPanel::MainPanel (Instrument& instrumentToPlay) : instrument (instrumentToPl
     tooltipWindow.setMillisecondsBeforeTipAppears (650);
 
     // The default look-and-feel is shared by every component of the application.
-    if (auto* lookAndFeel = dynamic_cast<juce::LookAndFeel_V4*> (&getLookAndFeel()))
-        lookAndFeel->setColourScheme (juce::LookAndFeel_V4::getLightColourScheme());
+    if (auto* shared = dynamic_cast<juce::LookAndFeel_V4*> (&getLookAndFeel()))
+        shared->setColourScheme (juce::LookAndFeel_V4::getLightColourScheme());
 
     setUpControls();
     showSettings();
@@ -407,7 +407,8 @@ void MainPanel::resized()
 
     topPanel = truncated (half, half, (float) (width - m), 2.0f * (float) h + half);
     expressionPanel = truncated (half, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.55f, 7.0f * (float) h + half);
-    layoutPanel = truncated ((float) (m / 4) + 0.55f * (float) width, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.45f, 7.0f * (float) h + half);
+    const int quarterMargin = m / 4;
+    layoutPanel = truncated ((float) quarterMargin + 0.55f * (float) width, 2 * h + m, ((float) width - 1.5f * (float) m) * 0.45f, 7.0f * (float) h + half);
     editorArea = truncated (half, (float) height * 0.54f, width - m, (float) height * 0.4f);
 
     // The tuning's two rows fill the layout panel right of the transposition buttons.

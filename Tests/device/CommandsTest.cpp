@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "support/CaseName.h"
 
 #include "device/MantaExceptions.h"
 
@@ -247,7 +248,7 @@ namespace
         EXPECT_EQ (reportsAfter (GetParam().commands), expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Commands, FrameTest, ::testing::ValuesIn (frameCases), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Commands, FrameTest, ::testing::ValuesIn (frameCases), CaseName());
 
     //==============================================================================================
     struct ArgumentCase
@@ -300,7 +301,7 @@ namespace
         EXPECT_EQ (reportsAfter ([] (Manta& m) { m.resendLEDState(); }), before);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Commands, ArgumentTest, ::testing::ValuesIn (argumentCases), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Commands, ArgumentTest, ::testing::ValuesIn (argumentCases), CaseName());
 
     //==============================================================================================
     TEST_F (CommandsTest, CommandsWhileNotConnectedOnlyChangeTheFrame)

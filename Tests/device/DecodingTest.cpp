@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -225,7 +226,7 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (Touches, TouchTest, ::testing::ValuesIn (touchCases), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Touches, TouchTest, ::testing::ValuesIn (touchCases), CaseName());
 
     TEST_F (DecodingTest, TouchStateSurvivesReconnection)
     {
@@ -279,7 +280,7 @@ namespace
         EXPECT_EQ (receive (after), expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Sliders, SliderTest, ::testing::ValuesIn (sliderCases), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Sliders, SliderTest, ::testing::ValuesIn (sliderCases), CaseName());
 
     // The wire bytes themselves, independent of the report builder: each is offset by 128.
     TEST_F (DecodingTest, SliderBytesAreOffsetBy128LowByteFirst)

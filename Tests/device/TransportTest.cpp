@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "support/CaseName.h"
 
 #include "device/MantaExceptions.h"
 
@@ -147,7 +148,7 @@ namespace
             EXPECT_EQ (HidDouble::writtenReports (controller).size(), controller == c.opened ? 1u : 0u) << "controller " << controller;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Serials, ConnectTest, ::testing::ValuesIn (connectCases), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Serials, ConnectTest, ::testing::ValuesIn (connectCases), CaseName());
 
     TEST_F (TransportTest, ConnectWhileConnectedDoesNothing)
     {
@@ -267,7 +268,7 @@ namespace
         EXPECT_FALSE (device.messageQueued());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Transfers, QueueTest, ::testing::ValuesIn (queueCases), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Transfers, QueueTest, ::testing::ValuesIn (queueCases), CaseName());
 
     TEST_F (TransportTest, BurstOfUnforcedFramesLeavesOneTransferWithTheLast)
     {
@@ -382,7 +383,7 @@ namespace
         Probe device;
         device.connect (0);
 
-        for (size_t length : { 0, 1, 56, 57, 64 })
+        for (size_t length : std::initializer_list<size_t> { 0, 1, 56, 57, 64 })
         {
             Report report (length);
             for (size_t i = 0; i < length; ++i)
@@ -530,7 +531,7 @@ namespace
         EXPECT_TRUE (first.messageQueued());
     }
 
-    INSTANTIATE_TEST_SUITE_P (Failures, ReadFailureTest, ::testing::ValuesIn (readFailures), [] (const auto& info) { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (Failures, ReadFailureTest, ::testing::ValuesIn (readFailures), CaseName());
 
     TEST_F (TwoDeviceTest, FailedWriteNamesItsDeviceAndIsNotRetried)
     {

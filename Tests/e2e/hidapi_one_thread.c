@@ -168,25 +168,30 @@ static void forget (hid_device* handle)
     pthread_mutex_unlock (&lock);
 }
 
-static void* real (enum call call)
+// ISO C has no conversion from dlsym's object pointer to a function pointer; POSIX guarantees
+// that the bits are the function's, so they are copied.
+typedef void (*function) (void);
+
+static function real (enum call call)
 {
-    static void* found[call_count];
-    void* function = __atomic_load_n (&found[call], __ATOMIC_ACQUIRE);
+    static function found[call_count];
+    function next = __atomic_load_n (&found[call], __ATOMIC_ACQUIRE);
 
-    if (function == NULL)
+    if (next == NULL)
     {
-        function = dlsym (RTLD_NEXT, callNames[call]);
+        void* symbol = dlsym (RTLD_NEXT, callNames[call]);
 
-        if (function == NULL)
+        if (symbol == NULL)
         {
             fprintf (stderr, "hidapi_one_thread: no %s after this library: is hidapi loaded?\n", callNames[call]);
             abort();
         }
 
-        __atomic_store_n (&found[call], function, __ATOMIC_RELEASE);
+        memcpy (&next, &symbol, sizeof next);
+        __atomic_store_n (&found[call], next, __ATOMIC_RELEASE);
     }
 
-    return function;
+    return next;
 }
 
 #define WRAP(type, name, parameters, arguments)                             \

@@ -7,10 +7,9 @@
 */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <libudev.h>
 #include <stddef.h>
 #include <string.h>
-
-struct udev_device;
 
 const char* udev_device_get_sysattr_value (struct udev_device* device, const char* sysattr)
 {
@@ -19,8 +18,13 @@ const char* udev_device_get_sysattr_value (struct udev_device* device, const cha
     if (sysattr != NULL && strcmp (sysattr, "uevent") == 0)
         return NULL;
 
+    // ISO C has no conversion from dlsym's object pointer to a function pointer; POSIX guarantees
+    // that the bits are the function's, so they are copied.
     if (real == NULL)
-        real = (const char* (*) (struct udev_device*, const char*) ) dlsym (RTLD_NEXT, "udev_device_get_sysattr_value");
+    {
+        void* symbol = dlsym (RTLD_NEXT, "udev_device_get_sysattr_value");
+        memcpy (&real, &symbol, sizeof real);
+    }
 
     return real != NULL ? real (device, sysattr) : NULL;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "support/CaseName.h"
 #include "engine/AutoConnector.h"
 #include "support/StubControllerEvents.h"
 
@@ -358,7 +359,7 @@ namespace
                                                                 e.connect();
                                                                 a.manualConnectClicked();
                                                             } }),
-                              [] (const auto& info) { return std::string (info.param.name); });
+                              CaseName());
 
     // Unplugged and plugged in again before the engine noticed: the arrival finds the engine still
     // connected, and is served when the loss is reported.

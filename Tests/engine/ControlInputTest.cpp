@@ -5,6 +5,7 @@
 
 #include "engine/ControlInput.h"
 #include "support/HidDouble.h"
+#include "support/SequencerEvents.h"
 
 namespace padloom
 {
@@ -151,10 +152,8 @@ namespace
     TEST_F (ControlInputTest, TheEscapedNoteFromAMidiFileChangesNothing)
     {
         juce::uint8 escaped[] = { 0x9f, 0xf7, 0x40 };
-        snd_seq_event_t sysEx {};
-        snd_seq_ev_set_sysex (&sysEx, sizeof (escaped), escaped);
-        snd_seq_event_t note {};
-        snd_seq_ev_set_noteon (&note, 15, 247, 0x40);
+        const auto sysEx = sysExEvent (escaped, sizeof (escaped));
+        const auto note = noteOnEvent (15, 247, 0x40);
 
         settings.midiInColours.fill (1);
 

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "support/CaseName.h"
 #include "support/CapturedStdout.h"
 #include "base/Log.h"
 #include "engine/Engine.h"
@@ -160,7 +161,7 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Table, EngineLostControllerTest,
                               ::testing::Values (UnplugCase { "OneFailedRead", HidDouble::failNextRead, true },
                                                  UnplugCase { "Detached", HidDouble::detach, false }),
-                              [] (const auto& info) { return info.param.name; });
+                              CaseName());
 
     TEST_F (EngineThreadTest, ConnectAfterALostControllerRestartsTheSameThread)
     {

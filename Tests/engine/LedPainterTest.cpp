@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
 #include "device/CoreTestSupport.h"
 #include "support/CapturedStdout.h"
 #include "engine/LedPainter.h"
@@ -118,7 +119,7 @@ namespace
                         { toHost, "pads and buttons off", toController, toHost } },
             PaintCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9, { toHost, "pads and buttons off", toController, toHost } },
             PaintCase { "ASpareEntryPaintsNoPad", LedMantaMode::redAndYellow, 48, { toHost, toHost } }),
-        [] (const auto& info) { return info.param.name; });
+        CaseName());
 
     TEST_F (LedPainterTest, AnInvalidCodeIsReportedAndItsPadSkipped)
     {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
 #include "device/CoreTestSupport.h"
 #include "engine/RotatingChannels.h"
 
@@ -108,7 +109,7 @@ namespace
                            { starts (0, 2), starts (1, 3), starts (2, 4), starts (3, 5), starts (4, 6), starts (5, 7), starts (6, 8), starts (7, 9),
                              starts (8, 10), starts (9, 11), starts (10, 12), starts (11, 13), starts (12, 14), starts (13, 15), starts (14, 16),
                              starts (15, 1), starts (16, 2, 0) } }),
-        [] (const auto& info) { return info.param.name; });
+        CaseName());
 }
 
 } // namespace padloom

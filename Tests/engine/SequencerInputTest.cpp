@@ -11,6 +11,7 @@
 
 #include "engine/MidiIO.h"
 #include "engine/SequencerInput.h"
+#include "support/SequencerEvents.h"
 
 namespace padloom
 {
@@ -37,13 +38,6 @@ namespace
         event.data.control.channel = (unsigned char) channel;
         event.data.control.param = param;
         event.data.control.value = value;
-        return event;
-    }
-
-    snd_seq_event_t sysExEvent (const void* data, unsigned int length)
-    {
-        snd_seq_event_t event {};
-        snd_seq_ev_set_sysex (&event, length, const_cast<void*> (data));
         return event;
     }
 
@@ -179,16 +173,18 @@ namespace
 
         for (int i = 0; i < 1000; ++i)
         {
-            snd_seq_event_t event {};
-            snd_seq_ev_set_source (&event, port);
-            snd_seq_ev_set_subs (&event);
-            snd_seq_ev_set_direct (&event);
-            snd_seq_ev_set_sysex (&event, (unsigned int) chunk.size(), chunk.data());
-            ASSERT_GE (snd_seq_event_output_direct (sender.get(), &event), 0);
-            chunk.front() = 0x42;
+            auto sysEx = sysExEvent (chunk.data(), (unsigned int) chunk.size());
+            auto note = noteOnEvent (15, i % 128, 1 + i % 127);
 
-            snd_seq_ev_set_noteon (&event, 15, i % 128, 1 + i % 127);
-            ASSERT_GE (snd_seq_event_output_direct (sender.get(), &event), 0);
+            for (auto* event : { &sysEx, &note })
+            {
+                snd_seq_ev_set_source (event, port);
+                snd_seq_ev_set_subs (event);
+                snd_seq_ev_set_direct (event);
+                ASSERT_GE (snd_seq_event_output_direct (sender.get(), event), 0);
+            }
+
+            chunk.front() = 0x42;
             sent.push_back ({ 0x9f, i % 128, 1 + i % 127 });
 
             // One at a time, so that the port's kernel pool never overflows and drops a note.

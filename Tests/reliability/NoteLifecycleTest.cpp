@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
 #include "ui/panel/PanelTestSupport.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
@@ -177,86 +178,87 @@ namespace
     std::function<void (PlayedPanel&)> whileHeld (std::function<void (NoteScenarioTest&)> setUp, std::function<void (NoteScenarioTest&)> meanwhile)
     {
         return [=] (PlayedPanel& base) {
-            auto& t = static_cast<NoteScenarioTest&> (base);
-            setUp (t);
-            t.press (a, 105);
-            meanwhile (t);
-            t.press (a, 150);
-            t.release (a);
-            t.expectSilenceAndRest ("once A is up");
-            t.press (b, 100);
-            t.release (b);
+            auto& scenario = static_cast<NoteScenarioTest&> (base);
+            setUp (scenario);
+            scenario.press (a, 105);
+            meanwhile (scenario);
+            scenario.press (a, 150);
+            scenario.release (a);
+            scenario.expectSilenceAndRest ("once A is up");
+            scenario.press (b, 100);
+            scenario.release (b);
         };
     }
 
     auto settings (int polyMonoId, int expressionModeId, bool fastVel = true)
     {
-        return [=] (NoteScenarioTest& t) {
-            t.choose (t.panel->polyMonoBox, polyMonoId);
-            t.choose (t.panel->expressionModeBox, expressionModeId);
+        return [=] (NoteScenarioTest& scenario) {
+            scenario.choose (scenario.panel->polyMonoBox, polyMonoId);
+            scenario.choose (scenario.panel->expressionModeBox, expressionModeId);
 
-            if (fastVel != t.model().fastVel)
-                t.click (t.panel->fastVelButton);
+            if (fastVel != scenario.model().fastVel)
+                scenario.click (scenario.panel->fastVelButton);
         };
     }
 
     INSTANTIATE_TEST_SUITE_P (
         Table, NoteScenarioTest,
-        ::testing::Values (Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
-                           Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
-                           Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.click (t.panel->allNotesOffButton); }) },
-                           Scenario { "ThinChangeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.choose (t.panel->thinBox, 6); }) },
-                           Scenario { "ThinChangeWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->thinBox, 2); }) },
-                           Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->hiresBox, 2); }) },
-                           Scenario { "ExpOutChangeWhileHeldRetrigger", whileHeld (settings (3, 2), [] (auto& t) { t.choose (t.panel->exprOutBox, 2); }) },
-                           Scenario { "DeviceButtonTransposesWhileHeld", whileHeld (settings (1, 1), [] (auto& t) { t.deviceButton (1); }) },
-                           Scenario { "DeviceButtonTransposesWhileHeldMultiChannel", whileHeld (settings (1, 3), [] (auto& t) { t.deviceButton (3); }) },
-                           Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& t) { t.click (t.panel->octaveDownButton); }) },
-                           Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false),
-                                                                        [] (auto& t) {
-                                                                            t.model().isoLayout.isoBaseNote = 40;
-                                                                            t.model().isoLayout.fillIsoNoteMap();
-                                                                        }) },
-                           Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld (
-                                                                              [] (auto& t) {
-                                                                                  t.model().freeLayout.arbNote.fill (40);
-                                                                                  t.showEditor (t.panel->freeLayoutButton);
-                                                                              },
-                                                                              [] (auto& t) { t.click (t.panel->copyNotesButton); }) },
-                           Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1),
-                                                                        [] (auto& t) {
-                                                                            const juce::TemporaryFile file (".manta");
-                                                                            t.model().isoLayout.isoNote.set (a, 90);
-                                                                            t.model().writePresetFile (file.getFile());
-                                                                            t.model().isoLayout.isoNote.set (a, 20);
-                                                                            t.loadPreset (file.getFile());
-                                                                        }) },
-                           Scenario { "PolyToRetriggerWithTwoHeld",
-                                      [] (PlayedPanel& base) {
-                                          auto& t = static_cast<NoteScenarioTest&> (base);
-                                          t.press (a, 105);
-                                          t.press (b, 100);
-                                          t.choose (t.panel->polyMonoBox, 3);
-                                          t.release (a);
-                                          t.release (b);
-                                      } },
-                           Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& t) { t.choose (t.panel->expressionModeBox, 1); }) },
-                           Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->channelBox, 5); }) },
-                           Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3),
-                                                                        [] (auto& t) {
-                                                                            t.disconnectAndConnect();
-                                                                            t.expectSilenceAndRest ("once disconnected");
-                                                                        }) },
-                           Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false),
-                                                                            [] (auto& t) {
-                                                                                t.loseAndReconnect();
-                                                                                t.expectSilenceAndRest ("once the controller was lost");
-                                                                            }) },
-                           Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
-                           Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
-                           Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& t) { t.choose (t.panel->thinBox, 7); }) },
-                           Scenario { "PerNoteControllerLift", whileHeld (settings (1, 3), [] (auto&) {}) }),
-        [] (const auto& info) { return info.param.name; });
+        ::testing::Values (
+            Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.click (test.panel->allNotesOffButton); }) },
+            Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& test) { test.click (test.panel->allNotesOffButton); }) },
+            Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.click (test.panel->allNotesOffButton); }) },
+            Scenario { "ThinChangeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.choose (test.panel->thinBox, 6); }) },
+            Scenario { "ThinChangeWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.choose (test.panel->thinBox, 2); }) },
+            Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->hiresBox, 2); }) },
+            Scenario { "ExpOutChangeWhileHeldRetrigger", whileHeld (settings (3, 2), [] (auto& test) { test.choose (test.panel->exprOutBox, 2); }) },
+            Scenario { "DeviceButtonTransposesWhileHeld", whileHeld (settings (1, 1), [] (auto& test) { test.deviceButton (1); }) },
+            Scenario { "DeviceButtonTransposesWhileHeldMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.deviceButton (3); }) },
+            Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.click (test.panel->octaveDownButton); }) },
+            Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false),
+                                                         [] (auto& test) {
+                                                             test.model().isoLayout.isoBaseNote = 40;
+                                                             test.model().isoLayout.fillIsoNoteMap();
+                                                         }) },
+            Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld (
+                                                               [] (auto& test) {
+                                                                   test.model().freeLayout.arbNote.fill (40);
+                                                                   test.showEditor (test.panel->freeLayoutButton);
+                                                               },
+                                                               [] (auto& test) { test.click (test.panel->copyNotesButton); }) },
+            Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1),
+                                                         [] (auto& test) {
+                                                             const juce::TemporaryFile file (".manta");
+                                                             test.model().isoLayout.isoNote.set (a, 90);
+                                                             test.model().writePresetFile (file.getFile());
+                                                             test.model().isoLayout.isoNote.set (a, 20);
+                                                             test.loadPreset (file.getFile());
+                                                         }) },
+            Scenario { "PolyToRetriggerWithTwoHeld",
+                       [] (PlayedPanel& base) {
+                           auto& test = static_cast<NoteScenarioTest&> (base);
+                           test.press (a, 105);
+                           test.press (b, 100);
+                           test.choose (test.panel->polyMonoBox, 3);
+                           test.release (a);
+                           test.release (b);
+                       } },
+            Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& test) { test.choose (test.panel->expressionModeBox, 1); }) },
+            Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->channelBox, 5); }) },
+            Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3),
+                                                         [] (auto& test) {
+                                                             test.disconnectAndConnect();
+                                                             test.expectSilenceAndRest ("once disconnected");
+                                                         }) },
+            Scenario { "ControllerLostWhileHeld", whileHeld (settings (1, 2, false),
+                                                             [] (auto& test) {
+                                                                 test.loseAndReconnect();
+                                                                 test.expectSilenceAndRest ("once the controller was lost");
+                                                             }) },
+            Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
+            Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
+            Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->thinBox, 7); }) },
+            Scenario { "PerNoteControllerLift", whileHeld (settings (1, 3), [] (auto&) {}) }),
+        CaseName());
 
     //==============================================================================================
     TEST_F (PlayedPanel, APanicSendsTheNoteOffOfEachSoundingNoteBeforeAllNotesOff)
@@ -464,8 +466,8 @@ namespace
         return cases;
     }
 
-    INSTANTIATE_TEST_SUITE_P (EveryMode, RandomPlayTest, ::testing::ValuesIn (everyModeCombination()), [] (const auto& info) {
-        const auto& c = info.param;
+    INSTANTIATE_TEST_SUITE_P (EveryMode, RandomPlayTest, ::testing::ValuesIn (everyModeCombination()), [] (const auto& mode) {
+        const auto& c = mode.param;
         return "PolyMono" + std::to_string (c.polyMono) + (c.fastVel ? "Fast" : "Manta") + "Expression" + std::to_string (c.expressionMode);
     });
 }

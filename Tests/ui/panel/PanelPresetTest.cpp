@@ -156,10 +156,10 @@ namespace
             build (Bus::empty);
             choose (panel->expressionModeBox, c.modeItem == perNoteItem ? oneControllerItem : perNoteItem);
             choose (panel->ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
-            const int controller = Settings::padControllers[(size_t) c.ccItem - 1];
-            load (savedPreset ([&c, controller] (Settings& m) {
+            const int padController = Settings::padControllers[(size_t) c.ccItem - 1];
+            load (savedPreset ([&c, padController] (Settings& m) {
                 m.expressionMode = c.mode;
-                m.ccToUse = controller;
+                m.ccToUse = padController;
                 m.hirescc = true;
             }));
             EXPECT_EQ (panel->expressionModeBox.getSelectedId(), c.modeItem);
