@@ -16,6 +16,8 @@ set -euo pipefail
 die() { echo "armhf-guest-layer: $*" >&2; exit 1; }
 
 [ $# -eq 1 ] || { echo "usage: $0 LAYER" >&2; exit 2; }
+# depmod is in /usr/sbin, which a normal user's PATH lacks on Debian 13.
+PATH=$PATH:/usr/sbin:/sbin
 for tool in apt-get apt-cache dpkg-deb depmod; do
     command -v "$tool" >/dev/null || die "$tool is missing"
 done
