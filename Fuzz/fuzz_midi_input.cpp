@@ -33,8 +33,10 @@ using FuzzSupport::require;
 
 struct Bench
 {
+    // The fuzzing thread applies what arrives, as Padloom's message thread does.
     Bench()
     {
+        juce::MessageManager::getInstance();
         settings.isoLayout.setSettingMode (LedSettingMode::fromMidiIn);
         input.onSlotChosen = [this] (int slot) {
             require (slot >= 1 && slot <= PresetSlots::highestSlot, "slot", slot);

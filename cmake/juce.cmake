@@ -29,6 +29,12 @@ if(JUCE_VERSION VERSION_LESS 8)
     target_compile_definitions(padloom_juce PUBLIC JUCE_DISPLAY_SPLASH_SCREEN=0)
 endif()
 set_target_properties(padloom_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# JUCE's assertions, the thread contracts that Padloom states with them among them, are live where
+# the tests run: in a build with the tests or a sanitizer. Each test program ends at the first that
+# fails (Tests/support/main/FailOnAssertion.cpp); the application prints it.
+if(PADLOOM_BUILD_TESTS OR NOT PADLOOM_SANITIZER STREQUAL "")
+    target_compile_definitions(padloom_juce PUBLIC JUCE_LOG_ASSERTIONS=1)
+endif()
 
 # Without the GUI modules, for the model and the engine: JUCE's other headers then do not pull in
 # the GUI ones (juce_audio_devices includes juce_graphics when it is said to be there). Nothing in

@@ -20,6 +20,10 @@ namespace padloom
     The velocity of a touch comes from its first two readings, so it is raised one report after
     the touch began. Decoding state and the output frame live as long as the object, across
     disconnect and connect.
+
+    Threads: one at a time. In Padloom its decoding and commands are called under the engine lock,
+    by the engine thread's passes and the message thread's resets (a command only queues a
+    transfer); what reaches hidapi is the engine thread's alone while a run goes on (MantaUSB).
 */
 class Manta : public MantaUSB, public MantaListener, public MantaCommands
 {

@@ -40,6 +40,8 @@ AutoConnector::~AutoConnector()
 
 ConnectOutcome AutoConnector::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     events.setListener (this);
     auto outcome = attempt();
 
@@ -51,11 +53,15 @@ ConnectOutcome AutoConnector::start()
 
 void AutoConnector::manualConnectClicked()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     enabled = true;
 }
 
 void AutoConnector::manualDisconnectClicked()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     enabled = false;
     arrivedWhileConnected = false;
     stopTimer();
@@ -65,6 +71,8 @@ void AutoConnector::manualDisconnectClicked()
 // connected the controller that came back.
 void AutoConnector::controllerLost()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (! enabled || link.isConnected())
         return;
 
@@ -76,6 +84,8 @@ void AutoConnector::controllerLost()
 
 void AutoConnector::controllerArrived()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (! enabled)
         return;
 
@@ -89,6 +99,8 @@ void AutoConnector::controllerArrived()
 // there.
 void AutoConnector::controllerRemoved()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (events.controllerPresent())
         return;
 
@@ -99,6 +111,8 @@ void AutoConnector::controllerRemoved()
 // A Connect click may have connected the engine since the last attempt.
 void AutoConnector::timerCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (link.isConnected())
         stopTimer();
     else

@@ -14,6 +14,9 @@ namespace padloom
 
     A note here is the note number its note on carries on the channel: in a tuning played as MPE,
     the nearest 12-tone key, which two notes of the layout may share.
+
+    Threads: an allocator keeps its state without a lock of its own; the note allocator calls it on
+    the engine thread, or on the message thread's resets, always under the engine lock.
 */
 class ChannelAllocator
 {

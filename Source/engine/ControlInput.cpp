@@ -51,6 +51,8 @@ void ControlInput::receive (const juce::MidiMessage& message)
 
 void ControlInput::applyReceived()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     Received received;
     bool coloursChanged = false;
     std::optional<int> chosenSlot;

@@ -28,6 +28,8 @@ ControllerConnection::~ControllerConnection()
 // The callbacks are looked up at each call, so that an owner may set or clear them at any time.
 ConnectOutcome ControllerConnection::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     autoConnector.onConnected = [this] (int serial) {
         if (onConnected)
             onConnected (serial);
@@ -41,12 +43,16 @@ ConnectOutcome ControllerConnection::start()
 
 ConnectOutcome ControllerConnection::connectClicked()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     autoConnector.manualConnectClicked();
     return engine.connect();
 }
 
 void ControllerConnection::disconnectClicked()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     autoConnector.manualDisconnectClicked();
     engine.disconnect();
 }
@@ -70,6 +76,8 @@ ConnectOutcome ControllerConnection::connect()
 // so the button goes off first; a controller already back may connect again at once.
 void ControllerConnection::controllerLost()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (onLost)
         onLost();
 

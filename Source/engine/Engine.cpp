@@ -50,6 +50,8 @@ Engine::~Engine()
 // engine thread, nor an open device without one.
 ConnectOutcome Engine::connect()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     using Result = ConnectOutcome::Result;
 
     if (isRunning())
@@ -87,6 +89,8 @@ ConnectOutcome Engine::connect()
 
 void Engine::disconnect()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (isRunning())
         signalThreadShouldExit(); // which also wakes it
 }
@@ -96,6 +100,8 @@ void Engine::disconnect()
 // of CPU), the destructor waits for it.
 void Engine::shutdown()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     shutDown = true;
     clearLedsForClose();
     signalThreadShouldExit();
@@ -109,12 +115,16 @@ bool Engine::isRunning() const
 
 void Engine::addLossListener (LossListener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (std::find (lossListeners.begin(), lossListeners.end(), listener) == lossListeners.end())
         lossListeners.push_back (listener);
 }
 
 void Engine::removeLossListener (LossListener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     lossListeners.erase (std::remove (lossListeners.begin(), lossListeners.end(), listener), lossListeners.end());
 }
 
@@ -122,6 +132,8 @@ void Engine::removeLossListener (LossListener* listener)
 // its turn is not called.
 void Engine::handleAsyncUpdate()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (shutDown)
         return;
 
@@ -139,6 +151,7 @@ void Engine::handleAsyncUpdate()
 // bounds a wake that came in the instant before the read began.
 void Engine::run()
 {
+    runThread = std::this_thread::get_id();
     onRun();
     takeRealtimePriority();
 
@@ -154,6 +167,13 @@ void Engine::run()
     }
 
     onExit();
+    runThread = std::thread::id();
+}
+
+bool Engine::mayStepTheRun() const noexcept
+{
+    const auto running = runThread.load();
+    return running == std::thread::id() || running == std::this_thread::get_id();
 }
 
 // Also when the panel or the window asks the thread to end, so that it wakes from its sleep.
@@ -204,6 +224,8 @@ void Engine::takeRealtimePriority()
 // A synthesiser that started before the run hears the MPE zone as the run starts.
 void Engine::onRun()
 {
+    jassert (mayStepTheRun());
+
     {
         const std::lock_guard<std::mutex> lock (engineLock);
         notes.acceptNewNotes (true);
@@ -219,6 +241,8 @@ void Engine::onRun()
 
 void Engine::servicePass()
 {
+    jassert (mayStepTheRun());
+
     const std::lock_guard<std::mutex> lock (engineLock);
     const MidiIO::Batch messagesOfThePass (midiIO);
     selectTuningProgram();
@@ -230,6 +254,8 @@ void Engine::servicePass()
 // controller was lost.
 bool Engine::passSurvivingErrors()
 {
+    jassert (mayStepTheRun());
+
     try
     {
         servicePass();
@@ -270,6 +296,8 @@ int Engine::waitInterval() const noexcept
 // Acquire: the resolved entries that the post released are seen with it.
 void Engine::serviceLedRequest()
 {
+    jassert (mayStepTheRun());
+
     const int request = settings.ledRefreshRequest.exchange (Settings::noRefresh, std::memory_order_acquire);
 
     if (request == Settings::noRefresh)
@@ -281,6 +309,8 @@ void Engine::serviceLedRequest()
 
 void Engine::onExit()
 {
+    jassert (mayStepTheRun());
+
     padloom::trace ("exiting thread  ");
 
     {
@@ -391,6 +421,8 @@ void Engine::buttonVelocityEvent (int button, int velocity)
 // their bends (the manager is never bent).
 void Engine::panic()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     silence();
     midiIO.panicButton();
@@ -414,18 +446,24 @@ void Engine::panic()
 
 void Engine::resetExpression()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     expression.resendLevels();
 }
 
 void Engine::changeExpressionOutput (const std::function<void()>& change)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     changeOutputLocked (change);
 }
 
 void Engine::switchSettings (const std::function<void()>& change)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     notes.stopAll();
     changeOutputLocked (change);
@@ -449,11 +487,15 @@ void Engine::changeOutputLocked (const std::function<void()>& change)
 
 void Engine::routeExpression (bool toExpressionPort)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     changeExpressionOutput ([this, toExpressionPort] { settings.exprOut = toExpressionPort; });
 }
 
 void Engine::configureMpeZone()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
 
     if (settings.expressionMode.load() == ExpressionMode::mpe)
@@ -462,6 +504,8 @@ void Engine::configureMpeZone()
 
 void Engine::greetSubscriber()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
 
     if (settings.expressionMode.load() == ExpressionMode::mpe)
@@ -472,6 +516,8 @@ void Engine::greetSubscriber()
 
 void Engine::changeTuning (Tuning tuning)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     settings.swapTuning (tuning);
     sendTuning (false);
@@ -550,6 +596,8 @@ void Engine::silence()
 
 void Engine::clearHeldPads()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     notes.clearHeldPads();
 }
@@ -562,6 +610,8 @@ juce::Array<int> Engine::heldPads()
 
 void Engine::transposeFromUi (int steps, int periods)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     const std::lock_guard<std::mutex> lock (engineLock);
     settings.transpose (steps + periods * settings.tuning.stepsPerPeriod());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -41,7 +43,9 @@ namespace padloom
     that lock for each service pass and each LED refresh, and never while it waits for the message
     thread, so none of those methods waits longer than one pass. The thread sleeps in the device's
     read until a report arrives, an LED request is posted or it is asked to end; it is the only
-    thread that reaches hidapi for the device while the run goes on.
+    thread that reaches hidapi for the device while the run goes on. Both contracts are asserted:
+    the message thread's methods with JUCE_ASSERT_MESSAGE_THREAD, the steps of the run against the
+    thread that runs it (live in the builds with tests or a sanitizer).
 
     Its life is driven from the message thread by whoever plays it (the window, the headless runner,
     the automatic connection) through connect, disconnect and shutdown; none of them touches the
@@ -238,6 +242,11 @@ private:
     bool eventSeen = false;
     bool priorityReported = false;
     bool runLost = false; // the controller stopped answering while nobody had asked the run to end
+
+    // The engine thread while it runs (from the start of run to its end): the only thread that
+    // may step the run then. Without it, a test or a benchmark steps it on its own thread.
+    std::atomic<std::thread::id> runThread {};
+    bool mayStepTheRun() const noexcept;
 
     bool shutDown = false;                    // message thread: no news of a loss from now on
     std::vector<LossListener*> lossListeners; // message thread only

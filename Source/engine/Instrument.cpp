@@ -22,12 +22,16 @@ Instrument::~Instrument()
 
 ConnectOutcome Instrument::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     settings.activateEditMode (settings.editMode);
     return connection.start();
 }
 
 PresetLoadResult Instrument::loadPreset (const juce::File& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     return load (file, false);
 }
 
@@ -60,6 +64,8 @@ juce::File Instrument::defaultPresetFolder()
 
 SlotSwitch Instrument::switchToSlot (int slot)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     SlotSwitch result { slot, presetSlots().fileOf (slot), {} };
     result.load.outcome = PresetLoadResult::Outcome::cancelled;
 
@@ -88,6 +94,8 @@ juce::String SlotSwitch::describe() const
 
 juce::String Instrument::loadTuning (const juce::File& scale, const juce::File& keyboardMap)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     juce::String error;
 
     if (const auto tuning = Tuning::fromFiles (scale, keyboardMap, error))
@@ -98,6 +106,8 @@ juce::String Instrument::loadTuning (const juce::File& scale, const juce::File& 
 
 juce::String Instrument::loadKeyboardMap (const juce::File& keyboardMap)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     if (settings.tuning.isStandard())
         return "a keyboard mapping places a Scala scale: load the scale first";
 
@@ -116,6 +126,8 @@ juce::String Instrument::loadKeyboardMap (const juce::File& keyboardMap)
 
 void Instrument::useStandardTuning()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     engine.changeTuning (Tuning());
 }
 

@@ -18,6 +18,8 @@ namespace padloom
       handed to the controller.
 
     A request for no pad (48, 49) paints none. A code outside 0..2 is reported and its pad skipped.
+
+    Threads: the engine thread, under the engine lock, which also keeps the device to itself.
 */
 class LedPainter
 {

@@ -54,6 +54,8 @@ PortSubscriptions::~PortSubscriptions()
 // Every waiting announcement is taken, so that the descriptor is quiet again.
 void PortSubscriptions::announcementsWaiting()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
+
     snd_seq_event_t* event = nullptr;
 
     while (snd_seq_event_input (sequencer, &event) >= 0 && event != nullptr)

@@ -48,6 +48,16 @@ namespace
 
     // Every entry of every table is looked up by its key on each load and save; made once, the
     // keys spare a search of JUCE's string pool per entry, which was most of a preset load.
+    // Text and character data, which a preset never holds, have no place in a ValueTree (JUCE
+    // asserts on them and leaves them out), so they go before the tree is made.
+    void removeTextElements (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            removeTextElements (*child);
+    }
+
     const juce::Identifier& entryKey (int index)
     {
         static const auto keys = [] {
@@ -476,6 +486,7 @@ std::unique_ptr<juce::XmlElement> PresetFile::readRoot (const juce::File& file, 
     if (! root->getTagName().equalsIgnoreCase (rootType))
         return nothingLoaded (result, Outcome::notPreset);
 
+    removeTextElements (*root);
     result.outcome = Outcome::loaded;
     return root;
 }

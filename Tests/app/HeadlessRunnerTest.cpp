@@ -19,6 +19,7 @@
 #include "support/Fifo.h"
 #include "support/HidDouble.h"
 #include "support/ListeningSynth.h"
+#include "support/MessageThread.h"
 #include "support/MidiCapture.h"
 #include "support/StubControllerEvents.h"
 
@@ -482,7 +483,8 @@ namespace
         ASSERT_TRUE (runner->usePresets (slots, false));
         instrument->controlInput.receive (juce::MidiMessage::programChange (16, 1));
         CapturedStdout::start();
-        const bool returned = fifo.readReturns ([this] { instrument->controlInput.applyReceived(); });
+        const bool returned = fifo.readReturns (asTheMessageThread ([this] { instrument->controlInput.applyReceived(); }));
+        takeBackTheMessageThread();
         const auto printed = CapturedStdout::take();
 
         ASSERT_TRUE (returned);
@@ -493,9 +495,10 @@ namespace
 
     // A preset load holds the engine, and the notes with it, only to store what it read: the
     // preset's Scala text is parsed before the engine lock is taken. Seen through a text that no
-    // longer makes a tuning, whose parse reports it: another thread holds the engine lock (in the
-    // MPE mode the zone's messages go out under it, and the first of them waits) until the report
-    // is printed, or for ten seconds if it never comes while the lock is held.
+    // longer makes a tuning, whose parse reports it: a run starting on another thread holds the
+    // engine lock (in the MPE mode the zone's messages go out under it, and the first of them
+    // waits) until the report is printed, or for ten seconds if it never comes while the lock is
+    // held.
     TEST_F (HeadlessRunnerTest, APresetsTuningIsParsedBeforeTheEngineLockIsTaken)
     {
         auto tree = Settings().buildDataTree();
@@ -535,7 +538,7 @@ namespace
         EngineHolder holder (printed);
         instrument->midiIO.addListener (&holder);
 
-        std::thread holding ([this] { instrument->engine.configureMpeZone(); });
+        std::thread holding ([this] { instrument->engine.onRun(); });
         const bool holdingTheLock = holder.inside.get_future().wait_for (10s) == std::future_status::ready;
         const bool loaded = holdingTheLock && runner->loadPreset (preset);
         holding.join();

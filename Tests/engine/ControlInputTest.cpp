@@ -90,8 +90,9 @@ namespace
     }
 
     // Bytes beyond 127 where a note, a velocity, a controller, its value or a program belongs, and
-    // messages cut short or too long, are dropped where they enter: no pad light, no slot, no bank,
-    // no monitor line. A note on whose key is F7 is what a MIDI file's escaped "9F F7 40" became.
+    // messages too long, are dropped where they enter: no pad light, no slot, no bank, no monitor
+    // line. A note on whose key is F7 is what a MIDI file's escaped "9F F7 40" became. (A message
+    // cut short cannot be made: JUCE asserts that a message's length is its status byte's.)
     TEST_F (ControlInputTest, BytesOutOfRangeChangeNothing)
     {
         struct Case
@@ -110,11 +111,8 @@ namespace
             { "bank select low, value 128", { 0xbf, 0x20, 0x80 } },
             { "program 128", { 0xcf, 0x80 } },
             { "program 255", { 0xcf, 0xff } },
-            { "note on without its velocity", { 0x9f, 0x3c } },
-            { "program change without its program", { 0xcf } },
             { "note on with a byte too many", { 0x9f, 0x3c, 0x40, 0x00 } },
             { "system exclusive", { 0xf0, 0x9f, 0x3c, 0x40, 0xf7 } },
-            { "a data byte alone", { 0x3c } },
         };
 
         monitor.setWatching (true);

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "device/CoreTestSupport.h"
 #include "support/HidDouble.h"
+#include "support/MessageThread.h"
 #include "support/MidiCapture.h"
 
 namespace padloom
@@ -81,13 +82,15 @@ namespace
             return condition();
         }
 
-        // Runs action on another thread and tells whether it returned in time: an action that
-        // needs a lock the engine thread holds while it waits for the message thread never would.
-        // Then asking the engine thread to exit ends its wait, so the test itself does not hang.
+        // Runs action as the message thread on another thread and tells whether it returned in
+        // time: an action that needs a lock the engine thread holds while it waits for the message
+        // thread never would. Then asking the engine thread to exit ends its wait, so the test
+        // itself does not hang.
         bool returnsWhileTheMessageThreadIsBusy (std::function<void()> action)
         {
-            auto done = std::async (std::launch::async, std::move (action));
+            auto done = std::async (std::launch::async, asTheMessageThread (std::move (action)));
             const bool returned = done.wait_for (hangTimeout) == std::future_status::ready;
+            takeBackTheMessageThread();
 
             if (! returned)
                 engine.signalThreadShouldExit();
