@@ -1,5 +1,5 @@
-#include "engine/Engine.h"
-#include "engine/MidiMonitor.h"
+#include "run/Engine.h"
+#include "ports/MidiMonitor.h"
 #include "support/EqualSteps.h"
 #include "support/HidDouble.h"
 

@@ -8,7 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include "base/Log.h"
-#include "engine/MidiIO.h"
+#include "ports/MidiIO.h"
 
 // libFuzzer's entry, which each target defines.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);

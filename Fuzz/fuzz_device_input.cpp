@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "engine/Engine.h"
+#include "run/Engine.h"
 #include "support/HidDouble.h"
 
 using namespace padloom;

@@ -22,7 +22,7 @@
 #include <alsa/asoundlib.h>
 
 #include "FuzzSupport.h"
-#include "engine/ControlInput.h"
+#include "ports/ControlInput.h"
 #include "model/PresetSlots.h"
 
 using namespace padloom;

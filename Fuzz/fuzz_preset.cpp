@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "engine/Engine.h"
+#include "run/Engine.h"
 #include "support/HidDouble.h"
 
 using namespace padloom;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/TuningOut.h"
+#include "parts/TuningOut.h"
 #include "model/RegularFile.h"
 
 using namespace padloom;

@@ -4,7 +4,7 @@
 
 #include "app/QuitOnSignal.h"
 #include "base/Log.h"
-#include "engine/ConnectionStatus.h"
+#include "connection/ConnectionStatus.h"
 
 namespace padloom
 {

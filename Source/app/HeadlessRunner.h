@@ -7,7 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/CommandLine.h"
-#include "engine/Instrument.h"
+#include "instrument/Instrument.h"
 
 namespace padloom
 {

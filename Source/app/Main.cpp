@@ -7,7 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/QuitOnSignal.h"
 #include "base/Log.h"
-#include "engine/AlsaLibMessages.h"
+#include "ports/AlsaLibMessages.h"
 #include "ui/MainPanel.h"
 #include "PadloomIcons.h"
 

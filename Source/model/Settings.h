@@ -9,6 +9,7 @@
 #include "model/IsoLayout.h"
 #include "model/LineCurve.h"
 #include "model/MapperCurve.h"
+#include "model/PlayModes.h"
 #include "model/PresetFile.h"
 #include "model/Scales.h"
 #include "model/Tuning.h"
@@ -27,8 +28,9 @@ public:
     static constexpr int noRefresh = -1;
     static constexpr int refreshAllPads = 50;
 
-    // Settings that take one of a set of modes. The numbers are those presets store editMode and
-    // expressionMode by, and the diagnostics print; only PresetFile turns a number into a mode.
+    // Settings that take one of a set of modes (how the pads play: PlayModes.h). The numbers are
+    // those presets store editMode by, and the diagnostics print; only PresetFile turns a number
+    // into a mode.
     enum class EditMode
     {
         lineGraphEditor = 1,
@@ -36,28 +38,15 @@ public:
         isoLayoutEditor,
         freeLayoutEditor
     };
-    enum class ExpressionMode
-    {
-        polyAftertouch = 1,
-        oneController,
-        controllerPerNote,
-        expressionOff,
-        mpe
-    };
-    enum class PolyMono
-    {
-        polyphonic = 1,
-        monoLegato,
-        monoRetrigger
-    };
+    using ExpressionMode = padloom::ExpressionMode;
+    using PolyMono = padloom::PolyMono;
 
     // The values of the settings that take one of a set, in the order the main panel offers them.
     static constexpr std::array<EditMode, 4> editModes { EditMode::lineGraphEditor, EditMode::dragMapperEditor, EditMode::isoLayoutEditor,
                                                          EditMode::freeLayoutEditor };
-    static constexpr std::array<ExpressionMode, 5> expressionModes { ExpressionMode::polyAftertouch, ExpressionMode::oneController,
-                                                                     ExpressionMode::controllerPerNote, ExpressionMode::expressionOff, ExpressionMode::mpe };
-    static constexpr std::array<PolyMono, 3> polyMonoModes { PolyMono::polyphonic, PolyMono::monoLegato, PolyMono::monoRetrigger };
-    static constexpr int channelPressure = -1;
+    static constexpr auto expressionModes = padloom::expressionModes;
+    static constexpr auto polyMonoModes = padloom::polyMonoModes;
+    static constexpr int channelPressure = channelPressureController;
     static constexpr std::array<int, 8> sliderControllers { 1, 2, 3, 4, 7, 10, 11, 5 };
     static constexpr std::array<int, 8> padControllers { 1, 2, 3, 4, 7, 10, 11, channelPressure };
     static constexpr std::array<float, 7> thinSteps { 0.0f, 0.2f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "base/Log.h"
-#include "engine/ConnectionStatus.h"
+#include "connection/ConnectionStatus.h"
 #include "ui/Fonts.h"
 
 namespace padloom
@@ -42,7 +42,6 @@ namespace
     };
 
     using EditMode = Settings::EditMode;
-    using ExpressionMode = Settings::ExpressionMode;
 
     // The status line's help text of each editor, in the order of Settings::editModes.
     const char* const editorHelp[] = { "double click to add or remove points", "drag to draw",

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/Instrument.h"
+#include "instrument/Instrument.h"
 #include "ui/FreeLayoutEditor.h"
 #include "ui/IsoLayoutEditor.h"
 #include "ui/LineCurveEditor.h"

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/MidiMonitor.h"
+#include "ports/MidiMonitor.h"
 
 namespace padloom
 {

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/Instrument.h"
+#include "instrument/Instrument.h"
 #include "ui/FileAsker.h"
 
 namespace padloom

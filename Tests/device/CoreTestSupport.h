@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/Manta.h"
+#include "support/CaseName.h"
 #include "support/HidDouble.h"
 
 #include <gtest/gtest.h>
@@ -79,17 +80,6 @@ std::optional<Exception> thrownBy (Action&& action)
 
     ADD_FAILURE() << "no exception thrown";
     return std::nullopt;
-}
-
-// Shows a case of a parameterised test by its name rather than by its bytes. A test file brings
-// it into the namespace of its case types with "using CaseNames::operator<<;".
-namespace CaseNames
-{
-    template <typename Case>
-    auto operator<< (std::ostream& os, const Case& c) -> decltype (c.name, os)
-    {
-        return os << c.name;
-    }
 }
 
 // Every test starts from an empty virtual bus, and no test may hand a closed handle to hidapi.

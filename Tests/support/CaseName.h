@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,5 +18,16 @@ struct CaseName
         return info.param.name;
     }
 };
+
+// Shows a case of a parameterised test by its name rather than by its bytes. A test file brings
+// it into the namespace of its case types with "using CaseNames::operator<<;".
+namespace CaseNames
+{
+    template <typename Case>
+    auto operator<< (std::ostream& os, const Case& c) -> decltype (c.name, os)
+    {
+        return os << c.name;
+    }
+}
 
 } // namespace padloom

@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "engine/MidiIO.h"
+#include "ports/MidiIO.h"
 
 namespace padloom
 {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/MidiIO.h"
+#include "ports/MidiIO.h"
 
 namespace padloom
 {

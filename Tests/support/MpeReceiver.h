@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MidiIO.h"
+#include "ports/MidiIO.h"
 
 namespace padloom
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ControllerEvents.h"
+#include "connection/ControllerEvents.h"
 
 namespace padloom
 {

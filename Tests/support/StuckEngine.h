@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/MidiIO.h"
+#include "ports/MidiIO.h"
 
 namespace padloom
 {
