@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 #include <utility>
 
 #include "base/Log.h"
@@ -13,17 +12,9 @@
 
 #include "device/MantaAccess.h"
 #include "device/MantaExceptions.h"
-#include "parts/MpeZone.h"
-#include "parts/TuningOut.h"
 
 namespace padloom
 {
-
-namespace
-{
-    constexpr int sliderUntouched = 4096;
-    constexpr int portamentoController = 5;
-}
 
 Engine::Engine (Settings& settingsToPlay, MidiIO& portsToPlayOn) : juce::Thread ("PadloomEngine"), settings (settingsToPlay), midiIO (portsToPlayOn)
 {
@@ -226,12 +217,7 @@ void Engine::onRun()
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
-        notes.acceptNewNotes (true);
-
-        if (settings.expressionMode.load() == ExpressionMode::mpe)
-            sendMpeZone (true);
-
-        sendTuning (true);
+        performance.start();
     }
 
     padloom::trace ("running  ");
@@ -243,7 +229,7 @@ void Engine::servicePass()
 
     const std::lock_guard<std::mutex> lock (engineLock);
     const MidiIO::Batch messagesOfThePass (midiIO);
-    selectTuningProgram();
+    performance.selectTuningProgram();
     MantaUSB::handleEvents();
 }
 
@@ -264,7 +250,7 @@ bool Engine::passSurvivingErrors()
         // happens next.
         {
             const std::lock_guard<std::mutex> lock (engineLock);
-            silence();
+            performance.silence();
         }
 
         padloom::trace ("MantaCommunicationException");
@@ -317,7 +303,7 @@ void Engine::onExit()
         mantaDevice.clearPadAndButtonLEDs();
 
         // The last pass writes the cleared LEDs; a touch it reads may end a note but starts none.
-        notes.acceptNewNotes (false);
+        performance.refuseNewNotes();
     }
 
     if (passSurvivingErrors())
@@ -325,7 +311,7 @@ void Engine::onExit()
 
     {
         const std::lock_guard<std::mutex> lock (engineLock);
-        silence();
+        performance.silence();
         mantaDevice.disconnect();
     }
 
@@ -335,108 +321,18 @@ void Engine::onExit()
 }
 
 //==================================================================================================
-// Pad pressure: one move from the pad's stored reading to the new one, through the note decision
-// of the fast velocity mode, to expression, which stores the new reading.
-void Engine::padEvent (int pad, int value)
-{
-    eventSeen = true;
-    const auto move = expression.moveOf (pad, value);
-    expression.padMoved (settings.fastVel ? notes.reading (move) : notes.sounding (move));
-}
-
-void Engine::padVelocityEvent (int pad, int velocity)
-{
-    if (settings.fastVel)
-        return;
-
-    if (velocity > 0)
-    {
-        notes.press (pad, velocity);
-        return;
-    }
-
-    notes.release (pad, expression.reading (pad));
-    padloom::trace ("NOTEOFF from Vel padnum = ", pad, " ");
-}
-
 int Engine::getMaxPadPressure() const noexcept
 {
-    return expression.maximum();
+    return performance.maximumPressure();
 }
 
 //==================================================================================================
-// With the portamento controller on slider 1 both sliders run at half resolution, as presets made
-// for it expect. In the MPE mode the sliders are the zone's, on its manager channel.
-void Engine::sliderEvent (int slider, int value)
-{
-    eventSeen = true;
-    int divisor = 32;
-    const int channel = settings.expressionMode.load() == ExpressionMode::mpe ? MpeZone::managerChannel : settings.channel.load();
-
-    if (settings.slider1CC == portamentoController)
-    {
-        padloom::trace ("porta change", 64, " ", value, " ");
-        divisor = 64;
-    }
-
-    if (value >= sliderUntouched)
-        return;
-
-    switch (slider)
-    {
-        case 0: midiIO.sendContController (channel, settings.slider0CC, value / divisor); break;
-        case 1: midiIO.sendContController (channel, settings.slider1CC, value / divisor); break;
-        default: throw std::invalid_argument ("Invalid slider");
-    }
-}
-
-// Inside the pass, under the engine lock: the transposition never waits for the message thread,
-// whose editor hears of it through the layout's change message.
-void Engine::buttonVelocityEvent (int button, int velocity)
-{
-    eventSeen = true;
-
-    if (velocity <= 0)
-        return;
-
-    switch (button)
-    {
-        case 0: settings.transposePeriods (-1); break;
-        case 1: settings.transposePeriods (1); break;
-        case 2: settings.transpose (-1); break;
-        case 3: settings.transpose (1); break;
-        default: throw std::invalid_argument ("Invalid button");
-    }
-}
-
-//==================================================================================================
-// Some synthesizers ignore All Notes Off, so each recorded note gets its own note off first.
-// Outside the MPE mode a synthesiser that did not hear the end of a zone (it was not connected
-// then) still has channels bent by the zone's notes; in it, the reset of every member centres
-// their bends (the manager is never bent).
 void Engine::panic()
 {
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    silence();
-    midiIO.panicButton();
-
-    if (settings.expressionMode.load() != ExpressionMode::mpe)
-    {
-        const auto& played = notes.channelsPlayed();
-
-        for (int channel = 1; channel <= MidiIO::lastChannel; ++channel)
-            if (played[(size_t) channel])
-                midiIO.sendPitchBend (channel, MpeZone::bendCentre);
-
-        return;
-    }
-
-    for (int member = 1; member <= MpeChannels::maxMembers; ++member)
-        MpeZone::resetMember (midiIO, MpeZone::managerChannel + member);
-
-    sendMpeZone (true);
+    performance.panic();
 }
 
 void Engine::resetExpression()
@@ -444,7 +340,7 @@ void Engine::resetExpression()
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    expression.resendLevels();
+    performance.resendLevels();
 }
 
 void Engine::changeExpressionOutput (const std::function<void()>& change)
@@ -452,7 +348,7 @@ void Engine::changeExpressionOutput (const std::function<void()>& change)
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    changeOutputLocked (change);
+    performance.changeExpressionOutput (change);
 }
 
 void Engine::switchSettings (const std::function<void()>& change)
@@ -460,24 +356,7 @@ void Engine::switchSettings (const std::function<void()>& change)
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    notes.stopAll();
-    changeOutputLocked (change);
-}
-
-void Engine::changeOutputLocked (const std::function<void()>& change)
-{
-    const bool wasMpe = settings.expressionMode.load() == ExpressionMode::mpe;
-    expression.returnControllersToRest();
-    change();
-
-    const bool isMpe = settings.expressionMode.load() == ExpressionMode::mpe;
-    midiIO.useExpOut = settings.exprOut && ! isMpe;
-
-    if (wasMpe || isMpe)
-        sendMpeZone (isMpe);
-
-    sendTuning (false);
-    expression.resendLevels();
+    performance.switchSettings (change);
 }
 
 void Engine::routeExpression (bool toExpressionPort)
@@ -492,9 +371,7 @@ void Engine::configureMpeZone()
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-
-    if (settings.expressionMode.load() == ExpressionMode::mpe)
-        sendMpeZone (true);
+    performance.configureMpeZone();
 }
 
 void Engine::greetSubscriber()
@@ -502,11 +379,7 @@ void Engine::greetSubscriber()
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-
-    if (settings.expressionMode.load() == ExpressionMode::mpe)
-        sendMpeZone (true);
-
-    sendTuning (true);
+    performance.greetSubscriber();
 }
 
 void Engine::changeTuning (Tuning tuning)
@@ -514,79 +387,7 @@ void Engine::changeTuning (Tuning tuning)
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    settings.swapTuning (tuning);
-    sendTuning (false);
-}
-
-void Engine::sendTuning (bool toEveryone)
-{
-    static const Tuning twelveToneEqual;
-    const bool inMpe = settings.expressionMode.load() == ExpressionMode::mpe;
-    const auto& wanted = inMpe ? twelveToneEqual : settings.tuning;
-    const bool tell = toEveryone ? ! wanted.isStandard() : ! wanted.sameFrequencies (synthesiserTuning);
-    synthesiserTuning = wanted;
-
-    if (! tell)
-        return;
-
-    // Every channel again: a new subscriber has been told none, and a synthesiser may have
-    // forgotten them since (a reset of its own).
-    tuningProgramChannels.reset();
-    selectTuningProgram();
-    TuningOut::sendSingleNoteTuning (midiIO, synthesiserTuning);
-}
-
-// Only the channels the notes go out on, not all 16: a synthesiser that other programs play too
-// (a General MIDI one's drums on channel 10, say) keeps their channels in its own tuning. The
-// program stays selected when the tuning goes back to 12-tone equal, which it then holds.
-void Engine::selectTuningProgram()
-{
-    if (synthesiserTuning.isStandard())
-        return;
-
-    const auto newChannels = channelsOfNewNotes() & ~tuningProgramChannels;
-
-    for (int channel = 1; channel <= MidiIO::lastChannel; ++channel)
-        if (newChannels[(size_t) channel])
-            TuningOut::selectTuningProgram (midiIO, channel);
-
-    tuningProgramChannels |= newChannels;
-}
-
-// As NoteAllocator places a note: the per-note controller mode rotates over channels
-// 1..numMultiChannels, the poly and mono modes play the base channel.
-Engine::Channels Engine::channelsOfNewNotes() const noexcept
-{
-    Channels channels;
-    const auto mode = settings.expressionMode.load();
-
-    if (mode == ExpressionMode::controllerPerNote)
-    {
-        const int count = std::clamp (settings.numMultiChannels.load(), 1, MidiIO::lastChannel);
-
-        for (int channel = 1; channel <= count; ++channel)
-            channels.set ((size_t) channel);
-    }
-    else if (mode != ExpressionMode::mpe)
-    {
-        channels.set ((size_t) std::clamp (settings.channel.load(), 1, MidiIO::lastChannel));
-    }
-
-    return channels;
-}
-
-void Engine::sendMpeZone (bool inMpe)
-{
-    if (inMpe)
-        MpeZone::configure (midiIO, settings.mpeMemberChannels, settings.mpeBendRange);
-    else
-        MpeZone::end (midiIO);
-}
-
-void Engine::silence()
-{
-    notes.stopAll();
-    expression.silence();
+    performance.changeTuning (tuning);
 }
 
 void Engine::clearHeldPads()
@@ -594,13 +395,13 @@ void Engine::clearHeldPads()
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    notes.clearHeldPads();
+    performance.clearHeldPads();
 }
 
 juce::Array<int> Engine::heldPads()
 {
     const std::lock_guard<std::mutex> lock (engineLock);
-    const auto& held = notes.heldPads();
+    const auto& held = performance.heldPads();
     return { held.data(), (int) held.size() };
 }
 
@@ -609,7 +410,7 @@ void Engine::transposeFromUi (int steps, int periods)
     JUCE_ASSERT_MESSAGE_THREAD;
 
     const std::lock_guard<std::mutex> lock (engineLock);
-    settings.transpose (steps + periods * settings.tuning.stepsPerPeriod());
+    performance.transpose (steps, periods);
 }
 
 void Engine::clearLedsForClose()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <bitset>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -13,13 +12,9 @@
 #include "device/Manta.h"
 #include "model/Settings.h"
 #include "parts/LedPainter.h"
-#include "parts/MpeChannels.h"
-#include "parts/NoteAllocator.h"
-#include "parts/PadExpression.h"
-#include "parts/RotatingChannels.h"
 #include "ports/MidiIO.h"
 #include "run/ConnectOutcome.h"
-#include "run/LiveSettings.h"
+#include "run/Performance.h"
 
 namespace padloom
 {
@@ -29,17 +24,13 @@ namespace padloom
     device and hands each event to the class that knows what it means, on the MIDI ports or on the
     controller:
 
-    - NoteAllocator: which notes sound for which pads, on channels from RotatingChannels;
-    - PadExpression: the pads' pressure as expression;
+    - Performance: the notes, the expression, the sliders and the buttons, and what the
+      synthesisers were told;
     - LedPainter: the pad LEDs from the active note layout.
 
-    The notes and the expression read the settings through LiveSettings and send through the
-    ports' MidiSink. A pad's new reading is one PadMove: from the expression's stored reading,
-    through the note decision, which writes in what the pad sounds, to the expression.
-
-    The engine itself keeps the thread and its passes, the lifecycle, the panel's resets, the
-    sliders and the device buttons. It owns the device; it plays the settings it is given on the
-    MIDI ports it is given (see Instrument, which holds all three).
+    The engine itself keeps the thread and its passes, the lifecycle, and the lock under which the
+    panel's resets reach the performance. It owns the device; it plays the settings it is given on
+    the MIDI ports it is given (see Instrument, which holds all three).
 
     Threads. The engine thread runs every service pass with the event handlers, every LED refresh
     and the transpositions of the device buttons. The message thread writes the settings,
@@ -183,20 +174,26 @@ private:
     public:
         explicit Device (Engine& engineToTell) : engine (engineToTell) {}
 
-        void padEvent (int, int, int pad, int value) override { engine.padEvent (pad, value); }
-        void padVelocityEvent (int, int, int pad, int velocity) override { engine.padVelocityEvent (pad, velocity); }
-        void sliderEvent (int slider, int value) override { engine.sliderEvent (slider, value); }
-        void buttonVelocityEvent (int button, int velocity) override { engine.buttonVelocityEvent (button, velocity); }
+        void padEvent (int, int, int pad, int value) override
+        {
+            engine.eventSeen = true;
+            engine.performance.padMoved (pad, value);
+        }
+        void padVelocityEvent (int, int, int pad, int velocity) override { engine.performance.padVelocity (pad, velocity); }
+        void sliderEvent (int slider, int value) override
+        {
+            engine.eventSeen = true;
+            engine.performance.sliderMoved (slider, value);
+        }
+        void buttonVelocityEvent (int button, int velocity) override
+        {
+            engine.eventSeen = true;
+            engine.performance.buttonPressed (button, velocity);
+        }
 
     private:
         Engine& engine;
     };
-
-    // Device events, on the thread that runs the pass.
-    void padEvent (int pad, int value);
-    void padVelocityEvent (int pad, int velocity);
-    void sliderEvent (int slider, int value);
-    void buttonVelocityEvent (int button, int velocity);
 
     void clearLedsForClose();
     void deviceLost();
@@ -204,31 +201,6 @@ private:
     void handleAsyncUpdate() override;
     bool ledWorkPending();
     void takeRealtimePriority();
-
-    // Under the engine lock: changeExpressionOutput's work.
-    void changeOutputLocked (const std::function<void()>& change);
-    // Under the engine lock: the MPE zone of the settings, or the end of the zone.
-    void sendMpeZone (bool inMpe);
-    // Under the engine lock: retunes the synthesiser (MIDI Tuning Standard) to the settings' tuning
-    // outside the MPE mode and to 12-tone equal in it, when that differs from what it was last
-    // told; toEveryone: tell it whenever it is not 12-tone equal (a new run, a new subscriber).
-    // A Scala tuning is preceded by the selection of its tuning program on every channel of
-    // channelsOfNewNotes.
-    void sendTuning (bool toEveryone);
-    // Under the engine lock, while the synthesiser holds a Scala tuning: each channel of
-    // channelsOfNewNotes not yet in tuningProgramChannels is told to select the tuning program
-    // (the channel or the count of multi channels changed while the tuning stayed).
-    void selectTuningProgram();
-
-    using Channels = std::bitset<MidiIO::lastChannel + 1>; // bit n: channel n, 1..16
-
-    // The channels a note that starts now goes out on, with the settings as they are, when the
-    // synthesiser holds its tuning: none in the MPE mode, whose notes carry their own bends.
-    Channels channelsOfNewNotes() const noexcept;
-
-    // Under the engine lock: stops every recorded note, returns the controllers to rest and
-    // forgets every touch, as when the controller goes away.
-    void silence();
 
     Settings& settings;
     MidiIO& midiIO;
@@ -238,13 +210,7 @@ private:
     // The engine thread's state; the message thread reaches it only through the methods above,
     // under engineLock.
     LedPainter ledPainter { mantaDevice };
-    RotatingChannels perNoteChannels;
-    MpeChannels mpeChannels;
-    LiveSettings playing { settings };
-    PadExpression expression { playing, midiIO };
-    NoteAllocator notes { playing, midiIO, perNoteChannels, mpeChannels, expression };
-    Tuning synthesiserTuning;       // what the main port's synthesisers were last told
-    Channels tuningProgramChannels; // where every one of them was told to select its program
+    Performance performance { settings, midiIO };
     bool eventSeen = false;
     bool priorityReported = false;
     bool runLost = false; // the controller stopped answering while nobody had asked the run to end
