@@ -26,7 +26,7 @@ Engine::Engine (Settings& settingsToPlay, MidiIO& portsToPlayOn) : juce::Thread 
 // members it uses go, and without the forced kill that would leave the device half written.
 Engine::~Engine()
 {
-    signalThreadShouldExit();
+    askTheRunToEnd();
     waitForThreadToExit (-1);
     cancelPendingUpdate();
     removeListener (this);
@@ -81,7 +81,7 @@ void Engine::disconnect()
     JUCE_ASSERT_MESSAGE_THREAD;
 
     if (isRunning())
-        signalThreadShouldExit(); // which also wakes it
+        askTheRunToEnd(); // which also wakes it
 }
 
 // The LEDs go dark first; the thread, woken from its sleep, clears them again on its way out and
@@ -93,7 +93,7 @@ void Engine::shutdown()
 
     shutDown = true;
     clearLedsForClose();
-    signalThreadShouldExit();
+    askTheRunToEnd();
     waitForThreadToExit (shutdownWaitMs);
 }
 
@@ -268,6 +268,15 @@ bool Engine::passSurvivingErrors()
 void Engine::deviceLost()
 {
     runLost = ! threadShouldExit();
+    askTheRunToEnd();
+}
+
+// The engine thread asks when the controller is lost, the message thread at any moment: JUCE 8's
+// thread tells its listeners through a list that refuses two callers at once (an assertion where
+// assertions are live), so one asks at a time.
+void Engine::askTheRunToEnd()
+{
+    const std::lock_guard<std::mutex> lock (exitSignalLock);
     signalThreadShouldExit();
 }
 

@@ -197,6 +197,8 @@ private:
 
     void clearLedsForClose();
     void deviceLost();
+    // signalThreadShouldExit, from any thread; its listener only wakes the thread.
+    void askTheRunToEnd();
     void exitSignalSent() override;
     void handleAsyncUpdate() override;
     bool ledWorkPending();
@@ -205,6 +207,7 @@ private:
     Settings& settings;
     MidiIO& midiIO;
     std::mutex engineLock;
+    std::mutex exitSignalLock;
     Device mantaDevice { *this };
 
     // The engine thread's state; the message thread reaches it only through the methods above,

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-#include "device/CoreTestSupport.h"
 #include "support/CapturedStdout.h"
 #include "parts/LedPainter.h"
 #include "model/Settings.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-#include "device/CoreTestSupport.h"
 #include "parts/MpeChannels.h"
 
 namespace padloom

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
-#include "device/CoreTestSupport.h"
 #include "parts/RotatingChannels.h"
 
 namespace padloom
