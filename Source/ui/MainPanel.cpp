@@ -534,8 +534,7 @@ void MainPanel::expressionModeChosen (Settings::ExpressionMode mode)
     showExpressionControlsThatApply();
 }
 
-// The panel takes no input until the answer comes, so a second dialog cannot open from inside
-// the first and nothing edited meanwhile is overwritten by the load.
+// The panel takes no input until the answer comes (see DisablingFileAsker).
 void MainPanel::fileChosen (int choice)
 {
     if (choice != saveChoice && choice != loadChoice)
@@ -543,11 +542,8 @@ void MainPanel::fileChosen (int choice)
 
     const bool saving = choice == saveChoice;
     padloom::trace (saving ? "save" : "load");
-    setEnabled (false);
 
     auto answer = [this, saving] (const juce::File& file) {
-        setEnabled (true);
-
         if (saving)
             savePresetTo (file);
         else
@@ -555,9 +551,9 @@ void MainPanel::fileChosen (int choice)
     };
 
     if (saving)
-        fileAsker->askForFileToSave (std::move (answer));
+        panelAsker.askForFileToSave (std::move (answer));
     else
-        fileAsker->askForFileToLoad (std::move (answer));
+        panelAsker.askForFileToLoad (std::move (answer));
 }
 
 // An empty file is a cancelled dialog: nothing is written, read or shown.

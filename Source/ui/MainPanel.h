@@ -36,8 +36,8 @@ namespace padloom
     or it was made or lost without one: Padloom connects by itself when a controller appears, until
     a Disconnect click (see ControllerConnection).
 
-    While the file dialog of a save or a load is open the panel is disabled, so nothing else can
-    start or change meanwhile; closing the window closes the dialog.
+    While a file dialog is open the panel is disabled, so nothing else can start or change
+    meanwhile; closing the window closes the dialog.
 
     The controls are public so that tests drive them as the user does.
 */
@@ -106,15 +106,17 @@ public:
     juce::TextButton freeLayoutButton;
     juce::TextButton copyNotesButton;
     juce::TextButton mpeConfigButton;
-    // Where the file box asks for a file: the native dialog, unless a test puts another here.
+    // Where the panel asks for a file: the native dialog, unless a test puts another here.
     std::unique_ptr<FileAsker> fileAsker = std::make_unique<NativeFileAsker>();
+    // What the panel and its controls ask through, with the panel disabled until the answer comes.
+    DisablingFileAsker panelAsker { *this, fileAsker };
     Instrument& instrument;
     LineCurveEditor lineCurveEditor { instrument.settings.lineCurve };
     MapperCurveEditor mapperCurveEditor { instrument.settings.mapperCurve };
     IsoLayoutEditor isoLayoutEditor { instrument.settings.isoLayout, instrument.settings.tuning };
     FreeLayoutEditor freeLayoutEditor { instrument.settings.freeLayout, instrument.settings.tuning };
-    TuningControls tuningControls { instrument, fileAsker };
-    PresetSlotControls presetSlotControls { instrument, fileAsker };
+    TuningControls tuningControls { instrument, panelAsker };
+    PresetSlotControls presetSlotControls { instrument, panelAsker };
     std::unique_ptr<MidiMonitorWindow> monitorWindow; // made when first opened
 
 private:
