@@ -1,5 +1,9 @@
 #include "ui/MainPanel.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "base/Log.h"
 #include "engine/ConnectionStatus.h"
 #include "ui/Fonts.h"
@@ -7,6 +11,68 @@
 
 namespace padloom
 {
+
+namespace
+{
+    // Tab walks the panel's controls row by row across the whole panel, as if the regions were
+    // not there. JUCE's own order goes region by region, which would take every expression
+    // setting before the layout settings beside them.
+    class RowByRowTraverser final : public juce::ComponentTraverser
+    {
+    public:
+        explicit RowByRowTraverser (const juce::Component& panelToWalk) : panel (panelToWalk) {}
+
+        juce::Component* getDefaultComponent (juce::Component* parent) override
+        {
+            const auto all = getAllComponents (parent);
+            return all.empty() ? nullptr : all.front();
+        }
+
+        juce::Component* getNextComponent (juce::Component* current) override { return neighbour (current, 1); }
+        juce::Component* getPreviousComponent (juce::Component* current) override { return neighbour (current, -1); }
+
+        // JUCE's order, except that the panel's controls, which come in one run, are sorted by
+        // where the region's control that holds each sits in the panel; the controls inside one
+        // keep their order.
+        std::vector<juce::Component*> getAllComponents (juce::Component* parent) override
+        {
+            auto all = juce::KeyboardFocusTraverser().getAllComponents (parent);
+            const auto inPanel = [this] (const juce::Component* c) { return panel.isParentOf (c); };
+            const auto first = std::find_if (all.begin(), all.end(), inPanel);
+            const auto last = std::find_if_not (first, all.end(), inPanel);
+            std::stable_sort (first, last, [this] (const juce::Component* a, const juce::Component* b) { return rowOf (*a) < rowOf (*b); });
+            return all;
+        }
+
+    private:
+        juce::Component* neighbour (juce::Component* current, int step)
+        {
+            const auto all = getAllComponents (current->findKeyboardFocusContainer());
+            const auto found = std::find (all.begin(), all.end(), current);
+
+            if (found == all.end())
+                return nullptr;
+
+            const auto index = (found - all.begin()) + step;
+            return index >= 0 && index < (std::ptrdiff_t) all.size() ? all[(size_t) index] : nullptr;
+        }
+
+        // The top, then the left, of the region's control that holds the component (or of the
+        // panel's own child that is it), in the panel.
+        std::pair<int, int> rowOf (const juce::Component& component) const
+        {
+            const auto* held = &component;
+
+            while (held->getParentComponent() != &panel && held->getParentComponent()->getParentComponent() != &panel)
+                held = held->getParentComponent();
+
+            const auto at = panel.getLocalPoint (held->getParentComponent(), held->getPosition());
+            return { at.y, at.x };
+        }
+
+        const juce::Component& panel;
+    };
+}
 
 MainPanel::MainPanel (Instrument& instrumentToPlay) : instrument (instrumentToPlay)
 {
@@ -69,6 +135,11 @@ MainPanel::~MainPanel()
 void MainPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::palegoldenrod);
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainPanel::createKeyboardFocusTraverser()
+{
+    return std::make_unique<RowByRowTraverser> (*this);
 }
 
 void MainPanel::resized()

@@ -22,8 +22,8 @@ namespace padloom
 
     Its regions, each a component of its own, hold the controls: the top bar, the expression
     settings, the layout settings and the editor area. The panel lays them out by one grid and
-    keeps what crosses them: the status line, the connection, and bringing every control in line
-    with the model after a load.
+    keeps what crosses them: the status line, the connection, bringing every control in line with
+    the model after a load, and the order Tab walks the controls in, row by row across the regions.
 
     Every control writes the model directly; the engine thread reads each setting afresh at its
     next event. What touches the engine's own state (panic, the held pads, transposition) goes
@@ -52,6 +52,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     // Sets every control that shows a saved setting from the model, then shows the editor of
     // editMode.
