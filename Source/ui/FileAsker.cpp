@@ -35,4 +35,37 @@ void NativeFileAsker::launch (const juce::String& title, int flags, const juce::
     });
 }
 
+//==================================================================================================
+DisablingFileAsker::DisablingFileAsker (juce::Component& panelToDisable, std::unique_ptr<FileAsker>& asker) : panel (panelToDisable), fileAsker (asker) {}
+
+void DisablingFileAsker::askForFileToSave (Answer answer)
+{
+    fileAsker->askForFileToSave (disablePanelUntil (std::move (answer)));
+}
+
+void DisablingFileAsker::askForFileToLoad (Answer answer)
+{
+    fileAsker->askForFileToLoad (disablePanelUntil (std::move (answer)));
+}
+
+void DisablingFileAsker::askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer)
+{
+    fileAsker->askForFileToOpen (title, patterns, disablePanelUntil (std::move (answer)));
+}
+
+void DisablingFileAsker::askForFolder (const juce::String& title, Answer answer)
+{
+    fileAsker->askForFolder (title, disablePanelUntil (std::move (answer)));
+}
+
+FileAsker::Answer DisablingFileAsker::disablePanelUntil (Answer answer)
+{
+    panel.setEnabled (false);
+
+    return [&toEnable = panel, answer = std::move (answer)] (const juce::File& file) {
+        toEnable.setEnabled (true);
+        answer (file);
+    };
+}
+
 } // namespace padloom

@@ -49,4 +49,27 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
 };
 
+/*
+    The main panel's questions: each goes to the panel's asker as it is at the question (a test may
+    replace it), and the panel takes no input until the answer comes, so a second dialog cannot
+    open from inside the first and nothing edited meanwhile is overwritten by what the answer
+    loads. The panel is enabled again before the answer is handed on.
+*/
+class DisablingFileAsker final : public FileAsker
+{
+public:
+    DisablingFileAsker (juce::Component& panelToDisable, std::unique_ptr<FileAsker>& asker);
+
+    void askForFileToSave (Answer answer) override;
+    void askForFileToLoad (Answer answer) override;
+    void askForFileToOpen (const juce::String& title, const juce::String& patterns, Answer answer) override;
+    void askForFolder (const juce::String& title, Answer answer) override;
+
+private:
+    Answer disablePanelUntil (Answer answer);
+
+    juce::Component& panel;
+    std::unique_ptr<FileAsker>& fileAsker;
+};
+
 } // namespace padloom

@@ -16,7 +16,7 @@ namespace
     }
 }
 
-PresetSlotControls::PresetSlotControls (Instrument& instrumentToSwitch, std::unique_ptr<FileAsker>& asker) : instrument (instrumentToSwitch), fileAsker (asker)
+PresetSlotControls::PresetSlotControls (Instrument& instrumentToSwitch, FileAsker& asker) : instrument (instrumentToSwitch), fileAsker (asker)
 {
     slotBox.setTooltip ("The presets a program change on MantaIn picks, from the presets folder: pick one to play it now");
     slotBox.setTextWhenNothingSelected ("presets by program");
@@ -99,20 +99,11 @@ void PresetSlotControls::buttonClicked (juce::Button*)
         onMonitorClicked();
 }
 
-// The panel takes no input until the dialog answers, as for a preset.
 void PresetSlotControls::chooseFolder()
 {
-    auto* panel = getParentComponent();
-
-    if (panel != nullptr)
-        panel->setEnabled (false);
-
     showSlots();
 
-    fileAsker->askForFolder ("Please choose the folder of the presets a program change picks", [this, panel] (const juce::File& folder) {
-        if (panel != nullptr)
-            panel->setEnabled (true);
-
+    fileAsker.askForFolder ("Please choose the folder of the presets a program change picks", [this] (const juce::File& folder) {
         if (folder != juce::File())
             instrument.usePresetFolder (folder);
 

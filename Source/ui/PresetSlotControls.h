@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,8 +21,8 @@ class PresetSlotControls : public juce::Component, private juce::ComboBox::Liste
 public:
     static constexpr int folderItemId = 1;
 
-    // asker: the panel's, as it is at each question (a test may replace it).
-    PresetSlotControls (Instrument& instrumentToSwitch, std::unique_ptr<FileAsker>& asker);
+    // asker: the panel's, which disables it while its dialog is open, as for presets.
+    PresetSlotControls (Instrument& instrumentToSwitch, FileAsker& asker);
     ~PresetSlotControls() override;
 
     // Lists the folder's slots as they are now and selects the current one, without notification.
@@ -43,7 +43,7 @@ private:
     void chooseFolder();
 
     Instrument& instrument;
-    std::unique_ptr<FileAsker>& fileAsker;
+    FileAsker& fileAsker;
 
     JUCE_DECLARE_NON_COPYABLE (PresetSlotControls)
 };

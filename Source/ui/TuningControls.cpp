@@ -13,7 +13,7 @@ namespace
     const char* const pitchClassNames[] = { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "G#", "A", "Bb", "B" };
 }
 
-TuningControls::TuningControls (Instrument& instrumentToTune, std::unique_ptr<FileAsker>& asker) : instrument (instrumentToTune), fileAsker (asker)
+TuningControls::TuningControls (Instrument& instrumentToTune, FileAsker& asker) : instrument (instrumentToTune), fileAsker (asker)
 {
     tuningBox.setTooltip ("Play in a Scala tuning (.scl, and a .kbm keyboard mapping to place it), or in 12-tone equal temperament");
     tuningBox.addItem ("12-tone equal", standardChoice);
@@ -85,7 +85,6 @@ void TuningControls::comboBoxChanged (juce::ComboBox* box)
         settings.setScale (settings.scale, rootBox.getSelectedId() - 1);
 }
 
-// The panel takes no input until the dialog answers, as for a preset.
 void TuningControls::tuningChosen (int choice)
 {
     if (choice == standardChoice)
@@ -99,23 +98,15 @@ void TuningControls::tuningChosen (int choice)
         return;
 
     const bool scale = choice == scaleChoice;
-    auto* panel = getParentComponent();
-
-    if (panel != nullptr)
-        panel->setEnabled (false);
-
     showSettings();
 
-    fileAsker->askForFileToOpen (scale ? "Please select a Scala scale (.scl)" : "Please select a Scala keyboard mapping (.kbm)", scale ? "*.scl" : "*.kbm",
-                                 [this, scale, panel] (const juce::File& file) {
-                                     if (panel != nullptr)
-                                         panel->setEnabled (true);
+    fileAsker.askForFileToOpen (scale ? "Please select a Scala scale (.scl)" : "Please select a Scala keyboard mapping (.kbm)", scale ? "*.scl" : "*.kbm",
+                                [this, scale] (const juce::File& file) {
+                                    if (file == juce::File())
+                                        return;
 
-                                     if (file == juce::File())
-                                         return;
-
-                                     loaded (scale ? instrument.loadTuning (file, juce::File()) : instrument.loadKeyboardMap (file));
-                                 });
+                                    loaded (scale ? instrument.loadTuning (file, juce::File()) : instrument.loadKeyboardMap (file));
+                                });
 }
 
 void TuningControls::loaded (const juce::String& error)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +17,7 @@ namespace padloom
     and the roots are its degrees.
 
     A file that cannot be loaded changes nothing; the reason, naming the file and the line, goes
-    to the panel's status line. While a file dialog is open the panel is disabled, as for presets.
+    to the panel's status line.
 */
 class TuningControls : public juce::Component, private juce::ComboBox::Listener
 {
@@ -30,8 +29,8 @@ public:
         keyboardMapChoice
     };
 
-    // asker: the panel's, as it is at each question (a test may replace it).
-    TuningControls (Instrument& instrumentToTune, std::unique_ptr<FileAsker>& asker);
+    // asker: the panel's, which disables it while its dialog is open, as for presets.
+    TuningControls (Instrument& instrumentToTune, FileAsker& asker);
     ~TuningControls() override;
 
     // Brings the boxes in line with the settings, without notifications.
@@ -52,7 +51,7 @@ private:
     void loaded (const juce::String& error);
 
     Instrument& instrument;
-    std::unique_ptr<FileAsker>& fileAsker;
+    FileAsker& fileAsker;
 
     JUCE_DECLARE_NON_COPYABLE (TuningControls)
 };

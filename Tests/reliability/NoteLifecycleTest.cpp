@@ -92,7 +92,7 @@ namespace
         }
 
         // At once, not as a posted message: random play clicks thousands of times.
-        void click (juce::Button& button) { panel->buttonClicked (&button); }
+        void click (juce::Button& button) { button.onClick(); }
 
         void showEditor (juce::Button& modeButton) { modeButton.setToggleState (true, juce::sendNotificationSync); }
 
@@ -193,27 +193,31 @@ namespace
     auto settings (int polyMonoId, int expressionModeId, bool fastVel = true)
     {
         return [=] (NoteScenarioTest& scenario) {
-            scenario.choose (scenario.panel->polyMonoBox, polyMonoId);
-            scenario.choose (scenario.panel->expressionModeBox, expressionModeId);
+            scenario.choose (scenario.panel->topBar.polyMonoBox, polyMonoId);
+            scenario.choose (scenario.panel->expressionSettings.expressionModeBox, expressionModeId);
 
             if (fastVel != scenario.model().fastVel)
-                scenario.click (scenario.panel->fastVelButton);
+                scenario.click (scenario.panel->topBar.fastVelButton);
         };
     }
 
     INSTANTIATE_TEST_SUITE_P (
         Table, NoteScenarioTest,
         ::testing::Values (
-            Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.click (test.panel->allNotesOffButton); }) },
-            Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& test) { test.click (test.panel->allNotesOffButton); }) },
-            Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.click (test.panel->allNotesOffButton); }) },
-            Scenario { "ThinChangeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.choose (test.panel->thinBox, 6); }) },
-            Scenario { "ThinChangeWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.choose (test.panel->thinBox, 2); }) },
-            Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->hiresBox, 2); }) },
-            Scenario { "ExpOutChangeWhileHeldRetrigger", whileHeld (settings (3, 2), [] (auto& test) { test.choose (test.panel->exprOutBox, 2); }) },
+            Scenario { "PanicWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.click (test.panel->topBar.allNotesOffButton); }) },
+            Scenario { "PanicWhileHeldInRetrigger", whileHeld (settings (3, 1), [] (auto& test) { test.click (test.panel->topBar.allNotesOffButton); }) },
+            Scenario { "PanicWhileHeldPolyMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.click (test.panel->topBar.allNotesOffButton); }) },
+            Scenario { "ThinChangeWhileHeldInLegato",
+                       whileHeld (settings (2, 1), [] (auto& test) { test.choose (test.panel->expressionSettings.thinBox, 6); }) },
+            Scenario { "ThinChangeWhileHeldPolyMultiChannel",
+                       whileHeld (settings (1, 3), [] (auto& test) { test.choose (test.panel->expressionSettings.thinBox, 2); }) },
+            Scenario { "HiResChangeWhileHeldPoly", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->expressionSettings.hiresBox, 2); }) },
+            Scenario { "ExpOutChangeWhileHeldRetrigger",
+                       whileHeld (settings (3, 2), [] (auto& test) { test.choose (test.panel->expressionSettings.exprOutBox, 2); }) },
             Scenario { "DeviceButtonTransposesWhileHeld", whileHeld (settings (1, 1), [] (auto& test) { test.deviceButton (1); }) },
             Scenario { "DeviceButtonTransposesWhileHeldMultiChannel", whileHeld (settings (1, 3), [] (auto& test) { test.deviceButton (3); }) },
-            Scenario { "PanelTransposeWhileHeldInLegato", whileHeld (settings (2, 1), [] (auto& test) { test.click (test.panel->octaveDownButton); }) },
+            Scenario { "PanelTransposeWhileHeldInLegato",
+                       whileHeld (settings (2, 1), [] (auto& test) { test.click (test.panel->layoutSettings.octaveDownButton); }) },
             Scenario { "LayoutEditWhileHeld", whileHeld (settings (1, 4, false),
                                                          [] (auto& test) {
                                                              test.model().isoLayout.isoBaseNote = 40;
@@ -222,9 +226,9 @@ namespace
             Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld (
                                                                [] (auto& test) {
                                                                    test.model().freeLayout.arbNote.fill (40);
-                                                                   test.showEditor (test.panel->freeLayoutButton);
+                                                                   test.showEditor (test.panel->editorArea.freeLayoutButton);
                                                                },
-                                                               [] (auto& test) { test.click (test.panel->copyNotesButton); }) },
+                                                               [] (auto& test) { test.click (test.panel->layoutSettings.copyNotesButton); }) },
             Scenario { "PresetLoadWhileHeld", whileHeld (settings (1, 1),
                                                          [] (auto& test) {
                                                              const juce::TemporaryFile file (".manta");
@@ -238,12 +242,13 @@ namespace
                            auto& test = static_cast<NoteScenarioTest&> (base);
                            test.press (a, 105);
                            test.press (b, 100);
-                           test.choose (test.panel->polyMonoBox, 3);
+                           test.choose (test.panel->topBar.polyMonoBox, 3);
                            test.release (a);
                            test.release (b);
                        } },
-            Scenario { "LeavingMultiChannelWhileHeld", whileHeld (settings (1, 3), [] (auto& test) { test.choose (test.panel->expressionModeBox, 1); }) },
-            Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->channelBox, 5); }) },
+            Scenario { "LeavingMultiChannelWhileHeld",
+                       whileHeld (settings (1, 3), [] (auto& test) { test.choose (test.panel->expressionSettings.expressionModeBox, 1); }) },
+            Scenario { "BaseChannelChangeWhileHeld", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->topBar.channelBox, 5); }) },
             Scenario { "DisconnectWhileHeld", whileHeld (settings (2, 3),
                                                          [] (auto& test) {
                                                              test.disconnectAndConnect();
@@ -256,7 +261,8 @@ namespace
                                                              }) },
             Scenario { "OneControllerLiftPoly", whileHeld (settings (1, 2), [] (auto&) {}) },
             Scenario { "OneControllerLiftLegato", whileHeld (settings (2, 2), [] (auto&) {}) },
-            Scenario { "OneControllerLiftAtFullThinning", whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->thinBox, 7); }) },
+            Scenario { "OneControllerLiftAtFullThinning",
+                       whileHeld (settings (1, 2), [] (auto& test) { test.choose (test.panel->expressionSettings.thinBox, 7); }) },
             Scenario { "PerNoteControllerLift", whileHeld (settings (1, 3), [] (auto&) {}) }),
         CaseName());
 
@@ -264,11 +270,11 @@ namespace
     TEST_F (PlayedPanel, APanicSendsTheNoteOffOfEachSoundingNoteBeforeAllNotesOff)
     {
         model().isoLayout.isoNote.set (a, 60);
-        choose (panel->channelBox, 4);
+        choose (panel->topBar.channelBox, 4);
         press (a, 105);
 
         MidiCapture capture { instrument->midiIO };
-        click (panel->allNotesOffButton);
+        click (panel->topBar.allNotesOffButton);
 
         std::vector<MidiCapture::Bytes> expected { { 0x83, 60, 0 } };
 
@@ -288,7 +294,7 @@ namespace
     // The thread's own way out when the window closes.
     TEST_F (PlayedPanel, ClosingTheWindowWithPadsHeldStopsEveryNote)
     {
-        choose (panel->expressionModeBox, 3);
+        choose (panel->expressionSettings.expressionModeBox, 3);
         press (a, 105);
         press (b, 100);
         ASSERT_EQ (synth->soundingCount(), 2);
@@ -338,8 +344,8 @@ namespace
             {
                 case 0: deviceButton (between (0, 3)); break;
                 case 1:
-                    click (*std::array<juce::Button*, 4> { &p.semitoneUpButton, &p.semitoneDownButton, &p.octaveUpButton,
-                                                           &p.octaveDownButton }[(size_t) between (0, 3)]);
+                    click (*std::array<juce::Button*, 4> { &p.layoutSettings.semitoneUpButton, &p.layoutSettings.semitoneDownButton,
+                                                           &p.layoutSettings.octaveUpButton, &p.layoutSettings.octaveDownButton }[(size_t) between (0, 3)]);
                     break;
                 case 2:
                     model().isoLayout.upLeft = between (-12, 12);
@@ -349,27 +355,27 @@ namespace
                     model().freeLayout.arbNote.set (between (0, playedPads - 1), between (0, 127));
                     model().freeLayout.refresh();
                     break;
-                case 4: showEditor (chance (50) ? p.isoLayoutButton : p.freeLayoutButton); break;
-                case 5: click (p.copyNotesButton); break;
+                case 4: showEditor (chance (50) ? p.editorArea.isoLayoutButton : p.editorArea.freeLayoutButton); break;
+                case 5: click (p.layoutSettings.copyNotesButton); break;
                 case 6: loadPreset ((chance (50) ? presetA : presetB).getFile()); break;
-                case 7: click (p.allNotesOffButton); break;
-                case 8: choose (p.thinBox, between (1, 7)); break;
-                case 9: choose (p.hiresBox, between (1, 2)); break;
-                case 10: choose (p.exprOutBox, between (1, 2)); break;
+                case 7: click (p.topBar.allNotesOffButton); break;
+                case 8: choose (p.expressionSettings.thinBox, between (1, 7)); break;
+                case 9: choose (p.expressionSettings.hiresBox, between (1, 2)); break;
+                case 10: choose (p.expressionSettings.exprOutBox, between (1, 2)); break;
                 case 11:
-                    choose (p.polyMonoBox, between (1, 3));
+                    choose (p.topBar.polyMonoBox, between (1, 3));
                     monoStarted = false;
                     break;
-                case 12: choose (p.expressionModeBox, between (1, (int) Settings::expressionModes.size())); break;
-                case 13: choose (p.channelBox, between (1, 16)); break;
-                case 14: choose (p.numMultiChannelsBox, between (2, 16)); break;
+                case 12: choose (p.expressionSettings.expressionModeBox, between (1, (int) Settings::expressionModes.size())); break;
+                case 13: choose (p.topBar.channelBox, between (1, 16)); break;
+                case 14: choose (p.expressionSettings.numMultiChannelsBox, between (2, 16)); break;
                 case 15:
                     disconnectAndConnect();
                     expectSilenceAndRest ("after a disconnection");
                     break;
-                case 16: choose (p.mpeMembersBox, between (1, 15)); break;
-                case 17: choose (p.mpeBendRangeBox, between (1, 97)); break;
-                case 18: click (p.mpeConfigButton); break;
+                case 16: choose (p.expressionSettings.mpeMembersBox, between (1, 15)); break;
+                case 17: choose (p.expressionSettings.mpeBendRangeBox, between (1, 97)); break;
+                case 18: click (p.expressionSettings.mpeConfigButton); break;
                 default:
                     loseAndReconnect();
                     expectSilenceAndRest ("after a lost controller");
@@ -428,12 +434,12 @@ namespace
         const auto& c = GetParam();
         random.seed ((unsigned) (1000 + c.polyMono * 100 + c.fastVel * 10 + c.expressionMode));
         writePresets();
-        choose (panel->polyMonoBox, c.polyMono);
-        choose (panel->expressionModeBox, c.expressionMode);
-        choose (panel->ccToUseBox, chance (50) ? 5 : 8); // controller 7, or channel pressure
+        choose (panel->topBar.polyMonoBox, c.polyMono);
+        choose (panel->expressionSettings.expressionModeBox, c.expressionMode);
+        choose (panel->expressionSettings.ccToUseBox, chance (50) ? 5 : 8); // controller 7, or channel pressure
 
         if (c.fastVel != model().fastVel)
-            click (panel->fastVelButton);
+            click (panel->topBar.fastVelButton);
 
         for (int step = 0; step < steps && ! HasFailure(); ++step)
         {

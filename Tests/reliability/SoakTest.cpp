@@ -93,8 +93,8 @@ namespace
             model().polyMono = Settings::polyMonoModes[(size_t) cycle % Settings::polyMonoModes.size()];
             engine().clearHeldPads();
 
-            panel->buttonClicked (&panel->connectButton);
-            EXPECT_TRUE (panel->connectButton.getToggleState());
+            panel->topBar.connectButton.onClick();
+            EXPECT_TRUE (panel->topBar.connectButton.getToggleState());
             EXPECT_TRUE (engine().isThreadRunning());
             EXPECT_EQ (HidDouble::openHandleCount(), 1);
         }

@@ -64,30 +64,37 @@ namespace
     TEST_F (PanelActionsTest, EachSettingBoxWritesItsModelField)
     {
         const std::vector<Choice> choices {
-            { "channel 5", &Panel::channelBox, 5, [] (auto& m) { return m.channel.load(); }, 5 },
-            { "expression channel 16", &Panel::expChanBox, 16, [] (auto& m) { return m.expChan; }, 16 },
-            { "mono legato", &Panel::polyMonoBox, 2, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoLegato; }, 1 },
-            { "mono retrigger", &Panel::polyMonoBox, 3, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoRetrigger; }, 1 },
-            { "polyphonic", &Panel::polyMonoBox, 1, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::polyphonic; }, 1 },
-            { "thin 0.2", &Panel::thinBox, 2, [] (auto& m) { return m.thin.load(); }, 0.2f },
-            { "thin 0", &Panel::thinBox, 1, [] (auto& m) { return m.thin.load(); }, 0.0f },
-            { "thin 8", &Panel::thinBox, 7, [] (auto& m) { return m.thin.load(); }, 8.0f },
-            { "poll 6 ms", &Panel::pollIntervalBox, 6, [] (auto& m) { return m.pollInterval.load(); }, 6 },
-            { "hi-res on", &Panel::hiresBox, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
-            { "expression routed to exp out", &Panel::exprOutBox, 2, [] (auto& m) { return m.exprOut; }, 1 },
-            { "CC one channel", &Panel::expressionModeBox, 2, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::oneController; }, 1 },
-            { "multi-channel CC", &Panel::expressionModeBox, 3, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::controllerPerNote; },
+            { "channel 5", inRegion<&Panel::topBar, &TopBar::channelBox>, 5, [] (auto& m) { return m.channel.load(); }, 5 },
+            { "expression channel 16", inRegion<&Panel::expressionSettings, &ExpressionSettings::expChanBox>, 16, [] (auto& m) { return m.expChan; }, 16 },
+            { "mono legato", inRegion<&Panel::topBar, &TopBar::polyMonoBox>, 2, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoLegato; },
               1 },
-            { "expression off", &Panel::expressionModeBox, 4, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::expressionOff; }, 1 },
-            { "poly aftertouch", &Panel::expressionModeBox, 1, [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::polyAftertouch; },
+            { "mono retrigger", inRegion<&Panel::topBar, &TopBar::polyMonoBox>, 3,
+              [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoRetrigger; }, 1 },
+            { "polyphonic", inRegion<&Panel::topBar, &TopBar::polyMonoBox>, 1, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::polyphonic; },
               1 },
-            { "third item of the multi-channel count", &Panel::numMultiChannelsBox, 4, [] (auto& m) { return m.numMultiChannels.load(); }, 4 },
-            { "sixteen channels", &Panel::numMultiChannelsBox, 16, [] (auto& m) { return m.numMultiChannels.load(); }, 16 },
+            { "thin 0.2", inRegion<&Panel::expressionSettings, &ExpressionSettings::thinBox>, 2, [] (auto& m) { return m.thin.load(); }, 0.2f },
+            { "thin 0", inRegion<&Panel::expressionSettings, &ExpressionSettings::thinBox>, 1, [] (auto& m) { return m.thin.load(); }, 0.0f },
+            { "thin 8", inRegion<&Panel::expressionSettings, &ExpressionSettings::thinBox>, 7, [] (auto& m) { return m.thin.load(); }, 8.0f },
+            { "poll 6 ms", inRegion<&Panel::topBar, &TopBar::pollIntervalBox>, 6, [] (auto& m) { return m.pollInterval.load(); }, 6 },
+            { "hi-res on", inRegion<&Panel::expressionSettings, &ExpressionSettings::hiresBox>, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
+            { "expression routed to exp out", inRegion<&Panel::expressionSettings, &ExpressionSettings::exprOutBox>, 2, [] (auto& m) { return m.exprOut; }, 1 },
+            { "CC one channel", inRegion<&Panel::expressionSettings, &ExpressionSettings::expressionModeBox>, 2,
+              [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::oneController; }, 1 },
+            { "multi-channel CC", inRegion<&Panel::expressionSettings, &ExpressionSettings::expressionModeBox>, 3,
+              [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::controllerPerNote; }, 1 },
+            { "expression off", inRegion<&Panel::expressionSettings, &ExpressionSettings::expressionModeBox>, 4,
+              [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::expressionOff; }, 1 },
+            { "poly aftertouch", inRegion<&Panel::expressionSettings, &ExpressionSettings::expressionModeBox>, 1,
+              [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::polyAftertouch; }, 1 },
+            { "third item of the multi-channel count", inRegion<&Panel::expressionSettings, &ExpressionSettings::numMultiChannelsBox>, 4,
+              [] (auto& m) { return m.numMultiChannels.load(); }, 4 },
+            { "sixteen channels", inRegion<&Panel::expressionSettings, &ExpressionSettings::numMultiChannelsBox>, 16,
+              [] (auto& m) { return m.numMultiChannels.load(); }, 16 },
         };
 
         for (const auto& choice : choices)
         {
-            choose (panel.get()->*choice.box, choice.itemId);
+            choose (choice.box (*panel), choice.itemId);
             EXPECT_EQ (choice.setting (model()), choice.expected) << choice.what;
         }
     }
@@ -101,16 +108,16 @@ namespace
             std::vector<int> controllers;
         };
         const std::vector<Mapping> mappings {
-            { &Panel::slider0Box, &Settings::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
-            { &Panel::slider1Box, &Settings::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
-            { &Panel::ccToUseBox, &Settings::ccToUse, { 1, 2, 3, 4, 7, 10, 11, -1 } },
+            { inRegion<&Panel::expressionSettings, &ExpressionSettings::slider0Box>, &Settings::slider0CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
+            { inRegion<&Panel::expressionSettings, &ExpressionSettings::slider1Box>, &Settings::slider1CC, { 1, 2, 3, 4, 7, 10, 11, 5 } },
+            { inRegion<&Panel::expressionSettings, &ExpressionSettings::ccToUseBox>, &Settings::ccToUse, { 1, 2, 3, 4, 7, 10, 11, -1 } },
         };
 
         for (const auto& mapping : mappings)
         {
             for (size_t i = 0; i < mapping.controllers.size(); ++i)
             {
-                choose (panel.get()->*mapping.box, (int) i + 1);
+                choose (mapping.box (*panel), (int) i + 1);
                 EXPECT_EQ ((model().*mapping.setting).load(), mapping.controllers[i]) << "item " << i + 1;
             }
         }
@@ -118,11 +125,11 @@ namespace
 
     TEST_F (PanelActionsTest, RoutingBoxSetsTheModelAndTheMidiPortsTogether)
     {
-        choose (panel->exprOutBox, 2);
+        choose (panel->expressionSettings.exprOutBox, 2);
         EXPECT_TRUE (model().exprOut);
         EXPECT_TRUE (instrument->midiIO.useExpOut.load());
 
-        choose (panel->exprOutBox, 1);
+        choose (panel->expressionSettings.exprOutBox, 1);
         EXPECT_FALSE (model().exprOut);
         EXPECT_FALSE (instrument->midiIO.useExpOut.load());
     }
@@ -132,40 +139,40 @@ namespace
     TEST_F (PanelActionsTest, TheMpeControlsConfigureTheZone)
     {
         MpeReceiver synth (instrument->midiIO);
-        choose (panel->exprOutBox, 2);
-        choose (panel->expressionModeBox, 5);
+        choose (panel->expressionSettings.exprOutBox, 2);
+        choose (panel->expressionSettings.expressionModeBox, 5);
         EXPECT_EQ (synth.memberChannels(), 15);
         EXPECT_EQ (synth.bendRange (16), 48);
         EXPECT_FALSE (instrument->midiIO.useExpOut.load());
-        EXPECT_FALSE (panel->exprOutBox.isEnabled());
+        EXPECT_FALSE (panel->expressionSettings.exprOutBox.isEnabled());
 
-        choose (panel->mpeMembersBox, 6);
-        choose (panel->mpeBendRangeBox, 13);
+        choose (panel->expressionSettings.mpeMembersBox, 6);
+        choose (panel->expressionSettings.mpeBendRangeBox, 13);
         EXPECT_EQ (model().mpeMemberChannels.load(), 6);
         EXPECT_EQ (model().mpeBendRange.load(), 12);
         EXPECT_EQ (synth.memberChannels(), 6);
         EXPECT_EQ (synth.bendRange (7), 12);
 
         const int told = synth.configurations();
-        click (panel->mpeConfigButton);
+        click (panel->expressionSettings.mpeConfigButton);
         EXPECT_EQ (synth.configurations(), told + 1);
 
         // Leaving the mode ends the zone and gives the routing back to its box.
-        choose (panel->expressionModeBox, 2);
+        choose (panel->expressionSettings.expressionModeBox, 2);
         EXPECT_EQ (synth.memberChannels(), 0);
         EXPECT_TRUE (instrument->midiIO.useExpOut.load());
     }
 
     TEST_F (PanelActionsTest, ChannelPressureClosesTheHiResBoxAndAControllerOpensIt)
     {
-        choose (panel->expressionModeBox, 2);
+        choose (panel->expressionSettings.expressionModeBox, 2);
 
-        choose (panel->ccToUseBox, 6);
-        EXPECT_TRUE (panel->hiresBox.isEnabled());
+        choose (panel->expressionSettings.ccToUseBox, 6);
+        EXPECT_TRUE (panel->expressionSettings.hiresBox.isEnabled());
         EXPECT_EQ (model().ccToUse.load(), 10);
 
-        choose (panel->ccToUseBox, 8);
-        EXPECT_FALSE (panel->hiresBox.isEnabled());
+        choose (panel->expressionSettings.ccToUseBox, 8);
+        EXPECT_FALSE (panel->expressionSettings.hiresBox.isEnabled());
     }
 
     //==============================================================================================
@@ -173,10 +180,10 @@ namespace
     TEST_F (PanelActionsTest, SettingsThatChangeHowPressureIsSentResendItAndKeepTheNotes)
     {
         const std::vector<std::pair<const char*, std::function<void()>>> resets {
-            { "poly/mono", [this] { choose (panel->polyMonoBox, 2); } },
-            { "thin", [this] { choose (panel->thinBox, 3); } },
-            { "hi-res", [this] { choose (panel->hiresBox, 2); } },
-            { "routing", [this] { choose (panel->exprOutBox, 2); } },
+            { "poly/mono", [this] { choose (panel->topBar.polyMonoBox, 2); } },
+            { "thin", [this] { choose (panel->expressionSettings.thinBox, 3); } },
+            { "hi-res", [this] { choose (panel->expressionSettings.hiresBox, 2); } },
+            { "routing", [this] { choose (panel->expressionSettings.exprOutBox, 2); } },
         };
 
         for (const auto& [what, reset] : resets)
@@ -203,17 +210,17 @@ namespace
         touchPadZero();
         ASSERT_GT (engine().getMaxPadPressure(), 0);
 
-        click (panel->allNotesOffButton);
+        click (panel->topBar.allNotesOffButton);
         EXPECT_EQ (engine().getMaxPadPressure(), 0);
     }
 
     TEST_F (PanelActionsTest, PolyMonoChoiceEmptiesTheHeldPads)
     {
-        choose (panel->polyMonoBox, 2);
+        choose (panel->topBar.polyMonoBox, 2);
         touchPadZero();
         ASSERT_EQ (engine().heldPads().size(), 1);
 
-        choose (panel->polyMonoBox, 3);
+        choose (panel->topBar.polyMonoBox, 3);
 
         EXPECT_TRUE (engine().heldPads().isEmpty());
         EXPECT_EQ (model().polyMono.load(), Settings::PolyMono::monoRetrigger);
@@ -222,9 +229,9 @@ namespace
     TEST_F (PanelActionsTest, PanicSendsAllNotesOffOnEveryChannelOfTheMainOutput)
     {
         MidiCapture capture (instrument->midiIO);
-        choose (panel->exprOutBox, 2);
+        choose (panel->expressionSettings.exprOutBox, 2);
 
-        click (panel->allNotesOffButton);
+        click (panel->topBar.allNotesOffButton);
 
         std::vector<MidiCapture::Bytes> expected;
 
@@ -237,15 +244,15 @@ namespace
 
     TEST_F (PanelActionsTest, VelocityModeButtonTogglesTheSettingAndItsText)
     {
-        click (panel->fastVelButton);
+        click (panel->topBar.fastVelButton);
         EXPECT_FALSE (model().fastVel.load());
-        EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
-        EXPECT_TRUE (panel->fastVelButton.getToggleState());
+        EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), "Manta Vel Mode");
+        EXPECT_TRUE (panel->topBar.fastVelButton.getToggleState());
 
-        click (panel->fastVelButton);
+        click (panel->topBar.fastVelButton);
         EXPECT_TRUE (model().fastVel.load());
-        EXPECT_EQ (panel->fastVelButton.getButtonText(), "Fast Vel Mode");
-        EXPECT_FALSE (panel->fastVelButton.getToggleState());
+        EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), "Fast Vel Mode");
+        EXPECT_FALSE (panel->topBar.fastVelButton.getToggleState());
     }
 
     //==============================================================================================
@@ -273,8 +280,8 @@ namespace
             const char* title;
         };
         const Direction directions[] = {
-            { &Panel::copyLedsIsoToFreeBox, true, "Copy LEDs iso->free" },
-            { &Panel::copyLedsFreeToIsoBox, false, "Copy LEDs free->iso" },
+            { inRegion<&Panel::layoutSettings, &LayoutSettings::copyLedsIsoToFreeBox>, true, "Copy LEDs iso->free" },
+            { inRegion<&Panel::layoutSettings, &LayoutSettings::copyLedsFreeToIsoBox>, false, "Copy LEDs free->iso" },
         };
 
         for (const auto& direction : directions)
@@ -294,7 +301,7 @@ namespace
                 model().ledRefreshRequest = Settings::noRefresh;
                 SCOPED_TRACE (juce::String (direction.title) + " " + copy.what);
 
-                choose (panel.get()->*direction.box, copy.itemId);
+                choose (direction.box (*panel), copy.itemId);
 
                 EXPECT_EQ (entries (to.pitchClassLedArray), copy.pitchClass ? entries (from.pitchClassLedArray) : before);
                 EXPECT_EQ (entries (to.padLedArray), copy.pad ? entries (from.padLedArray) : padsBefore);
@@ -306,8 +313,8 @@ namespace
                     EXPECT_EQ (to.resolvedLedArray[pad], to.padLedArray[pad]);
 
                 EXPECT_EQ (model().ledRefreshRequest.load(), Settings::refreshAllPads);
-                EXPECT_EQ ((panel.get()->*direction.box).getSelectedId(), 1);
-                EXPECT_EQ ((panel.get()->*direction.box).getText(), direction.title);
+                EXPECT_EQ (direction.box (*panel).getSelectedId(), 1);
+                EXPECT_EQ (direction.box (*panel).getText(), direction.title);
             }
         }
     }
@@ -319,9 +326,9 @@ namespace
         const auto pitchClasses = entries (arb.pitchClassLedArray);
         const auto pads = entries (arb.padLedArray);
 
-        click (panel->isoLayoutButton);
-        click (panel->semitoneUpButton);
-        click (panel->copyNotesButton);
+        click (panel->editorArea.isoLayoutButton);
+        click (panel->layoutSettings.semitoneUpButton);
+        click (panel->layoutSettings.copyNotesButton);
 
         EXPECT_EQ (entries (arbNotes()), entries (isoNotes()));
         EXPECT_EQ (arbNotes()[0], 31);
@@ -342,13 +349,26 @@ namespace
     TEST_F (PanelActionsTest, TranspositionButtonsMoveTheLayoutShownLast)
     {
         const std::vector<Transposition> cases {
-            { "at start", {}, &Panel::octaveDownButton, -12, false },
-            { "isomorphic shown", { &Panel::isoLayoutButton }, &Panel::octaveUpButton, 12, false },
-            { "free shown", { &Panel::freeLayoutButton }, &Panel::octaveUpButton, 12, true },
-            { "free, then a curve shown", { &Panel::freeLayoutButton, &Panel::lineGraphButton }, &Panel::semitoneDownButton, -1, true },
+            { "at start", {}, inRegion<&Panel::layoutSettings, &LayoutSettings::octaveDownButton>, -12, false },
+            { "isomorphic shown",
+              { inRegion<&Panel::editorArea, &EditorArea::isoLayoutButton> },
+              inRegion<&Panel::layoutSettings, &LayoutSettings::octaveUpButton>,
+              12,
+              false },
+            { "free shown",
+              { inRegion<&Panel::editorArea, &EditorArea::freeLayoutButton> },
+              inRegion<&Panel::layoutSettings, &LayoutSettings::octaveUpButton>,
+              12,
+              true },
+            { "free, then a curve shown",
+              { inRegion<&Panel::editorArea, &EditorArea::freeLayoutButton>, inRegion<&Panel::editorArea, &EditorArea::lineGraphButton> },
+              inRegion<&Panel::layoutSettings, &LayoutSettings::semitoneDownButton>,
+              -1,
+              true },
             { "isomorphic, then the drag mapper",
-              { &Panel::freeLayoutButton, &Panel::isoLayoutButton, &Panel::dragMapperButton },
-              &Panel::semitoneUpButton,
+              { inRegion<&Panel::editorArea, &EditorArea::freeLayoutButton>, inRegion<&Panel::editorArea, &EditorArea::isoLayoutButton>,
+                inRegion<&Panel::editorArea, &EditorArea::dragMapperButton> },
+              inRegion<&Panel::layoutSettings, &LayoutSettings::semitoneUpButton>,
               1,
               false },
         };
@@ -359,12 +379,12 @@ namespace
             SCOPED_TRACE (transposition.what);
 
             for (auto button : transposition.shown)
-                click (panel.get()->*button);
+                click (button (*panel));
 
             const auto iso = entries (isoNotes());
             const auto arb = entries (arbNotes());
 
-            click (panel.get()->*transposition.button);
+            click (transposition.button (*panel));
 
             const auto& moved = transposition.freeLayoutMoves ? arb : iso;
             const auto& now = transposition.freeLayoutMoves ? entries (arbNotes()) : entries (isoNotes());
@@ -387,20 +407,21 @@ namespace
     {
         auto& m = model();
         const std::vector<Shown> editors {
-            { &Panel::dragMapperButton, "drag to draw" },
-            { &Panel::isoLayoutButton, "click to set LEDs. Use upleft & upright to specify isomorphic layout" },
-            { &Panel::freeLayoutButton, "left click for leds, right click for semis, middle or shift click for 8ves" },
-            { &Panel::lineGraphButton, "double click to add or remove points" },
+            { inRegion<&Panel::editorArea, &EditorArea::dragMapperButton>, "drag to draw" },
+            { inRegion<&Panel::editorArea, &EditorArea::isoLayoutButton>, "click to set LEDs. Use upleft & upright to specify isomorphic layout" },
+            { inRegion<&Panel::editorArea, &EditorArea::freeLayoutButton>, "left click for leds, right click for semis, middle or shift click for 8ves" },
+            { inRegion<&Panel::editorArea, &EditorArea::lineGraphButton>, "double click to add or remove points" },
         };
-        const std::vector<juce::Component*> components { &panel->lineCurveEditor, &panel->mapperCurveEditor, &panel->isoLayoutEditor,
-                                                         &panel->freeLayoutEditor };
-        const std::vector<juce::TextButton*> buttons { &panel->lineGraphButton, &panel->dragMapperButton, &panel->isoLayoutButton, &panel->freeLayoutButton };
+        const std::vector<juce::Component*> components { &panel->editorArea.lineCurveEditor, &panel->editorArea.mapperCurveEditor,
+                                                         &panel->editorArea.isoLayoutEditor, &panel->editorArea.freeLayoutEditor };
+        const std::vector<juce::TextButton*> buttons { &panel->editorArea.lineGraphButton, &panel->editorArea.dragMapperButton,
+                                                       &panel->editorArea.isoLayoutButton, &panel->editorArea.freeLayoutButton };
         using Mode = Settings::EditMode;
         const std::vector<Mode> modes { Mode::lineGraphEditor, Mode::dragMapperEditor, Mode::isoLayoutEditor, Mode::freeLayoutEditor };
 
         for (const auto& editor : editors)
         {
-            auto& button = panel.get()->*editor.button;
+            auto& button = editor.button (*panel);
             click (button);
             const auto mode = std::find (buttons.begin(), buttons.end(), &button) - buttons.begin();
             SCOPED_TRACE (editor.help);
@@ -414,7 +435,7 @@ namespace
                 EXPECT_EQ (buttons[i]->getToggleState(), (long) i == mode) << "button " << i;
             }
 
-            EXPECT_EQ (components[(size_t) mode]->getBounds(), panel->editorArea);
+            EXPECT_EQ (components[(size_t) mode]->getBounds(), panel->editorArea.getEditorBounds());
         }
     }
 
@@ -422,21 +443,21 @@ namespace
     {
         auto& m = model();
 
-        click (panel->dragMapperButton);
+        click (panel->editorArea.dragMapperButton);
         EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
         EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
 
-        click (panel->freeLayoutButton);
+        click (panel->editorArea.freeLayoutButton);
         EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
         EXPECT_TRUE (m.freeLayoutActive());
         EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
 
-        click (panel->lineGraphButton);
+        click (panel->editorArea.lineGraphButton);
         EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
         EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
         EXPECT_TRUE (m.freeLayoutActive());
 
-        click (panel->isoLayoutButton);
+        click (panel->editorArea.isoLayoutButton);
         EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
         EXPECT_FALSE (m.freeLayoutActive());
         EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
@@ -449,25 +470,25 @@ namespace
         m.freeLayout.settingMode = LedSettingMode::byPad;
         m.ledRefreshRequest = Settings::noRefresh;
 
-        click (panel->freeLayoutButton);
+        click (panel->editorArea.freeLayoutButton);
         EXPECT_EQ (m.freeLayout.resolvedLedArray[3], 2);
         EXPECT_EQ (m.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         auto nodes = m.lineCurve.nodeArray();
         nodes[1] = { 210.0f, 0.5f };
         m.lineCurve.setNodes (2, nodes);
-        click (panel->lineGraphButton);
+        click (panel->editorArea.lineGraphButton);
         EXPECT_NEAR (m.lineCurve.table()[210], 0.5f, 1e-4f);
     }
 
     TEST_F (PanelActionsTest, ClickingTheShownEditorsButtonShowsItAgain)
     {
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         ASSERT_EQ (panel->statusLabel.getText(), "Could not find an attached Manta.");
 
-        click (panel->lineGraphButton);
+        click (panel->editorArea.lineGraphButton);
 
-        EXPECT_TRUE (panel->lineGraphButton.getToggleState());
+        EXPECT_TRUE (panel->editorArea.lineGraphButton.getToggleState());
         EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");
     }
 

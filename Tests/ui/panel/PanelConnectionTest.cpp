@@ -31,10 +31,10 @@ namespace
 
         bool showsConnected (int serialNumber)
         {
-            return panel->connectButton.getToggleState() && panel->connectButton.getButtonText() == "Connected to " + juce::String (serialNumber);
+            return panel->topBar.connectButton.getToggleState() && panel->topBar.connectButton.getButtonText() == "Connected to " + juce::String (serialNumber);
         }
 
-        bool showsDisconnected() { return ! panel->connectButton.getToggleState() && panel->connectButton.getButtonText() == "Connect"; }
+        bool showsDisconnected() { return ! panel->topBar.connectButton.getToggleState() && panel->topBar.connectButton.getButtonText() == "Connect"; }
     };
 
     //==============================================================================================
@@ -50,7 +50,7 @@ namespace
         // panel works on.
         EXPECT_EQ (panel->statusLabel.getText(), startStatus());
 
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
 
         EXPECT_TRUE (showsDisconnected());
         EXPECT_EQ (panel->statusLabel.getText(), "Could not find an attached Manta.");
@@ -76,13 +76,13 @@ namespace
         build (Bus::empty);
         controller = HidDouble::attach (L"12345");
 
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         EXPECT_TRUE (showsConnected (serial));
         EXPECT_EQ (panel->statusLabel.getText(), "Connected successfully to serial 12345");
         EXPECT_TRUE (engineRuns());
         EXPECT_TRUE (HidDouble::waitForWrittenReports (controller, 1, 5s));
 
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         EXPECT_TRUE (showsDisconnected());
         EXPECT_EQ (panel->statusLabel.getText(), "Disconnected");
 
@@ -116,7 +116,7 @@ namespace
             EXPECT_EQ (HidDouble::openHandleCount(), 0);
 
             controller = HidDouble::attach (L"54321");
-            click (panel->connectButton);
+            click (panel->topBar.connectButton);
 
             EXPECT_TRUE (showsConnected (54321));
             EXPECT_EQ (panel->connectedSerial, 54321);
@@ -131,8 +131,8 @@ namespace
     {
         build (Bus::withController);
 
-        panel->connectButton.triggerClick();
-        panel->connectButton.triggerClick();
+        panel->topBar.connectButton.triggerClick();
+        panel->topBar.connectButton.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
         EXPECT_TRUE (showsConnected (serial));
@@ -148,15 +148,15 @@ namespace
         build (Bus::empty);
         StuckEngine stuck (instrument->midiIO);
         controller = HidDouble::attach (L"12345");
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         ASSERT_TRUE (engineRuns());
 
         HidDouble::queueInput (controller, HidDouble::MantaReport().pad (0, 100));
         ASSERT_TRUE (stuck.waitUntilStuck());
 
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         ASSERT_EQ (panel->statusLabel.getText(), "Disconnected");
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
 
         EXPECT_TRUE (showsDisconnected());
         EXPECT_EQ (panel->statusLabel.getText(), "The Manta is still disconnecting; please try again");
@@ -164,7 +164,7 @@ namespace
 
         stuck.release();
         ASSERT_TRUE (engineEnds());
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
 
         EXPECT_TRUE (showsConnected (serial));
         EXPECT_TRUE (engineRuns());
@@ -181,7 +181,7 @@ namespace
         EXPECT_TRUE (showsConnected (serial)); // the news has not been dispatched yet
 
         controller = HidDouble::attach (L"54321");
-        panel->buttonClicked (&panel->connectButton);
+        panel->topBar.connectButton.onClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
         EXPECT_TRUE (showsConnected (54321));
@@ -366,7 +366,7 @@ namespace
     {
         build (Bus::withController);
         ASSERT_TRUE (showsTheLayoutOnTheController());
-        click (panel->semitoneUpButton);
+        click (panel->layoutSettings.semitoneUpButton);
 
         unplug();
         ASSERT_TRUE (pumpUntil ([this] { return panel->statusLabel.getText() == lostAndWaiting; }));
@@ -402,7 +402,7 @@ namespace
     TEST_F (PanelAutoConnectTest, ADisconnectClickHoldsAcrossReplugsUntilAConnectClick)
     {
         build (Bus::withController);
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         ASSERT_EQ (panel->statusLabel.getText(), "Disconnected");
         ASSERT_TRUE (engineEnds());
 
@@ -419,7 +419,7 @@ namespace
         EXPECT_EQ (HidDouble::openCount(), 1);
 
         // The click says what a click says, and turns automatic connection on again.
-        click (panel->connectButton);
+        click (panel->topBar.connectButton);
         EXPECT_TRUE (showsConnected (serial));
         EXPECT_EQ (panel->statusLabel.getText(), "Connected successfully to serial 12345");
 

@@ -56,8 +56,8 @@ namespace
             Snapshot shot;
             record (shot, *panel, "panel");
 
-            for (auto* layout : { (LayoutEditor*) &panel->isoLayoutEditor, (LayoutEditor*) &panel->freeLayoutEditor })
-                record (shot, *layout, layout == &panel->isoLayoutEditor ? "iso" : "arb");
+            for (auto* layout : { (LayoutEditor*) &panel->editorArea.isoLayoutEditor, (LayoutEditor*) &panel->editorArea.freeLayoutEditor })
+                record (shot, *layout, layout == &panel->editorArea.isoLayoutEditor ? "iso" : "arb");
 
             shot["routing"] = instrument->midiIO.useExpOut ? "exp out" : "main out";
             return shot;
@@ -76,7 +76,7 @@ namespace
         // Asks through the box, as the user picks the item, and answers with the file.
         void useFileBox (int item, const juce::File& answer)
         {
-            choose (panel->fileBox, item);
+            choose (panel->topBar.fileBox, item);
             asker->answer (answer);
         }
 
@@ -135,13 +135,13 @@ namespace
             { "load a good file", loadItem, [] (auto& f) { return presetWithChannel9 (f); }, Question::load, false,
               [] (Settings& m, MainPanel& p, const juce::File&) {
                   EXPECT_EQ (m.channel.load(), 9);
-                  EXPECT_EQ (p.channelBox.getSelectedId(), 9);
+                  EXPECT_EQ (p.topBar.channelBox.getSelectedId(), 9);
                   EXPECT_EQ (p.statusLabel.getText(), "double click to add or remove points");
               } },
             { "load a file that is no preset", loadItem, [] (auto& f) { return f.getChildFile ("notes.manta"); }, Question::load, true,
               [] (Settings& m, MainPanel& p, const juce::File&) {
                   EXPECT_EQ (m.channel.load(), 4);
-                  EXPECT_EQ (p.channelBox.getSelectedId(), 4);
+                  EXPECT_EQ (p.topBar.channelBox.getSelectedId(), 4);
                   EXPECT_EQ (p.statusLabel.getText(), "notes.manta is not a Padloom preset; nothing was loaded");
               } },
             { "cancel the load", loadItem, [] (auto&) { return juce::File(); }, Question::load, true,
@@ -160,14 +160,14 @@ namespace
             folder.getChildFile ("notes.manta").replaceWithText ("<notes/>");
             freshPanel();
 
-            choose (panel->channelBox, 4);
-            click (panel->connectButton); // no controller: a message the help text would replace
+            choose (panel->topBar.channelBox, 4);
+            click (panel->topBar.connectButton); // no controller: a message the help text would replace
             ASSERT_EQ (panel->statusLabel.getText(), connectionMessage);
             const auto answer = c.answer (folder);
             const auto before = controls();
             const auto treeBefore = model().buildDataTree();
 
-            choose (panel->fileBox, c.item);
+            choose (panel->topBar.fileBox, c.item);
 
             EXPECT_EQ (asker->question, c.asked);
             EXPECT_EQ (asker->questionsAsked, 1);
@@ -175,8 +175,8 @@ namespace
             asker->answer (answer);
 
             EXPECT_TRUE (panel->isEnabled());
-            EXPECT_EQ (panel->fileBox.getSelectedId(), 1);
-            EXPECT_EQ (panel->fileBox.getText(), "file");
+            EXPECT_EQ (panel->topBar.fileBox.getSelectedId(), 1);
+            EXPECT_EQ (panel->topBar.fileBox.getText(), "file");
             c.check (model(), *panel, folder);
 
             if (c.changesNothing)
@@ -194,16 +194,17 @@ namespace
         for (int item : { saveItem, loadItem })
         {
             SCOPED_TRACE (item);
-            choose (panel->fileBox, item);
+            choose (panel->topBar.fileBox, item);
 
             EXPECT_FALSE (panel->isEnabled());
 
-            for (auto* control : std::initializer_list<juce::Component*> { &panel->fileBox, &panel->channelBox, &panel->dragMapperButton, &panel->connectButton,
-                                                                           &panel->semitoneUpButton, &panel->lineCurveEditor })
+            for (auto* control : std::initializer_list<juce::Component*> { &panel->topBar.fileBox, &panel->topBar.channelBox,
+                                                                           &panel->editorArea.dragMapperButton, &panel->topBar.connectButton,
+                                                                           &panel->layoutSettings.semitoneUpButton, &panel->editorArea.lineCurveEditor })
                 EXPECT_FALSE (control->isEnabled()) << control->getName();
 
-            click (panel->dragMapperButton);
-            click (panel->semitoneUpButton);
+            click (panel->editorArea.dragMapperButton);
+            click (panel->layoutSettings.semitoneUpButton);
 
             EXPECT_EQ (model().editMode, Settings::EditMode::lineGraphEditor);
             EXPECT_EQ (model().isoLayout.isoNote[0], 30);
@@ -212,7 +213,7 @@ namespace
             asker->answer ({});
 
             EXPECT_TRUE (panel->isEnabled());
-            EXPECT_TRUE (panel->dragMapperButton.isEnabled());
+            EXPECT_TRUE (panel->editorArea.dragMapperButton.isEnabled());
         }
     }
 
@@ -229,21 +230,21 @@ namespace
             { "a fresh start", [] {} },
             { "every setting changed",
               [this] {
-                  choose (panel->channelBox, 3);
-                  choose (panel->pollIntervalBox, 4);
-                  choose (panel->thinBox, 2);
-                  choose (panel->slider0Box, 5);
-                  choose (panel->slider1Box, 1);
-                  choose (panel->expressionModeBox, 2);
-                  choose (panel->ccToUseBox, 6);
-                  choose (panel->hiresBox, 2);
-                  choose (panel->exprOutBox, 2);
-                  choose (panel->numMultiChannelsBox, 12);
-                  click (panel->fastVelButton);
-                  click (panel->isoLayoutButton);
-                  choose (panel->isoLayoutEditor.upLeftBox, 10);
-                  choose (panel->isoLayoutEditor.settingModeBox, 2);
-                  choose (panel->freeLayoutEditor.ledModeBox, 3);
+                  choose (panel->topBar.channelBox, 3);
+                  choose (panel->topBar.pollIntervalBox, 4);
+                  choose (panel->expressionSettings.thinBox, 2);
+                  choose (panel->expressionSettings.slider0Box, 5);
+                  choose (panel->expressionSettings.slider1Box, 1);
+                  choose (panel->expressionSettings.expressionModeBox, 2);
+                  choose (panel->expressionSettings.ccToUseBox, 6);
+                  choose (panel->expressionSettings.hiresBox, 2);
+                  choose (panel->expressionSettings.exprOutBox, 2);
+                  choose (panel->expressionSettings.numMultiChannelsBox, 12);
+                  click (panel->topBar.fastVelButton);
+                  click (panel->editorArea.isoLayoutButton);
+                  choose (panel->editorArea.isoLayoutEditor.upLeftBox, 10);
+                  choose (panel->editorArea.isoLayoutEditor.settingModeBox, 2);
+                  choose (panel->editorArea.freeLayoutEditor.ledModeBox, 3);
               } },
         };
 
@@ -336,7 +337,7 @@ namespace
 
     TEST_F (NativeDialogTest, ClosingThePanelClosesAnOpenDialogWithoutWaitingForIt)
     {
-        choose (panel->fileBox, loadItem);
+        choose (panel->topBar.fileBox, loadItem);
         ASSERT_FALSE (panel->isEnabled());
 
         if (! juce::FileChooser::isPlatformDialogAvailable())

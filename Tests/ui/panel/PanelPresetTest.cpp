@@ -44,49 +44,49 @@ namespace
 
     TEST_F (PanelPresetTest, EveryControlShowsTheLoadedSettings)
     {
-        choose (panel->expChanBox, 5);
-        choose (panel->polyMonoBox, 2);
+        choose (panel->expressionSettings.expChanBox, 5);
+        choose (panel->topBar.polyMonoBox, 2);
 
         load (savedPreset (changeEverySavedSetting));
 
-        EXPECT_EQ (panel->fastVelButton.getButtonText(), "Manta Vel Mode");
+        EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), "Manta Vel Mode");
         EXPECT_FALSE (model().fastVel.load());
-        EXPECT_TRUE (panel->fastVelButton.getToggleState()); // light blue, as after the click that chose it
-        EXPECT_EQ (panel->channelBox.getSelectedId(), 7);
-        EXPECT_EQ (panel->pollIntervalBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->thinBox.getText(), "0.2");
-        EXPECT_EQ (panel->numMultiChannelsBox.getSelectedId(), 5);
-        EXPECT_EQ (panel->expressionModeBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->ccToUseBox.getText(), "Pad CC7 Vol");
-        EXPECT_EQ (panel->hiresBox.getSelectedId(), 2);
-        EXPECT_EQ (panel->exprOutBox.getSelectedId(), 2);
+        EXPECT_TRUE (panel->topBar.fastVelButton.getToggleState()); // light blue, as after the click that chose it
+        EXPECT_EQ (panel->topBar.channelBox.getSelectedId(), 7);
+        EXPECT_EQ (panel->topBar.pollIntervalBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->expressionSettings.thinBox.getText(), "0.2");
+        EXPECT_EQ (panel->expressionSettings.numMultiChannelsBox.getSelectedId(), 5);
+        EXPECT_EQ (panel->expressionSettings.expressionModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->expressionSettings.ccToUseBox.getText(), "Pad CC7 Vol");
+        EXPECT_EQ (panel->expressionSettings.hiresBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->expressionSettings.exprOutBox.getSelectedId(), 2);
         EXPECT_TRUE (instrument->midiIO.useExpOut.load());
-        EXPECT_EQ (panel->slider1Box.getSelectedId(), 7);
-        EXPECT_EQ (panel->slider0Box.getSelectedId(), 6);
+        EXPECT_EQ (panel->expressionSettings.slider1Box.getSelectedId(), 7);
+        EXPECT_EQ (panel->expressionSettings.slider0Box.getSelectedId(), 6);
 
         // Not part of a preset.
-        EXPECT_EQ (panel->expChanBox.getSelectedId(), 5);
-        EXPECT_EQ (panel->polyMonoBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->expressionSettings.expChanBox.getSelectedId(), 5);
+        EXPECT_EQ (panel->topBar.polyMonoBox.getSelectedId(), 2);
 
         // The layout editors' own boxes follow their loaded settings.
-        EXPECT_EQ (panel->freeLayoutEditor.settingModeBox.getSelectedId(), 2);
-        EXPECT_EQ (panel->freeLayoutEditor.ledModeBox.getSelectedId(), 2);
-        EXPECT_EQ (panel->isoLayoutEditor.settingModeBox.getSelectedId(), 3);
-        EXPECT_EQ (panel->isoLayoutEditor.ledModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->editorArea.freeLayoutEditor.settingModeBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->editorArea.freeLayoutEditor.ledModeBox.getSelectedId(), 2);
+        EXPECT_EQ (panel->editorArea.isoLayoutEditor.settingModeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->editorArea.isoLayoutEditor.ledModeBox.getSelectedId(), 3);
         // In the preset's 19 steps the interval lists run from 19 down to -19.
-        EXPECT_EQ (panel->isoLayoutEditor.maxInterval(), 19);
-        EXPECT_EQ (panel->isoLayoutEditor.upLeftBox.getText(), "-3");
-        EXPECT_EQ (panel->isoLayoutEditor.upRightBox.getText(), "12");
-        EXPECT_EQ (panel->tuningControls.tuningBox.getText(), "nineteen.scl");
-        EXPECT_EQ (panel->tuningControls.scaleBox.getSelectedId(), 12);
-        EXPECT_FALSE (panel->tuningControls.scaleBox.isEnabled());
-        EXPECT_EQ (panel->tuningControls.rootBox.getText(), "9");
+        EXPECT_EQ (panel->editorArea.isoLayoutEditor.maxInterval(), 19);
+        EXPECT_EQ (panel->editorArea.isoLayoutEditor.upLeftBox.getText(), "-3");
+        EXPECT_EQ (panel->editorArea.isoLayoutEditor.upRightBox.getText(), "12");
+        EXPECT_EQ (panel->layoutSettings.tuningControls.tuningBox.getText(), "nineteen.scl");
+        EXPECT_EQ (panel->layoutSettings.tuningControls.scaleBox.getSelectedId(), 12);
+        EXPECT_FALSE (panel->layoutSettings.tuningControls.scaleBox.isEnabled());
+        EXPECT_EQ (panel->layoutSettings.tuningControls.rootBox.getText(), "9");
 
         // The loaded edit mode is shown, and its layout is the active one.
-        EXPECT_TRUE (panel->freeLayoutButton.getToggleState());
-        EXPECT_FALSE (panel->lineGraphButton.getToggleState());
-        EXPECT_TRUE (isShown (panel->freeLayoutEditor));
-        EXPECT_FALSE (isShown (panel->lineCurveEditor));
+        EXPECT_TRUE (panel->editorArea.freeLayoutButton.getToggleState());
+        EXPECT_FALSE (panel->editorArea.lineGraphButton.getToggleState());
+        EXPECT_TRUE (isShown (panel->editorArea.freeLayoutEditor));
+        EXPECT_FALSE (isShown (panel->editorArea.lineCurveEditor));
         EXPECT_TRUE (model().freeLayoutActive());
         EXPECT_EQ (panel->statusLabel.getText(), "left click for leds, right click for semis, middle or shift click for 8ves");
     }
@@ -133,11 +133,15 @@ namespace
         };
 
         const auto shown = [this] {
-            const bool mpe = panel->mpeMembersBox.isEnabled();
-            EXPECT_EQ (panel->mpeBendRangeBox.isEnabled(), mpe);
-            EXPECT_EQ (panel->mpeConfigButton.isEnabled(), mpe);
-            return Enabled { panel->numMultiChannelsBox.isEnabled(), panel->ccToUseBox.isEnabled(), panel->hiresBox.isEnabled(),
-                             panel->exprOutBox.isEnabled(),          panel->expChanBox.isEnabled(), mpe };
+            const bool mpe = panel->expressionSettings.mpeMembersBox.isEnabled();
+            EXPECT_EQ (panel->expressionSettings.mpeBendRangeBox.isEnabled(), mpe);
+            EXPECT_EQ (panel->expressionSettings.mpeConfigButton.isEnabled(), mpe);
+            return Enabled { panel->expressionSettings.numMultiChannelsBox.isEnabled(),
+                             panel->expressionSettings.ccToUseBox.isEnabled(),
+                             panel->expressionSettings.hiresBox.isEnabled(),
+                             panel->expressionSettings.exprOutBox.isEnabled(),
+                             panel->expressionSettings.expChanBox.isEnabled(),
+                             mpe };
         };
 
         for (const auto& c : cases)
@@ -146,23 +150,23 @@ namespace
 
             // Chosen: the controller first, while its box is open, then the mode.
             build (Bus::empty);
-            choose (panel->expressionModeBox, oneControllerItem);
-            choose (panel->ccToUseBox, c.ccItem);
-            choose (panel->expressionModeBox, c.modeItem);
+            choose (panel->expressionSettings.expressionModeBox, oneControllerItem);
+            choose (panel->expressionSettings.ccToUseBox, c.ccItem);
+            choose (panel->expressionSettings.expressionModeBox, c.modeItem);
             EXPECT_EQ (model().expressionMode.load(), c.mode);
             EXPECT_EQ (shown(), c.expected) << "chosen";
 
             // Loaded into a panel that showed the opposite of each state before.
             build (Bus::empty);
-            choose (panel->expressionModeBox, c.modeItem == perNoteItem ? oneControllerItem : perNoteItem);
-            choose (panel->ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
+            choose (panel->expressionSettings.expressionModeBox, c.modeItem == perNoteItem ? oneControllerItem : perNoteItem);
+            choose (panel->expressionSettings.ccToUseBox, c.ccItem == cc7Item ? channelPressureItem : cc7Item);
             const int padController = Settings::padControllers[(size_t) c.ccItem - 1];
             load (savedPreset ([&c, padController] (Settings& m) {
                 m.expressionMode = c.mode;
                 m.ccToUse = padController;
                 m.hirescc = true;
             }));
-            EXPECT_EQ (panel->expressionModeBox.getSelectedId(), c.modeItem);
+            EXPECT_EQ (panel->expressionSettings.expressionModeBox.getSelectedId(), c.modeItem);
             EXPECT_EQ (shown(), c.expected) << "loaded";
         }
 
@@ -179,10 +183,10 @@ namespace
             m.ccToUse = 7;
             m.hirescc = true;
         }));
-        ASSERT_EQ (panel->hiresBox.getText(), "14bit CC");
-        ASSERT_TRUE (panel->hiresBox.isEnabled());
+        ASSERT_EQ (panel->expressionSettings.hiresBox.getText(), "14bit CC");
+        ASSERT_TRUE (panel->expressionSettings.hiresBox.isEnabled());
 
-        choose (panel->hiresBox, 1);
+        choose (panel->expressionSettings.hiresBox, 1);
 
         EXPECT_FALSE (model().hirescc.load());
     }
@@ -192,10 +196,10 @@ namespace
         for (bool fastVel : { false, true, false })
         {
             load (savedPreset ([fastVel] (Settings& m) { m.fastVel = fastVel; }));
-            EXPECT_EQ (panel->fastVelButton.getToggleState(), ! fastVel) << "loaded " << fastVel;
+            EXPECT_EQ (panel->topBar.fastVelButton.getToggleState(), ! fastVel) << "loaded " << fastVel;
 
-            click (panel->fastVelButton);
-            EXPECT_EQ (panel->fastVelButton.getToggleState(), ! model().fastVel.load()) << "clicked from " << fastVel;
+            click (panel->topBar.fastVelButton);
+            EXPECT_EQ (panel->topBar.fastVelButton.getToggleState(), ! model().fastVel.load()) << "clicked from " << fastVel;
         }
     }
 
@@ -206,7 +210,7 @@ namespace
         for (const auto& [thin, text] : steps)
         {
             load (savedPreset ([thin = thin] (Settings& m) { m.thin = thin; }));
-            EXPECT_EQ (panel->thinBox.getText(), text);
+            EXPECT_EQ (panel->expressionSettings.thinBox.getText(), text);
         }
     }
 
@@ -216,12 +220,12 @@ namespace
 
         load (preset);
         const auto once = model().buildDataTree();
-        const auto text = panel->fastVelButton.getButtonText();
+        const auto text = panel->topBar.fastVelButton.getButtonText();
 
         load (preset);
 
         EXPECT_TRUE (model().buildDataTree().isEquivalentTo (once));
-        EXPECT_EQ (panel->fastVelButton.getButtonText(), text);
+        EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), text);
         EXPECT_FALSE (model().fastVel.load());
     }
 
@@ -240,7 +244,7 @@ namespace
         load (savedPreset ([] (Settings& m) { m.editMode = Settings::EditMode::dragMapperEditor; }));
 
         EXPECT_EQ (model().activeGraphMap.load(), &model().mapperCurve.table());
-        EXPECT_TRUE (panel->dragMapperButton.getToggleState());
+        EXPECT_TRUE (panel->editorArea.dragMapperButton.getToggleState());
     }
 
     //==============================================================================================
@@ -252,10 +256,10 @@ namespace
 
         load (preset);
 
-        EXPECT_TRUE (isShown (panel->isoLayoutEditor));
+        EXPECT_TRUE (isShown (panel->editorArea.isoLayoutEditor));
         EXPECT_EQ (panel->statusLabel.getText(), "Preset loaded; 2 values were out of range and reset to the default");
-        EXPECT_EQ (panel->channelBox.getSelectedId(), 1);
-        EXPECT_EQ (panel->slider0Box.getSelectedId(), 2);
+        EXPECT_EQ (panel->topBar.channelBox.getSelectedId(), 1);
+        EXPECT_EQ (panel->expressionSettings.slider0Box.getSelectedId(), 2);
     }
 
     TEST_F (PanelPresetTest, AFileThatIsNoPresetChangesNothingAndSaysSo)
@@ -267,7 +271,7 @@ namespace
             { "deep.manta", deep, "deep.manta: not a Padloom preset: elements nested deeper than 64 levels; nothing was loaded" },
         };
 
-        choose (panel->channelBox, 4);
+        choose (panel->topBar.channelBox, 4);
 
         for (const auto& [name, text, told] : cases)
         {
@@ -278,7 +282,7 @@ namespace
             load (notPreset);
 
             EXPECT_EQ (model().channel.load(), 4);
-            EXPECT_EQ (panel->channelBox.getSelectedId(), 4);
+            EXPECT_EQ (panel->topBar.channelBox.getSelectedId(), 4);
             EXPECT_EQ (panel->statusLabel.getText(), told);
         }
     }
@@ -293,7 +297,7 @@ namespace
         panel->presetSaved ({ PresetSaveResult::Outcome::failed, target });
         EXPECT_EQ (panel->statusLabel.getText(), "Could not save the preset to " + target.getFullPathName());
 
-        panel->showEditor();
+        panel->editorArea.showEditor();
         panel->presetSaved ({ PresetSaveResult::Outcome::saved, folder.getChildFile ("good.manta") });
         panel->presetSaved ({});
         EXPECT_EQ (panel->statusLabel.getText(), "double click to add or remove points");

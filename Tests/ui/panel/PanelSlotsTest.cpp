@@ -31,7 +31,7 @@ namespace
     {
         writePreset ("7 bright.manta", 7);
         writePreset ("warm.manta", 3);
-        auto& slots = panel->presetSlotControls;
+        auto& slots = panel->topBar.presetSlotControls;
 
         choose (slots.slotBox, PresetSlotControls::folderItemId);
         ASSERT_EQ (asker->question, FakeFileAsker::Question::folder);
@@ -45,14 +45,14 @@ namespace
 
         choose (slots.slotBox, 1 + 1);
         EXPECT_EQ (model().channel.load(), 3);
-        EXPECT_EQ (panel->channelBox.getSelectedId(), 3);
+        EXPECT_EQ (panel->topBar.channelBox.getSelectedId(), 3);
         EXPECT_EQ (panel->statusLabel.getText(), "Preset slot 1: warm.manta");
 
         choose (slots.controlChannelBox, 2);
         EXPECT_EQ (model().controlChannel.load(), 2);
         instrument->controlInput.receive (juce::MidiMessage::programChange (2, 6));
         ASSERT_TRUE (pumpUntil ([&] { return model().channel.load() == 7; }));
-        EXPECT_EQ (panel->channelBox.getSelectedId(), 7);
+        EXPECT_EQ (panel->topBar.channelBox.getSelectedId(), 7);
         EXPECT_EQ (slots.slotBox.getText(), "prg 7: 7 bright");
         EXPECT_EQ (panel->statusLabel.getText(), "Preset slot 7: 7 bright.manta");
 
@@ -67,7 +67,7 @@ namespace
         if (const auto why = whyNoWindowCanOpen(); why.isNotEmpty())
             GTEST_SKIP() << why;
 
-        click (panel->presetSlotControls.monitorButton);
+        click (panel->topBar.presetSlotControls.monitorButton);
         ASSERT_NE (panel->monitorWindow, nullptr);
         auto& view = panel->monitorWindow->view;
         EXPECT_TRUE (instrument->monitor.isWatching());

@@ -13,11 +13,18 @@
 namespace padloom
 {
 
-// The panel's controls and the settings, named in the tables of cases.
+// The panel's controls and the settings, named in the tables of cases. A control is reached
+// through the region that holds it: inRegion<&MainPanel::topBar, &TopBar::channelBox>.
 template <typename Member>
-using PanelMember = Member MainPanel::*;
+using PanelMember = Member& (*) (MainPanel&);
 template <typename Member>
 using SettingsMember = Member Settings::*;
+
+template <auto region, auto member>
+auto& inRegion (MainPanel& panel)
+{
+    return (panel.*region).*member;
+}
 
 // Empty where a window can open, else why not: a window of its own (a dialog, the monitor) needs
 // an X server, which the rest of the panel's tests do without. A test that opens one skips with
@@ -182,7 +189,7 @@ protected:
     // As the user picks an item: the listener runs at once.
     void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
-    bool isShown (juce::Component& editor) const { return editor.getParentComponent() == panel.get() && editor.isVisible(); }
+    bool isShown (juce::Component& editor) const { return editor.getParentComponent() == &panel->editorArea && editor.isVisible(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
     HidDouble::Controller controller = -1;

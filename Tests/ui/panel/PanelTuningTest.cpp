@@ -28,7 +28,7 @@ namespace
         // Picks a file item of the tuning box and answers the dialog with file.
         void load (TuningControls::TuningChoice choice, const juce::File& file)
         {
-            choose (panel->tuningControls.tuningBox, choice);
+            choose (panel->layoutSettings.tuningControls.tuningBox, choice);
             ASSERT_EQ (asker->question, FakeFileAsker::Question::open);
             EXPECT_FALSE (panel->isEnabled());
             asker->answer (file);
@@ -41,8 +41,8 @@ namespace
 
     TEST_F (PanelTuningTest, AScaleLoadsAndTheIsomorphicEditorCountsItsSteps)
     {
-        auto& tuningBox = panel->tuningControls.tuningBox;
-        auto& iso = panel->isoLayoutEditor;
+        auto& tuningBox = panel->layoutSettings.tuningControls.tuningBox;
+        auto& iso = panel->editorArea.isoLayoutEditor;
         EXPECT_EQ (tuningBox.getText(), "12-tone equal");
         EXPECT_FALSE (tuningBox.isItemEnabled (TuningControls::keyboardMapChoice));
         EXPECT_EQ (iso.maxInterval(), 12);
@@ -52,8 +52,8 @@ namespace
         EXPECT_EQ (model().tuning.stepsPerPeriod(), 31);
         EXPECT_EQ (tuningBox.getText(), "31-edo.scl");
         EXPECT_TRUE (tuningBox.isItemEnabled (TuningControls::keyboardMapChoice));
-        EXPECT_FALSE (panel->tuningControls.scaleBox.isEnabled());
-        EXPECT_EQ (panel->tuningControls.rootBox.getNumItems(), 31);
+        EXPECT_FALSE (panel->layoutSettings.tuningControls.scaleBox.isEnabled());
+        EXPECT_EQ (panel->layoutSettings.tuningControls.rootBox.getNumItems(), 31);
 
         // The editor follows through its layout's change message.
         ASSERT_TRUE (pumpUntil ([&] { return iso.maxInterval() == 31; }));
@@ -88,7 +88,7 @@ namespace
 
         EXPECT_EQ (panel->statusLabel.getText(), "broken.scl: line 4: 2 pitches announced, 1 given; the tuning stays as it was");
         EXPECT_EQ (model().tuning.stepsPerPeriod(), 19);
-        EXPECT_EQ (panel->tuningControls.tuningBox.getText(), "19.scl");
+        EXPECT_EQ (panel->layoutSettings.tuningControls.tuningBox.getText(), "19.scl");
 
         load (TuningControls::keyboardMapChoice, write ("unmapped.kbm", "1\n0\n127\n60\n60\n261.6\n19\nx\n"));
         EXPECT_EQ (panel->statusLabel.getText(), "unmapped.kbm: the reference note 60 is not mapped; the tuning stays as it was");
@@ -108,18 +108,18 @@ namespace
         iso.isoNote.set (1, 61);
         iso.isoNote.set (2, 62);
         iso.isoNote.set (3, 69);
-        choose (panel->isoLayoutEditor.settingModeBox, (int) LedSettingMode::byScale);
+        choose (panel->editorArea.isoLayoutEditor.settingModeBox, (int) LedSettingMode::byScale);
 
         const auto codes = [&iso] {
             return std::vector<int> { iso.resolvedLedArray[0], iso.resolvedLedArray[1], iso.resolvedLedArray[2], iso.resolvedLedArray[3] };
         };
         EXPECT_EQ (codes(), std::vector<int> ({ 2, 0, 1, 1 }));
 
-        choose (panel->tuningControls.rootBox, 10); // A
-        EXPECT_EQ (panel->tuningControls.rootBox.getText(), "A");
+        choose (panel->layoutSettings.tuningControls.rootBox, 10); // A
+        EXPECT_EQ (panel->layoutSettings.tuningControls.rootBox.getText(), "A");
         EXPECT_EQ (codes(), std::vector<int> ({ 0, 1, 1, 2 })); // A major: C out, C# and D in
 
-        choose (panel->tuningControls.scaleBox, 2); // A natural minor: C in
+        choose (panel->layoutSettings.tuningControls.scaleBox, 2); // A natural minor: C in
         EXPECT_EQ (codes(), std::vector<int> ({ 1, 0, 1, 2 }));
     }
 }
