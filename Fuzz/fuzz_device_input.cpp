@@ -35,8 +35,8 @@ void chooseModes (Reader& in, Settings& model, MidiIO& midi)
     const uint8_t a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next(), f = in.next();
 
     model.polyMono = Settings::polyMonoModes[(size_t) a % Settings::polyMonoModes.size()];
-    model.fastVel = (a & 0x10) != 0;
-    model.hirescc = (a & 0x20) != 0;
+    model.fastVelocity = (a & 0x10) != 0;
+    model.highResolutionController = (a & 0x20) != 0;
     midi.useExpOut = (a & 0x40) != 0;
 
     model.expressionMode = Settings::expressionModes[(size_t) b % Settings::expressionModes.size()];
@@ -47,9 +47,9 @@ void chooseModes (Reader& in, Settings& model, MidiIO& midi)
     model.channel = 1 + (c >> 4);
 
     NoteLayout& layout = (d & 0x01) != 0 ? static_cast<NoteLayout&> (model.freeLayout) : static_cast<NoteLayout&> (model.isoLayout);
-    layout.ledMantaMode = static_cast<LedMantaMode> ((d >> 1) % 3);
+    layout.ledDisplayMode = static_cast<LedDisplayMode> ((d >> 1) % 3);
     layout.settingMode = static_cast<LedSettingMode> (1 + (d >> 3) % 3);
-    model.activeGraphMap = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
+    model.activeCurve = (d & 0x80) != 0 ? &model.mapperCurve.table() : &model.lineCurve.table();
 
     model.slider0CC = Settings::sliderControllers[(size_t) e % 8];
     model.slider1CC = Settings::sliderControllers[(size_t) (e >> 3) % 8];

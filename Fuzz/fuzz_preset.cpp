@@ -56,13 +56,13 @@ void requireInRange (const Settings& m)
     {
         // A mode is read as its number, which must be one the type names.
         const int settingMode = (int) layout->settingMode.load();
-        const int ledMantaMode = (int) layout->ledMantaMode.load();
+        const int ledDisplayMode = (int) layout->ledDisplayMode.load();
         require (settingMode >= 1 && settingMode <= (int) LedSettingMode::fromMidiIn, "settingMode", settingMode);
-        require (ledMantaMode >= 0 && ledMantaMode <= 2, "ledMantaMode", ledMantaMode);
-        requireCodes (layout->padLedArray, "padLedArray");
-        requireCodes (layout->pitchClassLedArray, "pitchClassLedArray");
-        requireCodes (layout->midiNoteLedArray, "midiNoteLedArray");
-        requireCodes (layout->resolvedLedArray, "resolvedLedArray");
+        require (ledDisplayMode >= 0 && ledDisplayMode <= 2, "ledMantaMode", ledDisplayMode);
+        requireCodes (layout->padLeds, "padLedArray");
+        requireCodes (layout->pitchClassLeds, "pitchClassLedArray");
+        requireCodes (layout->midiNoteLeds, "midiNoteLedArray");
+        requireCodes (layout->resolvedLeds, "resolvedLedArray");
     }
 
     const auto& curve = m.lineCurve;

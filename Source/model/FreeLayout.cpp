@@ -11,13 +11,13 @@ int FreeLayout::transposeOneValue (int value, int step) noexcept
 
 void FreeLayout::stepNote (int pad, int step)
 {
-    arbNote.set (pad, transposeOneValue (arbNote[pad], step));
+    freeNote.set (pad, transposeOneValue (freeNote[pad], step));
     refresh();
 }
 
 void FreeLayout::copyNotesFrom (const PadTable& notes)
 {
-    arbNote.copyFrom (notes);
+    freeNote.copyFrom (notes);
     refresh();
 }
 

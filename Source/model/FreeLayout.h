@@ -9,7 +9,7 @@ namespace padloom
 class FreeLayout : public NoteLayout
 {
 public:
-    PadTable& noteTable() noexcept override { return arbNote; }
+    PadTable& noteTable() noexcept override { return freeNote; }
 
     // value + step when that stays within 0..127; otherwise the step is refused and value returned.
     static int transposeOneValue (int value, int step) noexcept;
@@ -21,8 +21,8 @@ public:
     // Takes all 50 entries, spares included, then refreshes.
     void copyNotesFrom (const PadTable& notes);
 
-    PadTable arbNote { 42, 44, 46, 48, 50, 52, 54, 56, 43, 45, 47, 49, 51, 53, 55, 57, 49, 51, 53, 55, 57, 59, 61, 63,
-                       50, 52, 54, 56, 58, 60, 62, 64, 56, 58, 60, 62, 64, 66, 68, 70, 57, 59, 61, 63, 65, 67, 69, 71 };
+    PadTable freeNote { 42, 44, 46, 48, 50, 52, 54, 56, 43, 45, 47, 49, 51, 53, 55, 57, 49, 51, 53, 55, 57, 59, 61, 63,
+                        50, 52, 54, 56, 58, 60, 62, 64, 56, 58, 60, 62, 64, 66, 68, 70, 57, 59, 61, 63, 65, 67, 69, 71 };
 };
 
 } // namespace padloom

@@ -31,9 +31,9 @@ void NoteLayout::setSettingMode (LedSettingMode mode)
     refresh();
 }
 
-void NoteLayout::setLedMantaMode (LedMantaMode mode)
+void NoteLayout::setLedDisplayMode (LedDisplayMode mode)
 {
-    ledMantaMode = mode;
+    ledDisplayMode = mode;
     refresh();
 }
 
@@ -41,9 +41,9 @@ void NoteLayout::clearLEDs()
 {
     switch (settingMode.load())
     {
-        case LedSettingMode::byPitchClass: pitchClassLedArray.fill (0); break;
-        case LedSettingMode::byPad: padLedArray.fill (0); break;
-        case LedSettingMode::byMidiNote: midiNoteLedArray.fill (0); break;
+        case LedSettingMode::byPitchClass: pitchClassLeds.fill (0); break;
+        case LedSettingMode::byPad: padLeds.fill (0); break;
+        case LedSettingMode::byMidiNote: midiNoteLeds.fill (0); break;
         case LedSettingMode::byScale:
         case LedSettingMode::fromMidiIn: break;
     }
@@ -60,17 +60,17 @@ void NoteLayout::advanceLedOfPad (int pad)
     switch (settingMode.load())
     {
         case LedSettingMode::byPad:
-            advanceCode (padLedArray, pad);
+            advanceCode (padLeds, pad);
             resolveAndPost (pad);
             break;
 
         case LedSettingMode::byMidiNote:
-            if (advanceCode (midiNoteLedArray, note))
+            if (advanceCode (midiNoteLeds, note))
                 refresh();
             break;
 
         case LedSettingMode::byPitchClass:
-            if (advanceCode (pitchClassLedArray, pitchClassOf (note)))
+            if (advanceCode (pitchClassLeds, pitchClassOf (note)))
                 refresh();
             break;
 
@@ -84,13 +84,13 @@ void NoteLayout::copyLedTablesFrom (const NoteLayout& other, LedTables which)
     const bool all = which == LedTables::all;
 
     if (all || which == LedTables::pitchClass)
-        pitchClassLedArray.copyFrom (other.pitchClassLedArray);
+        pitchClassLeds.copyFrom (other.pitchClassLeds);
 
     if (all || which == LedTables::pad)
-        padLedArray.copyFrom (other.padLedArray);
+        padLeds.copyFrom (other.padLeds);
 
     if (all || which == LedTables::midiNote)
-        midiNoteLedArray.copyFrom (other.midiNoteLedArray);
+        midiNoteLeds.copyFrom (other.midiNoteLeds);
 
     refresh();
 }
@@ -125,7 +125,7 @@ void NoteLayout::resolve()
     switch (settingMode.load())
     {
         case LedSettingMode::byPitchClass: setByPitchClass(); break;
-        case LedSettingMode::byPad: resolvedLedArray.copyFrom (padLedArray); break;
+        case LedSettingMode::byPad: resolvedLeds.copyFrom (padLeds); break;
         case LedSettingMode::byMidiNote: setByMidiNote(); break;
         case LedSettingMode::byScale: setByNoteColours (scaleColours); break;
         case LedSettingMode::fromMidiIn: setByNoteColours (midiInColours); break;
@@ -141,7 +141,7 @@ void NoteLayout::setByPitchClass()
     for (int pad = 0; pad < numPads; ++pad)
     {
         const int pitchClass = pitchClassOf (notes[pad]);
-        resolvedLedArray.set (pad, pitchClass >= 0 ? pitchClassLedArray[pitchClass] : 0);
+        resolvedLeds.set (pad, pitchClass >= 0 ? pitchClassLeds[pitchClass] : 0);
     }
 }
 
@@ -152,8 +152,8 @@ void NoteLayout::setByMidiNote()
     for (int pad = 0; pad < numPads; ++pad)
     {
         const int note = notes[pad];
-        const bool inTable = note >= 0 && note < midiNoteLedArray.size;
-        resolvedLedArray.set (pad, inTable ? midiNoteLedArray[note] : 0);
+        const bool inTable = note >= 0 && note < midiNoteLeds.size;
+        resolvedLeds.set (pad, inTable ? midiNoteLeds[note] : 0);
     }
 }
 
@@ -165,7 +165,7 @@ void NoteLayout::setByNoteColours (const NoteColours* colours)
     {
         const int note = notes[pad];
         const bool lit = colours != nullptr && note >= 0 && note < NoteColours::size;
-        resolvedLedArray.set (pad, lit ? (*colours)[note] : 0);
+        resolvedLeds.set (pad, lit ? (*colours)[note] : 0);
     }
 }
 

@@ -23,7 +23,7 @@ enum class LedSettingMode
 
 // How the engine presents a layout's resolved LEDs on the controller. The numbers are the preset
 // file's.
-enum class LedMantaMode
+enum class LedDisplayMode
 {
     redAndYellow = 0,
     redOnly = 1,          // yellow is left to the controller, which lights a touched pad
@@ -71,16 +71,16 @@ public:
         all
     };
 
-    // The layout's note per pad (isoNote or arbNote).
+    // The layout's note per pad (isoNote or freeNote).
     virtual PadTable& noteTable() noexcept = 0;
 
-    // Re-resolves resolvedLedArray from the table of the setting mode and posts a full LED
+    // Re-resolves resolvedLeds from the table of the setting mode and posts a full LED
     // refresh. Whoever changes a note table, an LED table or the setting mode directly calls it.
     void refresh();
 
     // Each sets its mode, then refreshes, so that the engine shows the result at once.
     void setSettingMode (LedSettingMode mode);
-    void setLedMantaMode (LedMantaMode mode);
+    void setLedDisplayMode (LedDisplayMode mode);
 
     // Turns off every entry of the setting mode's table (no undo), then refreshes. The scale and
     // the MIDI input have no table of the layout's: nothing is cleared in their modes.
@@ -106,12 +106,12 @@ public:
     // The octave number advances at A, not at C.
     static int getOctaveFromNumber (int note) noexcept;
 
-    PadTable resolvedLedArray;
-    PadTable padLedArray;
-    SharedTable<int, 14> pitchClassLedArray { 2, 0, 0, 2, 0, 0, 1, 1 }; // A and C red, Eb and E yellow
-    SharedTable<int, 130> midiNoteLedArray;                             // 0..127 the notes, two spares
+    PadTable resolvedLeds;
+    PadTable padLeds;
+    SharedTable<int, 14> pitchClassLeds { 2, 0, 0, 2, 0, 0, 1, 1 }; // A and C red, Eb and E yellow
+    SharedTable<int, 130> midiNoteLeds;                             // 0..127 the notes, two spares
     SharedValue<LedSettingMode> settingMode { LedSettingMode::byPitchClass };
-    SharedValue<LedMantaMode> ledMantaMode { LedMantaMode::redAndYellow };
+    SharedValue<LedDisplayMode> ledDisplayMode { LedDisplayMode::redAndYellow };
 
     // Where the layout's LED requests go: the owning model's mailbox to the engine. Set once by
     // the owner before any thread uses the layout; a layout of its own posts nowhere.

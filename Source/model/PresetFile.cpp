@@ -21,7 +21,7 @@ namespace
     // The keys of one note layout: its two settings on the root and its four tables.
     struct LayoutKeys
     {
-        const char* ledMantaMode;
+        const char* ledDisplayMode;
         const char* settingMode;
         const char* notes;
         const char* padLeds;
@@ -109,9 +109,9 @@ namespace
     void appendLayoutTables (juce::ValueTree& root, const LayoutKeys& keys, const NoteLayout::PadTable& notes, const NoteLayout& layout)
     {
         root.appendChild (tableTree (keys.notes, notes, notes.size), nullptr);
-        root.appendChild (tableTree (keys.padLeds, layout.padLedArray, layout.padLedArray.size), nullptr);
-        root.appendChild (tableTree (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size), nullptr);
-        root.appendChild (tableTree (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes), nullptr);
+        root.appendChild (tableTree (keys.padLeds, layout.padLeds, layout.padLeds.size), nullptr);
+        root.appendChild (tableTree (keys.pitchClassLeds, layout.pitchClassLeds, layout.pitchClassLeds.size), nullptr);
+        root.appendChild (tableTree (keys.midiNoteLeds, layout.midiNoteLeds, savedMidiNotes), nullptr);
     }
 
     juce::ValueTree nodesTree (const LineCurve& curve)
@@ -159,7 +159,7 @@ namespace
     }
 
     constexpr Accepts ledCode = within<0, 2>;
-    constexpr Accepts ledMantaMode = within<0, 2>;
+    constexpr Accepts ledDisplayMode = within<0, 2>;
     constexpr Accepts settingMode = within<(int) LedSettingMode::byPitchClass, (int) LedSettingMode::fromMidiIn>;
     constexpr Accepts interval = within<-NoteLayout::maxInterval, NoteLayout::maxInterval>;
     constexpr Accepts scaleIndex = within<0, (int) Scales::all.size() - 1>;
@@ -350,9 +350,9 @@ namespace
     {
         auto& notes = layout.noteTable();
         read.table (keys.notes, notes, notes.size, layoutNote); // notes outside 0..127 are legal here
-        read.table (keys.padLeds, layout.padLedArray, layout.padLedArray.size, ledCode);
-        read.table (keys.pitchClassLeds, layout.pitchClassLedArray, layout.pitchClassLedArray.size, ledCode);
-        read.table (keys.midiNoteLeds, layout.midiNoteLedArray, savedMidiNotes, ledCode);
+        read.table (keys.padLeds, layout.padLeds, layout.padLeds.size, ledCode);
+        read.table (keys.pitchClassLeds, layout.pitchClassLeds, layout.pitchClassLeds.size, ledCode);
+        read.table (keys.midiNoteLeds, layout.midiNoteLeds, savedMidiNotes, ledCode);
     }
 
     std::unique_ptr<juce::XmlElement> nothingLoaded (PresetLoadResult& result, PresetLoadResult::Outcome outcome, const juce::String& reason = {})
@@ -403,7 +403,7 @@ juce::ValueTree PresetFile::fromModel (const Settings& model)
 
     const auto set = [&root] (const char* key, const juce::var& value) { root.setProperty (key, value, nullptr); };
 
-    set ("fastVel", model.fastVel.load());
+    set ("fastVel", model.fastVelocity.load());
     set ("channel", model.channel.load());
     set ("pollInterval", model.pollInterval.load());
     set ("editMode", savedForm (model.editMode));
@@ -413,20 +413,20 @@ juce::ValueTree PresetFile::fromModel (const Settings& model)
     set ("numMultiChannels", model.numMultiChannels.load());
     set ("expressionMode", savedForm (model.expressionMode.load()));
     set ("ccToUse", model.ccToUse.load());
-    set ("hirescc", model.hirescc.load());
-    set ("exprOut", model.exprOut);
+    set ("hirescc", model.highResolutionController.load());
+    set ("exprOut", model.expressionOnExpPort);
     set ("mpeMemberChannels", model.mpeMemberChannels.load());
     set ("mpeBendRange", model.mpeBendRange.load());
     set ("scale", model.scale);
     set ("scaleRoot", model.scaleRoot);
-    set (isoKeys.ledMantaMode, savedForm (iso.ledMantaMode.load()));
+    set (isoKeys.ledDisplayMode, savedForm (iso.ledDisplayMode.load()));
     set ("upLeft", iso.upLeft);
     set ("upRight", iso.upRight);
     set (isoKeys.settingMode, savedForm (iso.settingMode.load()));
     appendLayoutTables (root, isoKeys, iso.isoNote, iso);
-    set (arbKeys.ledMantaMode, savedForm (arb.ledMantaMode.load()));
+    set (arbKeys.ledDisplayMode, savedForm (arb.ledDisplayMode.load()));
     set (arbKeys.settingMode, savedForm (arb.settingMode.load()));
-    appendLayoutTables (root, arbKeys, arb.arbNote, arb);
+    appendLayoutTables (root, arbKeys, arb.freeNote, arb);
     root.appendChild (tableTree (mapGraphKey, model.mapperCurve, savedMapperEntries), nullptr);
     root.appendChild (nodesTree (model.lineCurve), nullptr);
 
@@ -513,7 +513,7 @@ int PresetFile::intoModel (Prepared& prepared, const juce::ValueTree& initial, S
     auto& iso = model.isoLayout;
     auto& arb = model.freeLayout;
 
-    model.fastVel = read.boolean ("fastVel");
+    model.fastVelocity = read.boolean ("fastVel");
     model.channel = read.integer ("channel", within<1, 16>);
     model.pollInterval = read.integer ("pollInterval", within<1, 6>);
     model.editMode = read.choice<Settings::EditMode> ("editMode", editMode);
@@ -523,17 +523,17 @@ int PresetFile::intoModel (Prepared& prepared, const juce::ValueTree& initial, S
     model.numMultiChannels = read.integer ("numMultiChannels", within<2, 16>);
     model.expressionMode = read.choice<Settings::ExpressionMode> ("expressionMode", expressionMode);
     model.ccToUse = read.integer ("ccToUse", isPadController);
-    model.hirescc = read.boolean ("hirescc");
-    model.exprOut = read.boolean ("exprOut");
+    model.highResolutionController = read.boolean ("hirescc");
+    model.expressionOnExpPort = read.boolean ("exprOut");
     model.mpeMemberChannels = read.laterInteger ("mpeMemberChannels", within<1, 15>);
     model.mpeBendRange = read.laterInteger ("mpeBendRange", within<0, 96>);
     model.scale = read.laterInteger ("scale", scaleIndex);
     model.scaleRoot = read.laterInteger ("scaleRoot", within<0, 127>);
-    iso.ledMantaMode = read.choice<LedMantaMode> (isoKeys.ledMantaMode, ledMantaMode);
+    iso.ledDisplayMode = read.choice<LedDisplayMode> (isoKeys.ledDisplayMode, ledDisplayMode);
     iso.upLeft = read.integer ("upLeft", interval);
     iso.upRight = read.integer ("upRight", interval);
     iso.settingMode = read.choice<LedSettingMode> (isoKeys.settingMode, settingMode);
-    arb.ledMantaMode = read.choice<LedMantaMode> (arbKeys.ledMantaMode, ledMantaMode);
+    arb.ledDisplayMode = read.choice<LedDisplayMode> (arbKeys.ledDisplayMode, ledDisplayMode);
     arb.settingMode = read.choice<LedSettingMode> (arbKeys.settingMode, settingMode);
     readLayoutTables (read, isoKeys, iso);
     readLayoutTables (read, arbKeys, arb);

@@ -15,7 +15,7 @@ Settings::Settings()
     }
 
     colourScale();
-    activeGraphMap = &lineCurve.table();
+    activeCurve = &lineCurve.table();
 
     // Also resolves the isomorphic LEDs, so a new model holds a pending full LED refresh.
     isoLayout.fillIsoNoteMap();
@@ -83,10 +83,10 @@ void Settings::activateEditMode (EditMode mode)
     {
         case EditMode::lineGraphEditor:
             lineCurve.recalcGraphMap();
-            activeGraphMap = &lineCurve.table();
+            activeCurve = &lineCurve.table();
             break;
 
-        case EditMode::dragMapperEditor: activeGraphMap = &mapperCurve.table(); break;
+        case EditMode::dragMapperEditor: activeCurve = &mapperCurve.table(); break;
 
         case EditMode::isoLayoutEditor: activateLayout (isoLayout); break;
 

@@ -110,17 +110,17 @@ public:
 
     // What the engine reads for each event, through the active layout and curve.
     int activeNote (int pad) const noexcept { return activeLayout().noteTable()[pad]; }
-    float activeLevel (int padValue) const noexcept { return activeGraphMap.load()->levelAt (padValue); }
-    LedMantaMode activeLedMode() const noexcept { return activeLayout().ledMantaMode; }
-    const NoteLayout::PadTable& activeResolvedLeds() const noexcept { return activeLayout().resolvedLedArray; }
+    float activeLevel (int padValue) const noexcept { return activeCurve.load()->levelAt (padValue); }
+    LedDisplayMode activeLedMode() const noexcept { return activeLayout().ledDisplayMode; }
+    const NoteLayout::PadTable& activeResolvedLeds() const noexcept { return activeLayout().resolvedLeds; }
 
     EditMode editMode = EditMode::lineGraphEditor; // the editor the main panel shows
     SharedValue<int> channel { 1 };                // base MIDI channel 1..16
-    int expChan = 1;                               // stored for the panel; nothing sends on it
+    int expressionChannel = 1;                     // stored for the panel; nothing sends on it
     SharedValue<PolyMono> polyMono { PolyMono::polyphonic };
     SharedValue<float> thin { 1.0f };    // thinning threshold, in steps of 0..127
     SharedValue<int> pollInterval { 1 }; // milliseconds between device polls, 1..6
-    SharedValue<bool> fastVel { true };
+    SharedValue<bool> fastVelocity { true };
     SharedValue<int> slider0CC { 2 };
     SharedValue<int> slider1CC { 5 };
     SharedValue<int> numMultiChannels { 8 };   // 2..16
@@ -128,14 +128,14 @@ public:
     SharedValue<int> mpeBendRange { 48 };      // 0..96 semitones: the member channels' pitch-bend range
     SharedValue<ExpressionMode> expressionMode { ExpressionMode::polyAftertouch };
     SharedValue<int> ccToUse { channelPressure };
-    SharedValue<bool> hirescc { false };
+    SharedValue<bool> highResolutionController { false };
     SharedValue<int> ledRefreshRequest { noRefresh }; // -1 none, 0..47 one pad, 50 all pads
     IsoLayout isoLayout;
     FreeLayout freeLayout;
     MapperCurve mapperCurve;
     LineCurve lineCurve;
-    SharedValue<const CurveTable*> activeGraphMap { nullptr };
-    bool exprOut = false; // expression on "MantaExpOut" instead of the main output
+    SharedValue<const CurveTable*> activeCurve { nullptr };
+    bool expressionOnExpPort = false; // expression on "MantaExpOut" instead of the main output
     // Written on the message thread with the engine lock held, read by the engine under it.
     Tuning tuning;
     int scale = 0; // by scale: an index of Scales::all, unless a Scala tuning's degrees are the scale

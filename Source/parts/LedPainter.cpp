@@ -8,20 +8,20 @@ namespace padloom
 
 LedPainter::LedPainter (MantaCommands& deviceToPaint) : device (deviceToPaint) {}
 
-void LedPainter::paint (int request, LedMantaMode mode, const NoteLayout::PadTable& codes)
+void LedPainter::paint (int request, LedDisplayMode mode, const NoteLayout::PadTable& codes)
 {
     device.setLEDControl (MantaCommands::PadLEDs, true);
 
     switch (mode)
     {
-        case LedMantaMode::redAndYellow: paintPads (request, mode, codes); break;
+        case LedDisplayMode::redAndYellow: paintPads (request, mode, codes); break;
 
-        case LedMantaMode::redOnly:
+        case LedDisplayMode::redOnly:
             paintPads (request, mode, codes);
             device.setLEDControl (MantaCommands::PadLEDs, false);
             break;
 
-        case LedMantaMode::yellowOnTouchOnly:
+        case LedDisplayMode::yellowOnTouchOnly:
             device.clearPadAndButtonLEDs();
             device.setLEDControl (MantaCommands::PadLEDs, false);
             break;
@@ -30,14 +30,14 @@ void LedPainter::paint (int request, LedMantaMode mode, const NoteLayout::PadTab
     device.setLEDControl (MantaCommands::PadLEDs, true);
 }
 
-void LedPainter::paintPads (int request, LedMantaMode mode, const NoteLayout::PadTable& codes)
+void LedPainter::paintPads (int request, LedDisplayMode mode, const NoteLayout::PadTable& codes)
 {
     if (request == Settings::refreshAllPads)
     {
         for (int pad = 0; pad < NoteLayout::numPads; ++pad)
         {
             const int code = codes[pad];
-            paintPad (mode == LedMantaMode::redOnly && code == MantaCommands::Yellow ? (int) MantaCommands::Off : code, pad);
+            paintPad (mode == LedDisplayMode::redOnly && code == MantaCommands::Yellow ? (int) MantaCommands::Off : code, pad);
         }
     }
     else if (request >= 0 && request < NoteLayout::numPads)

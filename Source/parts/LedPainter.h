@@ -9,7 +9,7 @@ namespace padloom
 /*
     Paints the pad LEDs of the controller for one refresh request, a pad 0..47 or
     Settings::refreshAllPads, from a layout's resolved colour codes (0 off, 1 yellow, 2 red) and
-    its LedMantaMode. The pads are taken under host control first and last; between the two:
+    its LedDisplayMode. The pads are taken under host control first and last; between the two:
 
     - redAndYellow: the request's pads get their codes;
     - redOnly: the same, except that in a full refresh yellow goes out as off, since the controller
@@ -26,10 +26,10 @@ class LedPainter
 public:
     explicit LedPainter (MantaCommands& device);
 
-    void paint (int request, LedMantaMode mode, const NoteLayout::PadTable& codes);
+    void paint (int request, LedDisplayMode mode, const NoteLayout::PadTable& codes);
 
 private:
-    void paintPads (int request, LedMantaMode mode, const NoteLayout::PadTable& codes);
+    void paintPads (int request, LedDisplayMode mode, const NoteLayout::PadTable& codes);
     void paintPad (int code, int pad);
 
     MantaCommands& device;

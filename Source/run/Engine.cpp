@@ -372,7 +372,7 @@ void Engine::routeExpression (bool toExpressionPort)
 {
     JUCE_ASSERT_MESSAGE_THREAD;
 
-    changeExpressionOutput ([this, toExpressionPort] { settings.exprOut = toExpressionPort; });
+    changeExpressionOutput ([this, toExpressionPort] { settings.expressionOnExpPort = toExpressionPort; });
 }
 
 void Engine::configureMpeZone()

@@ -137,7 +137,7 @@ public:
     // Returns the controllers to rest as they went out (controller, resolution, route, channels),
     // then makes the change (a setting of what pad pressure goes out as, or where), with no event
     // between the two; each pad's next level then goes out. The route follows the settings:
-    // expression goes to the expression port when exprOut says so, except in the MPE mode, which
+    // expression goes to the expression port when expressionOnExpPort says so, except in the MPE mode, which
     // plays on the main port alone. In the MPE mode the zone is configured anew after the change;
     // leaving it ends the zone and gives its channels back centred, at a bend range of 2 semitones
     // (MpeZone::end).
@@ -145,7 +145,7 @@ public:
     // The same, for a switch of preset while the player may hold pads: every note stops first,
     // and a pad still held sounds again only when it is touched again.
     void switchSettings (const std::function<void()>& change);
-    // Moves expression to the other port (sets exprOut), the controllers returned to rest first.
+    // Moves expression to the other port (sets expressionOnExpPort), the controllers returned to rest first.
     void routeExpression (bool toExpressionPort);
     // Tells the synthesiser the MPE zone again (the panel's button); nothing outside the MPE mode.
     void configureMpeZone();

@@ -26,7 +26,7 @@ public:
 
     float thinning() const noexcept override { return settings.thin; }
     int padController() const noexcept override { return settings.ccToUse; }
-    bool highResolution() const noexcept override { return settings.hirescc; }
+    bool highResolution() const noexcept override { return settings.highResolutionController; }
 
 private:
     const Settings& settings;

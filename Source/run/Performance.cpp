@@ -22,12 +22,12 @@ Performance::Performance (Settings& settingsToPlay, MidiIO& portsToPlayOn) : set
 void Performance::padMoved (int pad, int value)
 {
     const auto move = expression.moveOf (pad, value);
-    expression.padMoved (settings.fastVel ? notes.reading (move) : notes.sounding (move));
+    expression.padMoved (settings.fastVelocity ? notes.reading (move) : notes.sounding (move));
 }
 
 void Performance::padVelocity (int pad, int velocity)
 {
-    if (settings.fastVel)
+    if (settings.fastVelocity)
         return;
 
     if (velocity > 0)
@@ -147,7 +147,7 @@ void Performance::changeExpressionOutput (const std::function<void()>& change)
     change();
 
     const bool isMpe = inMpe();
-    midiIO.useExpOut = settings.exprOut && ! isMpe;
+    midiIO.useExpOut = settings.expressionOnExpPort && ! isMpe;
 
     if (wasMpe || isMpe)
         sendMpeZone (isMpe);

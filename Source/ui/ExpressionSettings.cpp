@@ -8,7 +8,7 @@ namespace padloom
 
 namespace
 {
-    // The two-item boxes (hirescc, exprOut) offer off, then on.
+    // The two-item boxes (highResolutionController, expressionOnExpPort) offer off, then on.
     constexpr int offItemId = 1;
     constexpr int onItemId = 2;
 
@@ -16,7 +16,7 @@ namespace
     // pressure has no 14-bit form.
     struct ExpressionControls
     {
-        bool numMultiChannels, ccToUse, hires, exprOut, expChan, mpe;
+        bool numMultiChannels, ccToUse, hires, expressionOnExpPort, expressionChannel, mpe;
     };
 
     // The MPE mode sends channel pressure on the main port alone, so neither the pad controller
@@ -52,8 +52,8 @@ ExpressionSettings::ExpressionSettings (Instrument& instrumentToPlay) : instrume
 
     setUpBox (*this, { expChanBox, "Sets expression midi channel", channels, 1, 1, false });
     onChoice (expChanBox, [&model] (int index) {
-        model.expChan = index + 1;
-        padloom::trace ("expChan= ", model.expChan);
+        model.expressionChannel = index + 1;
+        padloom::trace ("expChan= ", model.expressionChannel);
     });
 
     setUpBox (*this, { thinBox, "Amount change for a new message to be sent. based on 0-127 msb", { "0", "0.2", "0.5", "1", "2", "4", "8" }, 1, 4, true });
@@ -105,8 +105,8 @@ ExpressionSettings::ExpressionSettings (Instrument& instrumentToPlay) : instrume
     setUpBox (*this, { hiresBox, "hi res controllers?", { "7bit CC", "14bit CC" }, 1, 1, false });
     onChoice (hiresBox, [this, &model, &engine] (int) {
         const bool hires = hiresBox.getSelectedId() == onItemId;
-        engine.changeExpressionOutput ([&model, hires] { model.hirescc = hires; });
-        padloom::trace ("hires set to ", model.hirescc.load());
+        engine.changeExpressionOutput ([&model, hires] { model.highResolutionController = hires; });
+        padloom::trace ("hires set to ", model.highResolutionController.load());
     });
 
     setUpBox (*this, { exprOutBox,
@@ -117,7 +117,7 @@ ExpressionSettings::ExpressionSettings (Instrument& instrumentToPlay) : instrume
                        false });
     onChoice (exprOutBox, [this, &model, &engine] (int) {
         engine.routeExpression (exprOutBox.getSelectedId() == onItemId);
-        padloom::trace ("exprOut=", model.exprOut, " expOut=", instrument.midiIO.useExpOut.load());
+        padloom::trace ("exprOut=", model.expressionOnExpPort, " expOut=", instrument.midiIO.useExpOut.load());
     });
 
     setUpBox (*this, { mpeMembersBox, "How many member channels the MPE zone has, after its manager channel 1",
@@ -170,8 +170,8 @@ void ExpressionSettings::showSettings()
     mpeBendRangeBox.setSelectedId (model.mpeBendRange + 1, quietly);
     expressionModeBox.setSelectedId (itemIdOf (Settings::expressionModes, model.expressionMode.load()), quietly);
     selectOrReport (ccToUseBox, itemIdOf (Settings::padControllers, model.ccToUse.load()), "CC setting error");
-    hiresBox.setSelectedId (model.hirescc ? onItemId : offItemId, quietly);
-    exprOutBox.setSelectedId (model.exprOut ? onItemId : offItemId, quietly);
+    hiresBox.setSelectedId (model.highResolutionController ? onItemId : offItemId, quietly);
+    exprOutBox.setSelectedId (model.expressionOnExpPort ? onItemId : offItemId, quietly);
     selectOrReport (slider1Box, itemIdOf (Settings::sliderControllers, model.slider1CC.load()), "CC setting error");
     selectOrReport (slider0Box, itemIdOf (Settings::sliderControllers, model.slider0CC.load()), "CC setting error");
     showExpressionControlsThatApply();
@@ -194,8 +194,8 @@ void ExpressionSettings::showExpressionControlsThatApply()
     numMultiChannelsBox.setEnabled (enabled.numMultiChannels);
     ccToUseBox.setEnabled (enabled.ccToUse);
     hiresBox.setEnabled (enabled.hires && model.ccToUse != Settings::channelPressure);
-    exprOutBox.setEnabled (enabled.exprOut);
-    expChanBox.setEnabled (enabled.expChan);
+    exprOutBox.setEnabled (enabled.expressionOnExpPort);
+    expChanBox.setEnabled (enabled.expressionChannel);
     mpeMembersBox.setEnabled (enabled.mpe);
     mpeBendRangeBox.setEnabled (enabled.mpe);
     mpeConfigButton.setEnabled (enabled.mpe);

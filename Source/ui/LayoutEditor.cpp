@@ -18,7 +18,7 @@ namespace
     {
         return (int) mode;
     }
-    int itemIdOf (LedMantaMode mode) noexcept
+    int itemIdOf (LedDisplayMode mode) noexcept
     {
         return (int) mode + 1;
     }
@@ -26,9 +26,9 @@ namespace
     {
         return (LedSettingMode) itemId;
     }
-    LedMantaMode ledModeOfItem (int itemId) noexcept
+    LedDisplayMode ledModeOfItem (int itemId) noexcept
     {
-        return (LedMantaMode) (itemId - 1);
+        return (LedDisplayMode) (itemId - 1);
     }
 }
 
@@ -49,9 +49,9 @@ LayoutEditor::LayoutEditor (NoteLayout& layoutShown, const Tuning& tuningShown, 
     addAndMakeVisible (settingModeBox);
 
     ledModeBox.setTooltip ("Manta LED mode - affects leds sent to Manta, not those set/stored on computer ");
-    ledModeBox.addItem ("Red and Yellow", itemIdOf (LedMantaMode::redAndYellow));
-    ledModeBox.addItem ("Red Only (yellow on touch)", itemIdOf (LedMantaMode::redOnly));
-    ledModeBox.addItem ("yellow on touch only", itemIdOf (LedMantaMode::yellowOnTouchOnly));
+    ledModeBox.addItem ("Red and Yellow", itemIdOf (LedDisplayMode::redAndYellow));
+    ledModeBox.addItem ("Red Only (yellow on touch)", itemIdOf (LedDisplayMode::redOnly));
+    ledModeBox.addItem ("yellow on touch only", itemIdOf (LedDisplayMode::yellowOnTouchOnly));
     ledModeBox.addListener (this);
     addAndMakeVisible (ledModeBox);
 
@@ -66,7 +66,7 @@ LayoutEditor::~LayoutEditor()
 void LayoutEditor::loadBoxesFromModel()
 {
     settingModeBox.setSelectedId (itemIdOf (layout.settingMode.load()), juce::dontSendNotification);
-    ledModeBox.setSelectedId (itemIdOf (layout.ledMantaMode.load()), juce::dontSendNotification);
+    ledModeBox.setSelectedId (itemIdOf (layout.ledDisplayMode.load()), juce::dontSendNotification);
 }
 
 void LayoutEditor::mouseDownLeds (const juce::MouseEvent& event)
@@ -93,7 +93,7 @@ void LayoutEditor::paint (juce::Graphics& g)
     for (int pad = 0; pad < numPads; ++pad)
     {
         const int note = notes[pad];
-        pads.drawPad (g, pad, padColour (layout.resolvedLedArray[pad]), nameOf (note), palette.noteText);
+        pads.drawPad (g, pad, padColour (layout.resolvedLeds[pad]), nameOf (note), palette.noteText);
     }
 }
 
@@ -111,7 +111,7 @@ void LayoutEditor::comboBoxChanged (juce::ComboBox* box)
     if (box == &settingModeBox)
         layout.setSettingMode (settingModeOfItem (settingModeBox.getSelectedId()));
     else if (box == &ledModeBox)
-        layout.setLedMantaMode (ledModeOfItem (ledModeBox.getSelectedId()));
+        layout.setLedDisplayMode (ledModeOfItem (ledModeBox.getSelectedId()));
 }
 
 void LayoutEditor::buttonClicked (juce::Button* button)

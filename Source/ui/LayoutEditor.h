@@ -36,7 +36,7 @@ public:
 
     // The controls are public so that the main panel's tests and ours can work them as a user does.
     juce::ComboBox settingModeBox; // item id = LedSettingMode
-    juce::ComboBox ledModeBox;     // item id = LedMantaMode + 1
+    juce::ComboBox ledModeBox;     // item id = LedDisplayMode + 1
     juce::TextButton clearButton { "Clear" };
 
     PadGrid pads;        // as last laid out; clicks are tested against these hexagons

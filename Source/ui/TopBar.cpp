@@ -15,9 +15,9 @@ namespace
         loadChoice = 2
     };
 
-    juce::String velocityModeText (bool fastVel)
+    juce::String velocityModeText (bool fastVelocity)
     {
-        return fastVel ? "Fast Vel Mode" : "Manta Vel Mode";
+        return fastVelocity ? "Fast Vel Mode" : "Manta Vel Mode";
     }
 }
 
@@ -63,9 +63,9 @@ TopBar::TopBar (Instrument& instrumentToPlay, FileAsker& asker) : presetSlotCont
     fastVelButton.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
     fastVelButton.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
     fastVelButton.onClick = [this, &model] {
-        model.fastVel = ! model.fastVel;
+        model.fastVelocity = ! model.fastVelocity;
         showVelocityMode();
-        padloom::trace ("fastVel= ", model.fastVel.load());
+        padloom::trace ("fastVel= ", model.fastVelocity.load());
     };
 
     setUpButton (*this, allNotesOffButton, "Panic", "send allnotesoff");
@@ -176,9 +176,9 @@ void TopBar::loadPresetFrom (const juce::File& file)
 // Toggled on (light blue) in the two-reading velocity mode, whatever set it.
 void TopBar::showVelocityMode()
 {
-    const bool fastVel = instrument.settings.fastVel;
-    fastVelButton.setButtonText (velocityModeText (fastVel));
-    fastVelButton.setToggleState (! fastVel, quietly);
+    const bool fastVelocity = instrument.settings.fastVelocity;
+    fastVelButton.setButtonText (velocityModeText (fastVelocity));
+    fastVelButton.setToggleState (! fastVelocity, quietly);
 }
 
 } // namespace padloom

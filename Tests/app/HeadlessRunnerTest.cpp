@@ -182,7 +182,7 @@ namespace
         Settings saved;
         saved.expressionMode = Settings::ExpressionMode::oneController;
         saved.ccToUse = 11;
-        saved.exprOut = true;
+        saved.expressionOnExpPort = true;
         const auto file = folder.getChildFile ("routed.manta");
         ASSERT_TRUE (saved.writePresetFile (file));
 

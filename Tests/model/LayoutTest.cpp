@@ -136,11 +136,11 @@ namespace
     {
         FreeLayout arb;
 
-        EXPECT_EQ (row (arb.arbNote, 0), (std::vector<int> { 42, 44, 46, 48, 50, 52, 54, 56 }));
-        EXPECT_EQ (row (arb.arbNote, 3), (std::vector<int> { 50, 52, 54, 56, 58, 60, 62, 64 }));
-        EXPECT_EQ (row (arb.arbNote, 5), (std::vector<int> { 57, 59, 61, 63, 65, 67, 69, 71 }));
-        EXPECT_EQ (arb.arbNote[48], 0);
-        EXPECT_EQ (arb.arbNote[49], 0);
+        EXPECT_EQ (row (arb.freeNote, 0), (std::vector<int> { 42, 44, 46, 48, 50, 52, 54, 56 }));
+        EXPECT_EQ (row (arb.freeNote, 3), (std::vector<int> { 50, 52, 54, 56, 58, 60, 62, 64 }));
+        EXPECT_EQ (row (arb.freeNote, 5), (std::vector<int> { 57, 59, 61, 63, 65, 67, 69, 71 }));
+        EXPECT_EQ (arb.freeNote[48], 0);
+        EXPECT_EQ (arb.freeNote[49], 0);
     }
 
     TEST (LayoutTest, BothLayoutsStartWithTheSameLedDefaults)
@@ -150,12 +150,12 @@ namespace
 
         for (NoteLayout* layout : { (NoteLayout*) &iso, (NoteLayout*) &arb })
         {
-            EXPECT_EQ (entries (layout->pitchClassLedArray), (std::vector<int> { 2, 0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0 }));
-            EXPECT_EQ (entries (layout->padLedArray), std::vector<int> (50, 0));
-            EXPECT_EQ (entries (layout->midiNoteLedArray), std::vector<int> (130, 0));
-            EXPECT_EQ (entries (layout->resolvedLedArray), std::vector<int> (50, 0));
+            EXPECT_EQ (entries (layout->pitchClassLeds), (std::vector<int> { 2, 0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0 }));
+            EXPECT_EQ (entries (layout->padLeds), std::vector<int> (50, 0));
+            EXPECT_EQ (entries (layout->midiNoteLeds), std::vector<int> (130, 0));
+            EXPECT_EQ (entries (layout->resolvedLeds), std::vector<int> (50, 0));
             EXPECT_EQ (layout->settingMode.load(), LedSettingMode::byPitchClass);
-            EXPECT_EQ (layout->ledMantaMode.load(), LedMantaMode::redAndYellow);
+            EXPECT_EQ (layout->ledDisplayMode.load(), LedDisplayMode::redAndYellow);
             EXPECT_FALSE (layout->postToEngine);
         }
 
@@ -174,7 +174,7 @@ namespace
         arb.advanceLedOfPad (0);
         arb.postLedRefresh (Settings::refreshAllPads);
 
-        EXPECT_EQ (arb.arbNote[0], 43);
+        EXPECT_EQ (arb.freeNote[0], 43);
     }
 
     // ---- LED resolution
@@ -191,35 +191,35 @@ namespace
         for (int pad = 0; pad < 48; ++pad)
         {
             const auto found = codeOfNote.find (iso.isoNote[pad]);
-            EXPECT_EQ (iso.resolvedLedArray[pad], found != codeOfNote.end() ? found->second : 0) << "pad " << pad << " note " << iso.isoNote[pad];
+            EXPECT_EQ (iso.resolvedLeds[pad], found != codeOfNote.end() ? found->second : 0) << "pad " << pad << " note " << iso.isoNote[pad];
         }
     }
 
     TEST (LayoutTest, EachSettingModeResolvesFromItsOwnTable)
     {
         FreeLayout arb; // pad 29 plays 60, as does pad 34
-        arb.padLedArray.set (3, 2);
-        arb.padLedArray.set (49, 1);
-        arb.midiNoteLedArray.set (60, 1);
+        arb.padLeds.set (3, 2);
+        arb.padLeds.set (49, 1);
+        arb.midiNoteLeds.set (60, 1);
 
         arb.settingMode = LedSettingMode::byPad;
         arb.refresh();
         auto expectedByPad = std::vector<int> (50, 0);
         expectedByPad[3] = 2;
         expectedByPad[49] = 1;
-        EXPECT_EQ (entries (arb.resolvedLedArray), expectedByPad);
+        EXPECT_EQ (entries (arb.resolvedLeds), expectedByPad);
 
         arb.settingMode = LedSettingMode::byMidiNote;
         arb.refresh();
         for (int pad = 0; pad < 48; ++pad)
-            EXPECT_EQ (arb.resolvedLedArray[pad], arb.arbNote[pad] == 60 ? 1 : 0) << "pad " << pad;
+            EXPECT_EQ (arb.resolvedLeds[pad], arb.freeNote[pad] == 60 ? 1 : 0) << "pad " << pad;
 
-        EXPECT_EQ (arb.resolvedLedArray[49], 1); // spares are left alone outside the by-pad mode
+        EXPECT_EQ (arb.resolvedLeds[49], 1); // spares are left alone outside the by-pad mode
 
         arb.settingMode = LedSettingMode::byPad;
-        arb.padLedArray.fill (0);
+        arb.padLeds.fill (0);
         arb.refresh();
-        EXPECT_EQ (entries (arb.resolvedLedArray), std::vector<int> (50, 0));
+        EXPECT_EQ (entries (arb.resolvedLeds), std::vector<int> (50, 0));
     }
 
     TEST (LayoutTest, APadWhoseNoteIsOutsideTheLookupIsOff)
@@ -242,13 +242,13 @@ namespace
         for (const auto& c : cases)
         {
             FreeLayout arb;
-            arb.pitchClassLedArray.fill (2);
-            arb.midiNoteLedArray.fill (2);
-            arb.arbNote.set (5, c.note);
+            arb.pitchClassLeds.fill (2);
+            arb.midiNoteLeds.fill (2);
+            arb.freeNote.set (5, c.note);
             arb.settingMode = c.mode;
             arb.refresh();
 
-            EXPECT_EQ (arb.resolvedLedArray[5], c.expected) << "mode " << (int) c.mode << " note " << c.note;
+            EXPECT_EQ (arb.resolvedLeds[5], c.expected) << "mode " << (int) c.mode << " note " << c.note;
         }
     }
 
@@ -266,8 +266,8 @@ namespace
             { "refresh", [] (FreeLayout& l) { l.refresh(); }, 2 },
             { "by pad", [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byPad); }, 1 },
             { "by MIDI note", [] (FreeLayout& l) { l.setSettingMode (LedSettingMode::byMidiNote); }, 0 },
-            { "red only", [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::redOnly); }, 2 },
-            { "yellow on touch only", [] (FreeLayout& l) { l.setLedMantaMode (LedMantaMode::yellowOnTouchOnly); }, 2 },
+            { "red only", [] (FreeLayout& l) { l.setLedDisplayMode (LedDisplayMode::redOnly); }, 2 },
+            { "yellow on touch only", [] (FreeLayout& l) { l.setLedDisplayMode (LedDisplayMode::yellowOnTouchOnly); }, 2 },
         };
 
         for (const auto& c : cases)
@@ -275,18 +275,18 @@ namespace
             SCOPED_TRACE (c.name);
             FreeLayout arb; // pad 3 plays 48, a C: red by pitch class
             PostedRequest posted (arb);
-            arb.padLedArray.set (3, 1);
+            arb.padLeds.set (3, 1);
 
             c.change (arb);
 
-            EXPECT_EQ (arb.resolvedLedArray[3], c.pad3);
+            EXPECT_EQ (arb.resolvedLeds[3], c.pad3);
             EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
 
         FreeLayout arb;
-        arb.setLedMantaMode (LedMantaMode::yellowOnTouchOnly);
+        arb.setLedDisplayMode (LedDisplayMode::yellowOnTouchOnly);
         arb.setSettingMode (LedSettingMode::byMidiNote);
-        EXPECT_EQ (arb.ledMantaMode.load(), LedMantaMode::yellowOnTouchOnly);
+        EXPECT_EQ (arb.ledDisplayMode.load(), LedDisplayMode::yellowOnTouchOnly);
         EXPECT_EQ (arb.settingMode.load(), LedSettingMode::byMidiNote);
     }
 
@@ -309,19 +309,19 @@ namespace
         {
             IsoLayout iso;
             PostedRequest posted (filled (iso));
-            iso.pitchClassLedArray.fill (1);
-            iso.padLedArray.fill (1);
-            iso.midiNoteLedArray.fill (1);
+            iso.pitchClassLeds.fill (1);
+            iso.padLeds.fill (1);
+            iso.midiNoteLeds.fill (1);
             iso.settingMode = c.mode;
             posted.take();
 
             iso.clearLEDs();
 
             const int mode = (int) c.mode;
-            EXPECT_EQ (entries (iso.pitchClassLedArray), std::vector<int> (14, c.pitchClassLeft)) << mode;
-            EXPECT_EQ (entries (iso.padLedArray), std::vector<int> (50, c.padLeft)) << mode;
-            EXPECT_EQ (entries (iso.midiNoteLedArray), std::vector<int> (130, c.midiLeft)) << mode;
-            EXPECT_EQ (entries (iso.resolvedLedArray, 0, 47), std::vector<int> (48, 0)) << mode;
+            EXPECT_EQ (entries (iso.pitchClassLeds), std::vector<int> (14, c.pitchClassLeft)) << mode;
+            EXPECT_EQ (entries (iso.padLeds), std::vector<int> (50, c.padLeft)) << mode;
+            EXPECT_EQ (entries (iso.midiNoteLeds), std::vector<int> (130, c.midiLeft)) << mode;
+            EXPECT_EQ (entries (iso.resolvedLeds, 0, 47), std::vector<int> (48, 0)) << mode;
             EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
     }
@@ -341,11 +341,11 @@ namespace
         };
 
         const std::vector<Case> cases {
-            { "by pad", LedSettingMode::byPad, 5, true, [] (const IsoLayout& l) { return l.padLedArray[5]; }, [] (int, int) { return false; } },
+            { "by pad", LedSettingMode::byPad, 5, true, [] (const IsoLayout& l) { return l.padLeds[5]; }, [] (int, int) { return false; } },
             { "by MIDI note", LedSettingMode::byMidiNote, 6, false, // note 42, also on pad 16
-              [] (const IsoLayout& l) { return l.midiNoteLedArray[42]; }, [] (int note, int clickedNote) { return note == clickedNote; } },
+              [] (const IsoLayout& l) { return l.midiNoteLeds[42]; }, [] (int note, int clickedNote) { return note == clickedNote; } },
             { "by pitch class", LedSettingMode::byPitchClass, 3, false, // C, red by default
-              [] (const IsoLayout& l) { return l.pitchClassLedArray[3]; },
+              [] (const IsoLayout& l) { return l.pitchClassLeds[3]; },
               [] (int note, int clickedNote) { return NoteLayout::pitchClassOf (note) == NoteLayout::pitchClassOf (clickedNote); } },
         };
 
@@ -359,7 +359,7 @@ namespace
 
             for (int round = 0; round < 3; ++round)
             {
-                const auto before = entries (iso.resolvedLedArray, 0, 47);
+                const auto before = entries (iso.resolvedLeds, 0, 47);
                 const int expectedCode = (c.trackedCode (iso) + 1) % 3;
                 posted.take();
 
@@ -371,7 +371,7 @@ namespace
                 for (int pad = 0; pad < 48; ++pad)
                 {
                     const bool changes = pad == c.pad || c.changesWith (iso.isoNote[pad], clickedNote);
-                    EXPECT_EQ (iso.resolvedLedArray[pad], changes ? expectedCode : before[(size_t) pad]) << "pad " << pad;
+                    EXPECT_EQ (iso.resolvedLeds[pad], changes ? expectedCode : before[(size_t) pad]) << "pad " << pad;
                 }
             }
         }
@@ -383,10 +383,10 @@ namespace
         filled (iso).advanceLedOfPad (3); // note 36
 
         for (const int pad : { 3, 19, 35 }) // 36, 48, 60
-            EXPECT_EQ (iso.resolvedLedArray[pad], 0) << "pad " << pad;
+            EXPECT_EQ (iso.resolvedLeds[pad], 0) << "pad " << pad;
 
-        EXPECT_EQ (iso.pitchClassLedArray[3], 0);
-        EXPECT_EQ (iso.resolvedLedArray[12], 2); // A (45) stays red
+        EXPECT_EQ (iso.pitchClassLeds[3], 0);
+        EXPECT_EQ (iso.resolvedLeds[12], 2); // A (45) stays red
     }
 
     // Intervals of -12 and 12 put notes far outside both lookups; such a pad has no entry to
@@ -412,10 +412,10 @@ namespace
 
             far.advanceLedOfPad (c.pad);
 
-            EXPECT_EQ (far.resolvedLedArray[c.pad], 0);
+            EXPECT_EQ (far.resolvedLeds[c.pad], 0);
             EXPECT_EQ (posted.take(), Settings::noRefresh);
-            EXPECT_EQ (entries (far.midiNoteLedArray), std::vector<int> (130, 0));
-            EXPECT_EQ (far.pitchClassLedArray[0], 2); // the defaults stand
+            EXPECT_EQ (entries (far.midiNoteLeds), std::vector<int> (130, 0));
+            EXPECT_EQ (far.pitchClassLeds[0], 2); // the defaults stand
         }
     }
 
@@ -466,18 +466,18 @@ namespace
             paintLedTables (from, 0);
             paintLedTables (to, 1);
             to.settingMode = LedSettingMode::byPad;
-            const auto pitchClassesBefore = entries (to.pitchClassLedArray);
-            const auto padsBefore = entries (to.padLedArray);
-            const auto notesBefore = entries (to.midiNoteLedArray);
+            const auto pitchClassesBefore = entries (to.pitchClassLeds);
+            const auto padsBefore = entries (to.padLeds);
+            const auto notesBefore = entries (to.midiNoteLeds);
             SCOPED_TRACE ((int) c.which);
 
             to.copyLedTablesFrom (from, c.which);
 
-            EXPECT_EQ (entries (to.pitchClassLedArray), c.pitchClass ? entries (from.pitchClassLedArray) : pitchClassesBefore);
-            EXPECT_EQ (entries (to.padLedArray), c.pad ? entries (from.padLedArray) : padsBefore);
-            EXPECT_EQ (entries (to.midiNoteLedArray), c.midiNote ? entries (from.midiNoteLedArray) : notesBefore);
+            EXPECT_EQ (entries (to.pitchClassLeds), c.pitchClass ? entries (from.pitchClassLeds) : pitchClassesBefore);
+            EXPECT_EQ (entries (to.padLeds), c.pad ? entries (from.padLeds) : padsBefore);
+            EXPECT_EQ (entries (to.midiNoteLeds), c.midiNote ? entries (from.midiNoteLeds) : notesBefore);
             EXPECT_EQ (to.settingMode.load(), LedSettingMode::byPad);
-            EXPECT_EQ (entries (to.resolvedLedArray), entries (to.padLedArray));
+            EXPECT_EQ (entries (to.resolvedLeds), entries (to.padLeds));
             EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
     }
@@ -487,14 +487,14 @@ namespace
         IsoLayout iso;
         FreeLayout arb;
         PostedRequest posted (arb);
-        arb.pitchClassLedArray.fill (0);
-        arb.pitchClassLedArray.set (NoteLayout::pitchClassOf (30), 1); // F#, pad 0 of the isomorphic layout
+        arb.pitchClassLeds.fill (0);
+        arb.pitchClassLeds.set (NoteLayout::pitchClassOf (30), 1); // F#, pad 0 of the isomorphic layout
 
         arb.copyNotesFrom (filled (iso).isoNote);
 
-        EXPECT_EQ (entries (arb.arbNote), entries (iso.isoNote));
-        EXPECT_EQ (arb.resolvedLedArray[0], 1);
-        EXPECT_EQ (arb.resolvedLedArray[1], 0);
+        EXPECT_EQ (entries (arb.freeNote), entries (iso.isoNote));
+        EXPECT_EQ (arb.resolvedLeds[0], 1);
+        EXPECT_EQ (arb.resolvedLeds[1], 0);
         EXPECT_EQ (posted.take(), Settings::refreshAllPads);
     }
 
@@ -538,15 +538,15 @@ namespace
         {
             FreeLayout arb;
             PostedRequest posted (arb);
-            arb.midiNoteLedArray.set (52, 2);
-            arb.midiNoteLedArray.set (120, 1);
+            arb.midiNoteLeds.set (52, 2);
+            arb.midiNoteLeds.set (120, 1);
             arb.settingMode = c.mode;
-            arb.arbNote.set (pad, c.from);
+            arb.freeNote.set (pad, c.from);
 
             arb.stepNote (pad, c.step);
 
-            EXPECT_EQ (arb.arbNote[pad], c.note) << c.from << " by " << c.step;
-            EXPECT_EQ (arb.resolvedLedArray[pad], c.code) << c.from << " by " << c.step;
+            EXPECT_EQ (arb.freeNote[pad], c.note) << c.from << " by " << c.step;
+            EXPECT_EQ (arb.resolvedLeds[pad], c.code) << c.from << " by " << c.step;
             EXPECT_EQ (posted.take(), Settings::refreshAllPads);
         }
     }
@@ -625,7 +625,7 @@ namespace
         const std::vector<Case> cases {
             { "refresh", [] (Settings& m) { m.freeLayout.refresh(); }, { arb } },
             { "setting mode", [] (Settings& m) { m.isoLayout.setSettingMode (LedSettingMode::byPad); }, { iso } },
-            { "LED mode", [] (Settings& m) { m.freeLayout.setLedMantaMode (LedMantaMode::redOnly); }, { arb } },
+            { "LED mode", [] (Settings& m) { m.freeLayout.setLedDisplayMode (LedDisplayMode::redOnly); }, { arb } },
             { "clear", [] (Settings& m) { m.isoLayout.clearLEDs(); }, { iso } },
             { "LED advance", [] (Settings& m) { m.isoLayout.advanceLedOfPad (3); }, { iso } },
             { "LED copy", [] (Settings& m) { m.freeLayout.copyLedTablesFrom (m.isoLayout, NoteLayout::LedTables::all); }, { arb } },

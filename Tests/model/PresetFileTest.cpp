@@ -91,7 +91,7 @@ namespace
         ASSERT_TRUE (data.writePresetFile (file ("all.manta")));
 
         Settings loaded;
-        loaded.expChan = 9;
+        loaded.expressionChannel = 9;
         loaded.polyMono = Settings::PolyMono::monoLegato;
         const auto result = loaded.readPresetFile (file ("all.manta"));
 
@@ -99,18 +99,18 @@ namespace
         EXPECT_EQ (result.valuesReset, 0);
         EXPECT_TRUE (loaded.buildDataTree().isEquivalentTo (data.buildDataTree()));
 
-        EXPECT_FALSE (loaded.fastVel.load());
+        EXPECT_FALSE (loaded.fastVelocity.load());
         EXPECT_EQ (loaded.thin.load(), 0.2f);
         EXPECT_EQ (loaded.isoLayout.upLeft, -3);
         EXPECT_EQ (loaded.isoLayout.isoNote[0], 200);
         EXPECT_EQ (loaded.isoLayout.settingMode.load(), LedSettingMode::byMidiNote);
-        EXPECT_EQ (loaded.freeLayout.ledMantaMode.load(), LedMantaMode::redOnly);
+        EXPECT_EQ (loaded.freeLayout.ledDisplayMode.load(), LedDisplayMode::redOnly);
         EXPECT_EQ (entries (loaded.mapperCurve.table(), 210), entries (data.mapperCurve.table(), 210));
         EXPECT_EQ (loaded.lineCurve.numNodes(), 3);
         EXPECT_EQ (loaded.lineCurve.nodeArray()[1].x, 33.3f);
 
         // Not saved, so not loaded.
-        EXPECT_EQ (loaded.expChan, 9);
+        EXPECT_EQ (loaded.expressionChannel, 9);
         EXPECT_EQ (loaded.polyMono.load(), Settings::PolyMono::monoLegato);
     }
 
@@ -121,8 +121,8 @@ namespace
 
         EXPECT_EQ (data.readPresetFile (file ("new.manta")).valuesReset, 0);
 
-        EXPECT_TRUE (data.fastVel.load());
-        EXPECT_FALSE (data.exprOut);
+        EXPECT_TRUE (data.fastVelocity.load());
+        EXPECT_FALSE (data.expressionOnExpPort);
         EXPECT_EQ (data.ccToUse.load(), -1);
         EXPECT_EQ (data.thin.load(), 1.0f);
         EXPECT_TRUE (data.buildDataTree().isEquivalentTo (Settings().buildDataTree()));
@@ -407,8 +407,8 @@ namespace
         auto result = data.readPresetFile (withoutPitchClasses);
 
         EXPECT_EQ (result.valuesReset, 0);
-        EXPECT_EQ (entries (data.freeLayout.pitchClassLedArray), std::vector<double> (14, 0.0));
-        EXPECT_EQ (data.isoLayout.pitchClassLedArray[0], 2);
+        EXPECT_EQ (entries (data.freeLayout.pitchClassLeds), std::vector<double> (14, 0.0));
+        EXPECT_EQ (data.isoLayout.pitchClassLeds[0], 2);
 
         data.lineCurve.setNodes (4, data.lineCurve.nodeArray());
         const auto withoutNodes = presetFile ([] (juce::ValueTree& t) { t.removeChild (child (t, "lineGraphNodes"), nullptr); });
@@ -462,15 +462,15 @@ namespace
             { nullptr, "scaleRoot", "128", [] (auto& m) { return m.scaleRoot; }, 0 },
             { nullptr, "ccToUse", "5", [] (auto& m) { return m.ccToUse.load(); }, -1 },
             { nullptr, "ccToUse", "0", [] (auto& m) { return m.ccToUse.load(); }, -1 },
-            { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return (int) m.isoLayout.ledMantaMode.load(); }, 0 },
-            { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return (int) m.freeLayout.ledMantaMode.load(); }, 0 },
+            { nullptr, "ledMantaModeIso", "3", [] (auto& m) { return (int) m.isoLayout.ledDisplayMode.load(); }, 0 },
+            { nullptr, "ledMantaModeArb", "-1", [] (auto& m) { return (int) m.freeLayout.ledDisplayMode.load(); }, 0 },
             { nullptr, "settingModeIso", "6", [] (auto& m) { return (int) m.isoLayout.settingMode.load(); }, 1 },
             { nullptr, "settingModeArb", "0", [] (auto& m) { return (int) m.freeLayout.settingMode.load(); }, 1 },
             { nullptr, "upLeft", "73", [] (auto& m) { return m.isoLayout.upLeft; }, 5 },
             { nullptr, "upRight", "-73", [] (auto& m) { return m.isoLayout.upRight; }, 7 },
-            { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoLayout.padLedArray[7]; }, 0 },
-            { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.freeLayout.pitchClassLedArray[0]; }, 2 },
-            { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoLayout.midiNoteLedArray[60]; }, 0 },
+            { "padLedArrayIso", "i7", "3", [] (auto& m) { return m.isoLayout.padLeds[7]; }, 0 },
+            { "pitchClassLedArrayArb", "i0", "-1", [] (auto& m) { return m.freeLayout.pitchClassLeds[0]; }, 2 },
+            { "midiNoteLedArrayIso", "i60", "9", [] (auto& m) { return m.isoLayout.midiNoteLeds[60]; }, 0 },
             { "mapGraph", "i105", "129", [] (auto& m) { return m.mapperCurve[105]; }, 64 },
             { "mapGraph", "i0", "-1", [] (auto& m) { return m.mapperCurve[0]; }, 0 },
         };
@@ -642,7 +642,7 @@ namespace
             const auto printed = CapturedStdout::take();
 
             EXPECT_EQ (result.valuesReset, c.reset);
-            const auto& notes = juce::String (c.table) == "isoNote" ? data.isoLayout.isoNote : data.freeLayout.arbNote;
+            const auto& notes = juce::String (c.table) == "isoNote" ? data.isoLayout.isoNote : data.freeLayout.freeNote;
             EXPECT_EQ (notes[c.entry], c.expected);
             EXPECT_EQ (printed.find (c.table) != std::string::npos, c.reset == 1) << printed;
 
@@ -730,9 +730,9 @@ namespace
         const auto result = data.readPresetFile (preset);
 
         EXPECT_EQ (result.valuesReset, 0);
-        EXPECT_TRUE (data.fastVel.load());
-        EXPECT_TRUE (data.hirescc.load());
-        EXPECT_FALSE (data.exprOut);
+        EXPECT_TRUE (data.fastVelocity.load());
+        EXPECT_TRUE (data.highResolutionController.load());
+        EXPECT_FALSE (data.expressionOnExpPort);
         EXPECT_EQ (data.channel.load(), 3);
         EXPECT_EQ (data.pollInterval.load(), 2);
         EXPECT_EQ (data.thin.load(), 0.5f);
@@ -744,7 +744,7 @@ namespace
     {
         const auto preset = withText ("older.manta", "<dataTree upLeft=\"3\" channel=\"9\">"
                                                      "<isoNoteTree z=\"10\" a=\"11\" m=\"-4\"/></dataTree>");
-        const auto arbBefore = entries (data.freeLayout.arbNote);
+        const auto arbBefore = entries (data.freeLayout.freeNote);
 
         CapturedStdout::start();
         const auto result = data.readOlderPresetFile (preset);
@@ -761,7 +761,7 @@ namespace
         for (int pad = 3; pad < 50; ++pad)
             EXPECT_EQ (data.isoLayout.isoNote[pad], 0);
 
-        EXPECT_EQ (entries (data.freeLayout.arbNote), arbBefore);
+        EXPECT_EQ (entries (data.freeLayout.freeNote), arbBefore);
         EXPECT_NE (printed.find ("isoNoteEl = 11"), std::string::npos);
     }
 

@@ -101,7 +101,7 @@ namespace
         Settings data;
         PausingLayout layout;
         layout.postToEngine = [&data] (int request) { data.postLedRefresh (request); };
-        layout.padLedArray.fill (1);
+        layout.padLeds.fill (1);
         ASSERT_EQ (layout.settingMode.load(), LedSettingMode::byPitchClass);
         data.ledRefreshRequest = Settings::noRefresh;
 
@@ -116,7 +116,7 @@ namespace
         ASSERT_TRUE (engine.waitForThreadToExit (hangTimeoutMs));
 
         for (int pad = 0; pad < NoteLayout::numPads; ++pad)
-            EXPECT_EQ (layout.resolvedLedArray[pad], 1) << "pad " << pad;
+            EXPECT_EQ (layout.resolvedLeds[pad], 1) << "pad " << pad;
 
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
     }

@@ -20,32 +20,32 @@ namespace
     {
         EXPECT_EQ (data.editMode, Settings::EditMode::lineGraphEditor);
         EXPECT_EQ (data.channel.load(), 1);
-        EXPECT_EQ (data.expChan, 1);
+        EXPECT_EQ (data.expressionChannel, 1);
         EXPECT_EQ (data.polyMono.load(), Settings::PolyMono::polyphonic);
         EXPECT_EQ (data.thin.load(), 1.0f);
         EXPECT_EQ (data.pollInterval.load(), 1);
-        EXPECT_TRUE (data.fastVel.load());
+        EXPECT_TRUE (data.fastVelocity.load());
         EXPECT_EQ (data.slider0CC.load(), 2);
         EXPECT_EQ (data.slider1CC.load(), 5);
         EXPECT_EQ (data.numMultiChannels.load(), 8);
         EXPECT_EQ (data.expressionMode.load(), Settings::ExpressionMode::polyAftertouch);
         EXPECT_EQ (data.ccToUse.load(), -1);
-        EXPECT_FALSE (data.hirescc.load());
+        EXPECT_FALSE (data.highResolutionController.load());
         EXPECT_FALSE (data.freeLayoutActive());
-        EXPECT_FALSE (data.exprOut); // as the MIDI ports and the panel's routing box start
+        EXPECT_FALSE (data.expressionOnExpPort); // as the MIDI ports and the panel's routing box start
     }
 
     TEST_F (SettingsTest, NewModelMakesTheIsomorphicLayoutAndTheLineGraphActive)
     {
         EXPECT_EQ (&data.activeLayout(), &data.isoLayout);
-        EXPECT_EQ (data.activeGraphMap.load(), &data.lineCurve.table());
+        EXPECT_EQ (data.activeCurve.load(), &data.lineCurve.table());
 
         for (int pad = 0; pad < 8; ++pad)
             EXPECT_EQ (data.activeNote (pad), 30 + 2 * pad);
 
         EXPECT_NEAR (data.activeLevel (105), 0.5f, 1.0e-5f);
-        EXPECT_EQ (data.activeLedMode(), LedMantaMode::redAndYellow);
-        EXPECT_EQ (&data.activeResolvedLeds(), &data.isoLayout.resolvedLedArray);
+        EXPECT_EQ (data.activeLedMode(), LedDisplayMode::redAndYellow);
+        EXPECT_EQ (&data.activeResolvedLeds(), &data.isoLayout.resolvedLeds);
     }
 
     // Both layouts post their LED requests into the model's one mailbox.
@@ -67,31 +67,31 @@ namespace
     TEST_F (SettingsTest, NewModelHoldsAPendingFullRefreshOfTheResolvedIsomorphicLeds)
     {
         EXPECT_EQ (data.ledRefreshRequest.load(), 50);
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[3], 2); // note 36, C
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[9], 1); // note 39, Eb
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 0); // note 30, F#
+        EXPECT_EQ (data.isoLayout.resolvedLeds[3], 2); // note 36, C
+        EXPECT_EQ (data.isoLayout.resolvedLeds[9], 1); // note 39, Eb
+        EXPECT_EQ (data.isoLayout.resolvedLeds[0], 0); // note 30, F#
 
         for (int pad = 0; pad < 50; ++pad)
-            EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], 0) << pad; // not refreshed yet
+            EXPECT_EQ (data.freeLayout.resolvedLeds[pad], 0) << pad; // not refreshed yet
     }
 
     TEST_F (SettingsTest, TheEngineReadsTheActiveLayoutAndCurve)
     {
         data.ledRefreshRequest = Settings::noRefresh;
         data.activateLayout (data.freeLayout);
-        data.activeGraphMap = &data.mapperCurve.table();
-        data.freeLayout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
+        data.activeCurve = &data.mapperCurve.table();
+        data.freeLayout.ledDisplayMode = LedDisplayMode::yellowOnTouchOnly;
 
         EXPECT_TRUE (data.freeLayoutActive());
         EXPECT_EQ (data.activeNote (0), 42);
         EXPECT_EQ (data.activeNote (47), 71);
-        EXPECT_EQ (data.activeLedMode(), LedMantaMode::yellowOnTouchOnly);
-        EXPECT_EQ (&data.activeResolvedLeds(), &data.freeLayout.resolvedLedArray);
+        EXPECT_EQ (data.activeLedMode(), LedDisplayMode::yellowOnTouchOnly);
+        EXPECT_EQ (&data.activeResolvedLeds(), &data.freeLayout.resolvedLeds);
         EXPECT_EQ (data.activeLevel (105), 0.5f);
         EXPECT_EQ (data.activeLevel (210), 127.0f / 128.0f);
 
         // Made active, the free layout was resolved and the engine asked to show it.
-        EXPECT_EQ (data.freeLayout.resolvedLedArray[3], 2); // 48, a C
+        EXPECT_EQ (data.freeLayout.resolvedLeds[3], 2); // 48, a C
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         data.activateLayout (data.isoLayout);
@@ -162,8 +162,8 @@ namespace
         data.isoLayout.isoNote.set (2, 72);
         data.isoLayout.isoNote.set (3, -3);
         data.isoLayout.setSettingMode (LedSettingMode::byScale);
-        EXPECT_EQ (std::vector<int> ({ data.isoLayout.resolvedLedArray[0], data.isoLayout.resolvedLedArray[1], data.isoLayout.resolvedLedArray[2],
-                                       data.isoLayout.resolvedLedArray[3] }),
+        EXPECT_EQ (std::vector<int> (
+                       { data.isoLayout.resolvedLeds[0], data.isoLayout.resolvedLeds[1], data.isoLayout.resolvedLeds[2], data.isoLayout.resolvedLeds[3] }),
                    std::vector<int> ({ 2, 0, 1, 0 }));
 
         juce::String error;
@@ -172,7 +172,7 @@ namespace
             error));
         data.setScale (0, 2); // the root: degree 2, E
         EXPECT_EQ (colours ({ 60, 61, 62, 64, 76, 71 }), std::vector<int> ({ 1, 0, 1, 2, 2, 1 }));
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[2], 1); // note 72, C
+        EXPECT_EQ (data.isoLayout.resolvedLeds[2], 1); // note 72, C
     }
 
     TEST_F (SettingsTest, TransposeShiftsTheSpareEntriesToo)
@@ -187,33 +187,33 @@ namespace
     TEST_F (SettingsTest, TransposeOfTheFreeLayoutLeavesTheIsomorphicOneAlone)
     {
         data.activateLayout (data.freeLayout);
-        data.isoLayout.resolvedLedArray.set (0, 1); // pad 0 plays F#: an iso refresh would turn it off
+        data.isoLayout.resolvedLeds.set (0, 1); // pad 0 plays F#: an iso refresh would turn it off
         data.ledRefreshRequest = Settings::noRefresh;
 
         data.transpose (+1);
 
-        EXPECT_EQ (data.freeLayout.arbNote[0], 43);
-        EXPECT_EQ (data.freeLayout.arbNote[49], 1);
+        EXPECT_EQ (data.freeLayout.freeNote[0], 43);
+        EXPECT_EQ (data.freeLayout.freeNote[49], 1);
         EXPECT_EQ (data.isoLayout.isoNote[0], 30);
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 1);
+        EXPECT_EQ (data.isoLayout.resolvedLeds[0], 1);
 
         // The free layout was refreshed: its LEDs follow the new notes by pitch class.
         EXPECT_EQ (data.ledRefreshRequest.load(), 50);
         for (int pad = 0; pad < 48; ++pad)
         {
-            const int pitchClass = NoteLayout::pitchClassOf (data.freeLayout.arbNote[pad]);
-            EXPECT_EQ (data.freeLayout.resolvedLedArray[pad], data.freeLayout.pitchClassLedArray[pitchClass]) << pad;
+            const int pitchClass = NoteLayout::pitchClassOf (data.freeLayout.freeNote[pad]);
+            EXPECT_EQ (data.freeLayout.resolvedLeds[pad], data.freeLayout.pitchClassLeds[pitchClass]) << pad;
         }
     }
 
     TEST_F (SettingsTest, TransposedNotesCarryTheirLedsInTheNoteModes)
     {
         data.isoLayout.settingMode = LedSettingMode::byMidiNote;
-        data.isoLayout.midiNoteLedArray.set (31, 2); // pad 0 plays 30, then 31
+        data.isoLayout.midiNoteLeds.set (31, 2); // pad 0 plays 30, then 31
 
         data.transpose (1);
 
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], 2);
+        EXPECT_EQ (data.isoLayout.resolvedLeds[0], 2);
     }
 
     // What is played and lit after a load comes from the loaded values alone, whichever editor the
@@ -230,7 +230,7 @@ namespace
         source.lineCurve.setNodes (3, nodes);
         source.lineCurve.recalcGraphMap();
         ASSERT_NE (source.lineCurve.table().levelAt (105), Settings().activeLevel (105));
-        source.isoLayout.pitchClassLedArray.fill (1);
+        source.isoLayout.pitchClassLeds.fill (1);
         source.isoLayout.refresh();
 
         for (const auto editMode : { Settings::EditMode::isoLayoutEditor, Settings::EditMode::lineGraphEditor })

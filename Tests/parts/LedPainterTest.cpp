@@ -79,7 +79,7 @@ namespace
     struct PaintCase
     {
         std::string name;
-        LedMantaMode mode;
+        LedDisplayMode mode;
         int request;
         Trace expected;
     };
@@ -106,18 +106,18 @@ namespace
     INSTANTIATE_TEST_SUITE_P (
         Table, LedPainterModeTest,
         ::testing::Values (
-            PaintCase { "RedAndYellowAllPads", LedMantaMode::redAndYellow, Settings::refreshAllPads,
+            PaintCase { "RedAndYellowAllPads", LedDisplayMode::redAndYellow, Settings::refreshAllPads,
                         between (toHost, everyPad ({ { 0, "yellow" }, { 9, "red" }, { 47, "yellow" } }), { toHost }) },
-            PaintCase { "RedAndYellowOnePad", LedMantaMode::redAndYellow, 9, { toHost, "pad 9 red", toHost } },
-            PaintCase { "RedOnlyAllPadsSendsYellowAsOff", LedMantaMode::redOnly, Settings::refreshAllPads,
+            PaintCase { "RedAndYellowOnePad", LedDisplayMode::redAndYellow, 9, { toHost, "pad 9 red", toHost } },
+            PaintCase { "RedOnlyAllPadsSendsYellowAsOff", LedDisplayMode::redOnly, Settings::refreshAllPads,
                         between (toHost, everyPad ({ { 9, "red" } }), { toController, toHost }) },
-            PaintCase { "RedOnlyOnePadSendsItsCode", LedMantaMode::redOnly, 0, { toHost, "pad 0 yellow", toController, toHost } },
+            PaintCase { "RedOnlyOnePadSendsItsCode", LedDisplayMode::redOnly, 0, { toHost, "pad 0 yellow", toController, toHost } },
             PaintCase { "YellowOnTouchOnlyClearsAllPads",
-                        LedMantaMode::yellowOnTouchOnly,
+                        LedDisplayMode::yellowOnTouchOnly,
                         Settings::refreshAllPads,
                         { toHost, "pads and buttons off", toController, toHost } },
-            PaintCase { "YellowOnTouchOnlyClearsForOnePadToo", LedMantaMode::yellowOnTouchOnly, 9, { toHost, "pads and buttons off", toController, toHost } },
-            PaintCase { "ASpareEntryPaintsNoPad", LedMantaMode::redAndYellow, 48, { toHost, toHost } }),
+            PaintCase { "YellowOnTouchOnlyClearsForOnePadToo", LedDisplayMode::yellowOnTouchOnly, 9, { toHost, "pads and buttons off", toController, toHost } },
+            PaintCase { "ASpareEntryPaintsNoPad", LedDisplayMode::redAndYellow, 48, { toHost, toHost } }),
         CaseName());
 
     TEST_F (LedPainterTest, AnInvalidCodeIsReportedAndItsPadSkipped)
@@ -127,7 +127,7 @@ namespace
         codes.set (5, -1);
 
         CapturedStdout::start();
-        painter.paint (Settings::refreshAllPads, LedMantaMode::redAndYellow, codes);
+        painter.paint (Settings::refreshAllPads, LedDisplayMode::redAndYellow, codes);
         EXPECT_EQ (CapturedStdout::take(), "invalid led value = 7 pad = 3 \ninvalid led value = -1 pad = 5 \n");
 
         auto expected = between (toHost, everyPad ({ { 4, "red" } }), { toHost });

@@ -355,11 +355,11 @@ namespace
 
         for (const auto polyMono : polyMonoModes)
         {
-            for (bool fastVel : { true, false })
+            for (bool fastVelocity : { true, false })
             {
                 for (const auto expressionMode : expressionModes)
                 {
-                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVel) + ", expressionMode "
+                    SCOPED_TRACE ("polyMono " + std::to_string ((int) polyMono) + ", fastVel " + std::to_string (fastVelocity) + ", expressionMode "
                                   + std::to_string ((int) expressionMode));
                     settings.polyMonoMode = polyMono;
                     settings.mode = expressionMode;
@@ -372,7 +372,7 @@ namespace
                     const auto set = [&] (int pad, int value) {
                         const int previous = pads[(size_t) pad];
 
-                        if (fastVel)
+                        if (fastVelocity)
                             touch (pad, value);
                         else if (previous == 0 && value != 0)
                             notes.press (pad, between (1, 127));

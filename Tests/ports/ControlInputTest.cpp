@@ -72,21 +72,21 @@ namespace
         input.receive (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100)); // another channel
         dispatch();
 
-        EXPECT_EQ (std::vector<int> ({ iso.resolvedLedArray[0], iso.resolvedLedArray[1], iso.resolvedLedArray[2] }), std::vector<int> ({ 2, 1, 2 }));
+        EXPECT_EQ (std::vector<int> ({ iso.resolvedLeds[0], iso.resolvedLeds[1], iso.resolvedLeds[2] }), std::vector<int> ({ 2, 1, 2 }));
         EXPECT_EQ (settings.midiInColours[64], 0);
 
         input.receive (juce::MidiMessage::noteOn (16, 62, (juce::uint8) 0));
         dispatch();
-        EXPECT_EQ (iso.resolvedLedArray[1], 0);
+        EXPECT_EQ (iso.resolvedLeds[1], 0);
 
         input.receive (juce::MidiMessage::noteOff (16, 60));
         input.receive (juce::MidiMessage::noteOn (16, 62, (juce::uint8) 64));
         dispatch();
-        EXPECT_EQ (std::vector<int> ({ iso.resolvedLedArray[0], iso.resolvedLedArray[1] }), std::vector<int> ({ 0, 2 }));
+        EXPECT_EQ (std::vector<int> ({ iso.resolvedLeds[0], iso.resolvedLeds[1] }), std::vector<int> ({ 0, 2 }));
 
         input.receive (juce::MidiMessage::controllerEvent (16, 123, 0));
         dispatch();
-        EXPECT_EQ (iso.resolvedLedArray[1], 0);
+        EXPECT_EQ (iso.resolvedLeds[1], 0);
     }
 
     // Bytes beyond 127 where a note, a velocity, a controller, its value or a program belongs, and

@@ -190,13 +190,13 @@ namespace
         };
     }
 
-    auto settings (int polyMonoId, int expressionModeId, bool fastVel = true)
+    auto settings (int polyMonoId, int expressionModeId, bool fastVelocity = true)
     {
         return [=] (NoteScenarioTest& scenario) {
             scenario.choose (scenario.panel->topBar.polyMonoBox, polyMonoId);
             scenario.choose (scenario.panel->expressionSettings.expressionModeBox, expressionModeId);
 
-            if (fastVel != scenario.model().fastVel)
+            if (fastVelocity != scenario.model().fastVelocity)
                 scenario.click (scenario.panel->topBar.fastVelButton);
         };
     }
@@ -225,7 +225,7 @@ namespace
                                                          }) },
             Scenario { "CopyNotesWhileTheFreeLayoutPlays", whileHeld (
                                                                [] (auto& test) {
-                                                                   test.model().freeLayout.arbNote.fill (40);
+                                                                   test.model().freeLayout.freeNote.fill (40);
                                                                    test.showEditor (test.panel->editorArea.freeLayoutButton);
                                                                },
                                                                [] (auto& test) { test.click (test.panel->layoutSettings.copyNotesButton); }) },
@@ -313,7 +313,7 @@ namespace
     struct PlayCase
     {
         int polyMono;
-        bool fastVel;
+        bool fastVelocity;
         int expressionMode;
     };
 
@@ -352,7 +352,7 @@ namespace
                     model().isoLayout.setUpRight (between (-12, 12));
                     break;
                 case 3:
-                    model().freeLayout.arbNote.set (between (0, playedPads - 1), between (0, 127));
+                    model().freeLayout.freeNote.set (between (0, playedPads - 1), between (0, 127));
                     model().freeLayout.refresh();
                     break;
                 case 4: showEditor (chance (50) ? p.editorArea.isoLayoutButton : p.editorArea.freeLayoutButton); break;
@@ -432,13 +432,13 @@ namespace
     TEST_P (RandomPlayTest, EveryNoteStopsAndEveryControllerComesBackToRest)
     {
         const auto& c = GetParam();
-        random.seed ((unsigned) (1000 + c.polyMono * 100 + c.fastVel * 10 + c.expressionMode));
+        random.seed ((unsigned) (1000 + c.polyMono * 100 + c.fastVelocity * 10 + c.expressionMode));
         writePresets();
         choose (panel->topBar.polyMonoBox, c.polyMono);
         choose (panel->expressionSettings.expressionModeBox, c.expressionMode);
         choose (panel->expressionSettings.ccToUseBox, chance (50) ? 5 : 8); // controller 7, or channel pressure
 
-        if (c.fastVel != model().fastVel)
+        if (c.fastVelocity != model().fastVelocity)
             click (panel->topBar.fastVelButton);
 
         for (int step = 0; step < steps && ! HasFailure(); ++step)
@@ -465,16 +465,16 @@ namespace
         std::vector<PlayCase> cases;
 
         for (int polyMono = 1; polyMono <= 3; ++polyMono)
-            for (bool fastVel : { true, false })
+            for (bool fastVelocity : { true, false })
                 for (int expressionMode = 1; expressionMode <= (int) Settings::expressionModes.size(); ++expressionMode)
-                    cases.push_back ({ polyMono, fastVel, expressionMode });
+                    cases.push_back ({ polyMono, fastVelocity, expressionMode });
 
         return cases;
     }
 
     INSTANTIATE_TEST_SUITE_P (EveryMode, RandomPlayTest, ::testing::ValuesIn (everyModeCombination()), [] (const auto& mode) {
         const auto& c = mode.param;
-        return "PolyMono" + std::to_string (c.polyMono) + (c.fastVel ? "Fast" : "Manta") + "Expression" + std::to_string (c.expressionMode);
+        return "PolyMono" + std::to_string (c.polyMono) + (c.fastVelocity ? "Fast" : "Manta") + "Expression" + std::to_string (c.expressionMode);
     });
 }
 

@@ -88,7 +88,7 @@ namespace
             { "expression mode", [] (Settings& m) { m.expressionMode = Settings::ExpressionMode::controllerPerNote; }, "expressionMode", "3" },
             { "multi channels", [] (Settings& m) { m.numMultiChannels = 16; }, "numMultiChannels", "16" },
             { "negative interval", [] (Settings& m) { m.isoLayout.upLeft = -12; }, "upLeft", "-12" },
-            { "a free-layout note", [] (Settings& m) { m.freeLayout.arbNote.set (7, 127); }, "upRight", "7" },
+            { "a free-layout note", [] (Settings& m) { m.freeLayout.freeNote.set (7, 127); }, "upRight", "7" },
         };
 
         const auto folder = juce::File::createTempFile ("interop");

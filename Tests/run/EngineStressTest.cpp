@@ -95,7 +95,7 @@ namespace
                 engine.resetExpression();
                 break;
             case 3: data.pollInterval = random.between (1, 6); break;
-            case 4: data.fastVel = random.chance (50); break;
+            case 4: data.fastVelocity = random.chance (50); break;
             case 5:
                 data.slider0CC = random.pick (Settings::sliderControllers);
                 data.slider1CC = random.pick (Settings::sliderControllers);
@@ -104,12 +104,12 @@ namespace
             case 7: data.expressionMode = random.pick (Settings::expressionModes); break;
             case 8:
                 data.ccToUse = random.pick (Settings::padControllers);
-                data.hirescc = random.chance (50);
+                data.highResolutionController = random.chance (50);
                 engine.resetExpression();
                 break;
             case 9:
-                data.exprOut = random.chance (50);
-                engine.routeExpression (data.exprOut);
+                data.expressionOnExpPort = random.chance (50);
+                engine.routeExpression (data.expressionOnExpPort);
                 break;
 
             case 10: data.activateLayout (data.isoLayout); break;
@@ -119,12 +119,12 @@ namespace
                 if (random.chance (50))
                 {
                     data.lineCurve.invert();
-                    data.activeGraphMap = &data.lineCurve.table();
+                    data.activeCurve = &data.lineCurve.table();
                 }
                 else
                 {
                     data.mapperCurve.flip();
-                    data.activeGraphMap = &data.mapperCurve.table();
+                    data.activeCurve = &data.mapperCurve.table();
                 }
                 break;
 
@@ -134,8 +134,8 @@ namespace
             case 15:
             {
                 auto& layout = random.chance (50) ? static_cast<NoteLayout&> (data.isoLayout) : data.freeLayout;
-                layout.ledMantaMode = static_cast<LedMantaMode> (random.between (0, 2));
-                layout.padLedArray.set (random.between (0, 47), random.between (0, 2));
+                layout.ledDisplayMode = static_cast<LedDisplayMode> (random.between (0, 2));
+                layout.padLeds.set (random.between (0, 47), random.between (0, 2));
                 layout.setSettingMode (static_cast<LedSettingMode> (random.between (1, 3)));
                 break;
             }

@@ -78,7 +78,7 @@ namespace
             maxima.fill (210);
             engine.device().setMaxSensorValues (maxima.data());
 
-            settings.activeGraphMap = &straightLine;
+            settings.activeCurve = &straightLine;
 
             // A new model holds a full LED refresh; the tests post their own.
             settings.ledRefreshRequest = Settings::noRefresh;
@@ -183,7 +183,7 @@ namespace
 
     TEST_F (EngineTest, PolyphonicNoteStartsWithTheVelocityEventAndStopsOnTheBaseChannel)
     {
-        settings.fastVel = false;
+        settings.fastVelocity = false;
         settings.channel = 5;
         setNote (12, 60);
 
@@ -261,7 +261,7 @@ namespace
         MpeReceiver synth (midiIO);
         settings.mpeMemberChannels = 4;
         settings.mpeBendRange = 24;
-        settings.exprOut = true; // MPE plays on the main port whatever the routing
+        settings.expressionOnExpPort = true; // MPE plays on the main port whatever the routing
         settings.thin = 0.0f;
         setNote (0, 60);
 
@@ -365,7 +365,7 @@ namespace
 
         // A preset load, or any other change of expression, with the same tuning tells nothing new.
         capture.clear();
-        engine.changeExpressionOutput ([this] { settings.hirescc = true; });
+        engine.changeExpressionOutput ([this] { settings.highResolutionController = true; });
         EXPECT_TRUE (sent (isTuning).empty());
 
         capture.clear();
@@ -801,7 +801,7 @@ namespace
         EXPECT_EQ (data.isoLayout.isoNote[0], c.entryAfter);
 
         // Inside the pass the layout is resolved again and a full LED refresh posted.
-        EXPECT_EQ (data.isoLayout.resolvedLedArray[0], data.isoLayout.pitchClassLedArray[NoteLayout::pitchClassOf (c.entryAfter)]);
+        EXPECT_EQ (data.isoLayout.resolvedLeds[0], data.isoLayout.pitchClassLeds[NoteLayout::pitchClassOf (c.entryAfter)]);
         EXPECT_EQ (data.ledRefreshRequest.exchange (Settings::noRefresh), Settings::refreshAllPads);
 
         surface.buttons[(size_t) c.button] = 0;
@@ -821,13 +821,13 @@ namespace
         auto& data = settings;
         data.activateLayout (data.freeLayout);
         const int isoBefore = data.isoLayout.isoNote[0];
-        const int arbBefore = data.freeLayout.arbNote[0];
+        const int arbBefore = data.freeLayout.freeNote[0];
 
         surface.buttons[3] = 100;
         send();
         send();
 
-        EXPECT_EQ (data.freeLayout.arbNote[0], arbBefore + 1);
+        EXPECT_EQ (data.freeLayout.freeNote[0], arbBefore + 1);
         EXPECT_EQ (data.isoLayout.isoNote[0], isoBefore);
     }
 
@@ -901,9 +901,9 @@ namespace
     {
         auto& data = settings;
         data.activateLayout (data.freeLayout);
-        data.isoLayout.resolvedLedArray.fill (1);
-        data.freeLayout.resolvedLedArray.fill (0);
-        data.freeLayout.resolvedLedArray.set (5, 2);
+        data.isoLayout.resolvedLeds.fill (1);
+        data.freeLayout.resolvedLeds.fill (0);
+        data.freeLayout.resolvedLeds.set (5, 2);
 
         data.ledRefreshRequest = Settings::refreshAllPads;
         engine.serviceLedRequest();

@@ -186,7 +186,7 @@ namespace
     TEST_F (EngineThreadTest, AnIdleEngineWritesAnLedRefreshAndTheTransferBehindIt)
     {
         settings.pollInterval = 6;
-        settings.isoLayout.ledMantaMode = LedMantaMode::redOnly;
+        settings.isoLayout.ledDisplayMode = LedDisplayMode::redOnly;
         settings.ledRefreshRequest = Settings::noRefresh;
         ASSERT_TRUE (engine.startThread());
         juce::Thread::sleep (50);

@@ -11,7 +11,7 @@ namespace padloom
 // added to the presets belongs here.
 inline void changeEverySavedSetting (Settings& m)
 {
-    m.fastVel = false;
+    m.fastVelocity = false;
     m.channel = 7;
     m.pollInterval = 3;
     m.editMode = Settings::EditMode::freeLayoutEditor;
@@ -23,8 +23,8 @@ inline void changeEverySavedSetting (Settings& m)
     m.mpeBendRange = 24;
     m.expressionMode = Settings::ExpressionMode::controllerPerNote;
     m.ccToUse = 7;
-    m.hirescc = true;
-    m.exprOut = true;
+    m.highResolutionController = true;
+    m.expressionOnExpPort = true;
     m.scale = 11;
     m.scaleRoot = 9;
 
@@ -34,29 +34,29 @@ inline void changeEverySavedSetting (Settings& m)
 
     auto& iso = m.isoLayout;
     auto& arb = m.freeLayout;
-    iso.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
+    iso.ledDisplayMode = LedDisplayMode::yellowOnTouchOnly;
     iso.upLeft = -3;
     iso.upRight = 12;
     iso.settingMode = LedSettingMode::byMidiNote;
-    arb.ledMantaMode = LedMantaMode::redOnly;
+    arb.ledDisplayMode = LedDisplayMode::redOnly;
     arb.settingMode = LedSettingMode::byPad;
 
     for (auto* layout : { (NoteLayout*) &iso, (NoteLayout*) &arb })
     {
-        for (int i = 0; i < layout->padLedArray.size; ++i)
-            layout->padLedArray.set (i, (i + 1) % 3);
+        for (int i = 0; i < layout->padLeds.size; ++i)
+            layout->padLeds.set (i, (i + 1) % 3);
 
-        for (int i = 0; i < layout->pitchClassLedArray.size; ++i)
-            layout->pitchClassLedArray.set (i, (i + 2) % 3);
+        for (int i = 0; i < layout->pitchClassLeds.size; ++i)
+            layout->pitchClassLeds.set (i, (i + 2) % 3);
 
         for (int i = 0; i < 128; ++i)
-            layout->midiNoteLedArray.set (i, i % 3);
+            layout->midiNoteLeds.set (i, i % 3);
     }
 
     for (int i = 0; i < iso.isoNote.size; ++i)
     {
         iso.isoNote.set (i, 200 - 3 * i); // outside 0..127 too: legal in the isomorphic layout
-        arb.arbNote.set (i, 127 - i);
+        arb.freeNote.set (i, 127 - i);
     }
 
     for (int i = 0; i <= MapperCurve::lastEntry; ++i)

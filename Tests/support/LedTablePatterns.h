@@ -9,14 +9,14 @@ namespace padloom
 // copy from one layout to another shows in each entry.
 inline void paintLedTables (NoteLayout& layout, int seed)
 {
-    for (int i = 0; i < layout.pitchClassLedArray.size; ++i)
-        layout.pitchClassLedArray.set (i, (i + seed) % 3);
+    for (int i = 0; i < layout.pitchClassLeds.size; ++i)
+        layout.pitchClassLeds.set (i, (i + seed) % 3);
 
-    for (int i = 0; i < layout.padLedArray.size; ++i)
-        layout.padLedArray.set (i, (i + seed + 1) % 3);
+    for (int i = 0; i < layout.padLeds.size; ++i)
+        layout.padLeds.set (i, (i + seed + 1) % 3);
 
-    for (int i = 0; i < layout.midiNoteLedArray.size; ++i)
-        layout.midiNoteLedArray.set (i, (i + seed + 2) % 3);
+    for (int i = 0; i < layout.midiNoteLeds.size; ++i)
+        layout.midiNoteLeds.set (i, (i + seed + 2) % 3);
 }
 
 } // namespace padloom

@@ -110,23 +110,23 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            layout.arbNote.set (notePad, c.note);
+            layout.freeNote.set (notePad, c.note);
             data.ledRefreshRequest = Settings::noRefresh;
 
             press (notePad, c.half, c.mods);
 
             EXPECT_EQ (arb.clickedPad, notePad);
-            EXPECT_EQ (layout.arbNote[notePad], c.expected);
+            EXPECT_EQ (layout.freeNote[notePad], c.expected);
             // A refused step still refreshes.
             EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
-            EXPECT_EQ (layout.resolvedLedArray[notePad], layout.pitchClassLedArray[pitchClassOf (c.expected)]);
+            EXPECT_EQ (layout.resolvedLeds[notePad], layout.pitchClassLeds[pitchClassOf (c.expected)]);
         }
 
         for (int pad = 0; pad < 48; ++pad)
         {
             if (pad != notePad)
             {
-                EXPECT_EQ (layout.padLedArray[pad], 0);
+                EXPECT_EQ (layout.padLeds[pad], 0);
             }
         }
     }
@@ -135,21 +135,21 @@ namespace
     {
         for (const int half : { -1, 1 })
         {
-            layout.pitchClassLedArray.set (3, 2);
+            layout.pitchClassLeds.set (3, 2);
             layout.refresh();
 
             press (notePad, half, leftButton); // C
 
-            EXPECT_EQ (layout.arbNote[notePad], 60);
-            EXPECT_EQ (layout.pitchClassLedArray[3], 0);
-            EXPECT_EQ (layout.resolvedLedArray[notePad], 0);
+            EXPECT_EQ (layout.freeNote[notePad], 60);
+            EXPECT_EQ (layout.pitchClassLeds[3], 0);
+            EXPECT_EQ (layout.resolvedLeds[notePad], 0);
         }
 
         layout.settingMode = LedSettingMode::byPad;
         data.ledRefreshRequest = Settings::noRefresh;
         press (notePad, 0, leftButton);
-        EXPECT_EQ (layout.padLedArray[notePad], 1);
-        EXPECT_EQ (layout.resolvedLedArray[notePad], 1);
+        EXPECT_EQ (layout.padLeds[notePad], 1);
+        EXPECT_EQ (layout.resolvedLeds[notePad], 1);
         EXPECT_EQ (data.ledRefreshRequest.load(), notePad);
     }
 
@@ -165,11 +165,11 @@ namespace
 
         for (int pad = 0; pad < 50; ++pad)
         {
-            EXPECT_EQ (layout.arbNote[pad], defaults.arbNote[pad]) << pad;
-            EXPECT_EQ (layout.padLedArray[pad], 0) << pad;
+            EXPECT_EQ (layout.freeNote[pad], defaults.freeNote[pad]) << pad;
+            EXPECT_EQ (layout.padLeds[pad], 0) << pad;
         }
 
-        EXPECT_EQ (layout.pitchClassLedArray[3], 2);
+        EXPECT_EQ (layout.pitchClassLeds[3], 2);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
     }
 
@@ -183,30 +183,30 @@ namespace
 
         data.ledRefreshRequest = Settings::noRefresh;
         arb.ledModeBox.setSelectedId (2, juce::sendNotificationSync);
-        EXPECT_EQ (layout.ledMantaMode.load(), LedMantaMode::redOnly);
+        EXPECT_EQ (layout.ledDisplayMode.load(), LedDisplayMode::redOnly);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
 
-        layout.midiNoteLedArray.set (60, 1);
-        layout.midiNoteLedArray.set (129, 2);
-        layout.pitchClassLedArray.set (5, 1);
+        layout.midiNoteLeds.set (60, 1);
+        layout.midiNoteLeds.set (129, 2);
+        layout.pitchClassLeds.set (5, 1);
         arb.buttonClicked (&arb.clearButton);
 
         for (int note = 0; note < 130; ++note)
-            EXPECT_EQ (layout.midiNoteLedArray[note], 0);
+            EXPECT_EQ (layout.midiNoteLeds[note], 0);
 
-        EXPECT_EQ (layout.pitchClassLedArray[5], 1);
+        EXPECT_EQ (layout.pitchClassLeds[5], 1);
     }
 
     TEST_F (FreeEditorViewTest, LoadBoxesFromModelSelectsWithoutNotifying)
     {
         layout.settingMode = LedSettingMode::byPad;
-        layout.ledMantaMode = LedMantaMode::redOnly;
+        layout.ledDisplayMode = LedDisplayMode::redOnly;
         arb.loadBoxesFromModel();
 
         EXPECT_EQ (arb.settingModeBox.getSelectedId(), 2);
         EXPECT_EQ (arb.ledModeBox.getSelectedId(), 2);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
-        EXPECT_EQ (layout.resolvedLedArray[notePad], 2); // not refreshed: still by pitch class
+        EXPECT_EQ (layout.resolvedLeds[notePad], 2); // not refreshed: still by pitch class
     }
 
     // ---- drawing

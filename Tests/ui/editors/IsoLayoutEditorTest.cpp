@@ -48,7 +48,7 @@ namespace
 
         std::vector<int> resolvedCodes() const
         {
-            auto codes = entriesOf (layout.resolvedLedArray);
+            auto codes = entriesOf (layout.resolvedLeds);
             codes.resize (48);
             return codes;
         }
@@ -158,7 +158,7 @@ namespace
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::noRefresh);
 
         for (int pad = 0; pad < 50; ++pad)
-            EXPECT_EQ (layout.padLedArray[pad], 0);
+            EXPECT_EQ (layout.padLeds[pad], 0);
     }
 
     TEST_F (IsoLayoutEditorTest, AnEditorNeverSizedHitsNoPad)
@@ -168,7 +168,7 @@ namespace
         unsized.mouseDown (mouseEvent (unsized, { 23, 217 }));
 
         EXPECT_EQ (unsized.clickedPad, -1);
-        EXPECT_EQ (layout.padLedArray[0], 0);
+        EXPECT_EQ (layout.padLeds[0], 0);
     }
 
     // Pads only overlap when they are tiny: at a height of 20 they are 4 pixels across.
@@ -184,8 +184,8 @@ namespace
         iso.mouseDown (mouseEvent (iso, shared));
 
         EXPECT_EQ (iso.clickedPad, 8);
-        EXPECT_EQ (layout.padLedArray[8], 1);
-        EXPECT_EQ (layout.padLedArray[16], 0);
+        EXPECT_EQ (layout.padLeds[8], 1);
+        EXPECT_EQ (layout.padLeds[16], 0);
     }
 
     // ---- the LED click
@@ -197,8 +197,8 @@ namespace
         for (const auto mods : { leftButton, rightButton, middleButton, shiftKey.withFlags (juce::ModifierKeys::leftButtonModifier) })
             click (3, mods);
 
-        EXPECT_EQ (layout.padLedArray[3], 1); // four steps round the cycle of three
-        EXPECT_EQ (layout.isoNote[3], 36);    // notes never change here
+        EXPECT_EQ (layout.padLeds[3], 1);  // four steps round the cycle of three
+        EXPECT_EQ (layout.isoNote[3], 36); // notes never change here
     }
 
     // A click hands the hit pad to the layout: the editor's layout ends as a twin layout does
@@ -210,8 +210,8 @@ namespace
 
         for (auto* l : { &layout, &twin })
         {
-            l->pitchClassLedArray.set (1, 1);
-            l->midiNoteLedArray.set (42, 2);
+            l->pitchClassLeds.set (1, 1);
+            l->midiNoteLeds.set (42, 2);
         }
 
         for (const auto mode : { LedSettingMode::byPad, LedSettingMode::byMidiNote, LedSettingMode::byPitchClass })
@@ -229,10 +229,10 @@ namespace
                 twin.advanceLedOfPad (pad);
 
                 EXPECT_EQ (iso.clickedPad, pad);
-                EXPECT_EQ (entriesOf (layout.pitchClassLedArray), entriesOf (twin.pitchClassLedArray));
-                EXPECT_EQ (entriesOf (layout.padLedArray), entriesOf (twin.padLedArray));
-                EXPECT_EQ (entriesOf (layout.midiNoteLedArray), entriesOf (twin.midiNoteLedArray));
-                EXPECT_EQ (entriesOf (layout.resolvedLedArray), entriesOf (twin.resolvedLedArray));
+                EXPECT_EQ (entriesOf (layout.pitchClassLeds), entriesOf (twin.pitchClassLeds));
+                EXPECT_EQ (entriesOf (layout.padLeds), entriesOf (twin.padLeds));
+                EXPECT_EQ (entriesOf (layout.midiNoteLeds), entriesOf (twin.midiNoteLeds));
+                EXPECT_EQ (entriesOf (layout.resolvedLeds), entriesOf (twin.resolvedLeds));
                 EXPECT_EQ (data.ledRefreshRequest.load(), twinModel.ledRefreshRequest.load());
             }
         }
@@ -257,41 +257,41 @@ namespace
 
     TEST_F (IsoLayoutEditorTest, SettingAndLedModeBoxesSetTheirModes)
     {
-        layout.padLedArray.set (9, 2);
+        layout.padLeds.set (9, 2);
 
         iso.settingModeBox.setSelectedId (2, juce::sendNotificationSync);
         EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byPad);
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
-        EXPECT_EQ (layout.resolvedLedArray[9], 2);
-        EXPECT_EQ (layout.resolvedLedArray[3], 0);
+        EXPECT_EQ (layout.resolvedLeds[9], 2);
+        EXPECT_EQ (layout.resolvedLeds[3], 0);
 
         iso.settingModeBox.setSelectedId (3, juce::sendNotificationSync);
         EXPECT_EQ (layout.settingMode.load(), LedSettingMode::byMidiNote);
 
-        const std::pair<int, LedMantaMode> ledModes[] = {
-            { 3, LedMantaMode::yellowOnTouchOnly },
-            { 2, LedMantaMode::redOnly },
-            { 1, LedMantaMode::redAndYellow },
+        const std::pair<int, LedDisplayMode> ledModes[] = {
+            { 3, LedDisplayMode::yellowOnTouchOnly },
+            { 2, LedDisplayMode::redOnly },
+            { 1, LedDisplayMode::redAndYellow },
         };
 
         for (const auto& [itemId, mode] : ledModes)
         {
             data.ledRefreshRequest = Settings::noRefresh;
             iso.ledModeBox.setSelectedId (itemId, juce::sendNotificationSync);
-            EXPECT_EQ (layout.ledMantaMode.load(), mode) << itemId;
+            EXPECT_EQ (layout.ledDisplayMode.load(), mode) << itemId;
             EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads) << itemId;
         }
     }
 
     TEST_F (IsoLayoutEditorTest, ClearTurnsOffTheTableOfTheSettingMode)
     {
-        layout.padLedArray.set (4, 1);
+        layout.padLeds.set (4, 1);
         iso.buttonClicked (&iso.clearButton);
 
         for (int pc = 0; pc < 14; ++pc)
-            EXPECT_EQ (layout.pitchClassLedArray[pc], 0);
+            EXPECT_EQ (layout.pitchClassLeds[pc], 0);
 
-        EXPECT_EQ (layout.padLedArray[4], 1);
+        EXPECT_EQ (layout.padLeds[4], 1);
         EXPECT_EQ (resolvedCodes(), std::vector<int> (48, 0));
         EXPECT_EQ (data.ledRefreshRequest.load(), Settings::refreshAllPads);
     }
@@ -301,7 +301,7 @@ namespace
         layout.upLeft = -3;
         layout.upRight = 4;
         layout.settingMode = LedSettingMode::byMidiNote;
-        layout.ledMantaMode = LedMantaMode::yellowOnTouchOnly;
+        layout.ledDisplayMode = LedDisplayMode::yellowOnTouchOnly;
 
         iso.loadBoxesFromModel();
 
@@ -321,7 +321,7 @@ namespace
     TEST_F (IsoLayoutEditorTest, TheEditorFollowsChangesMadeElsewhere)
     {
         layout.setUpLeft (-3);
-        layout.setLedMantaMode (LedMantaMode::redOnly);
+        layout.setLedDisplayMode (LedDisplayMode::redOnly);
         EXPECT_EQ (iso.upLeftBox.getSelectedId(), 8); // not yet: the message is on its way
         layout.dispatchPendingMessages();
         EXPECT_EQ (iso.upLeftBox.getSelectedId(), 16);
@@ -362,7 +362,7 @@ namespace
 
     TEST_F (IsoLayoutEditorTest, AnUnknownCodeCannotBeDrawn)
     {
-        layout.resolvedLedArray.set (5, 3);
+        layout.resolvedLeds.set (5, 3);
         juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true);
         juce::Graphics g (image);
 

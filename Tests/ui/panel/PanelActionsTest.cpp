@@ -22,7 +22,7 @@ namespace
         PanelActionsTest() { build (Bus::empty); }
 
         NoteLayout::PadTable& isoNotes() { return model().isoLayout.isoNote; }
-        NoteLayout::PadTable& arbNotes() { return model().freeLayout.arbNote; }
+        NoteLayout::PadTable& arbNotes() { return model().freeLayout.freeNote; }
 
         // A touch of pad 0, decoded and handled by one service pass on this thread. The controller
         // is attached after the panel was built and connected without starting the engine thread,
@@ -65,7 +65,8 @@ namespace
     {
         const std::vector<Choice> choices {
             { "channel 5", inRegion<&Panel::topBar, &TopBar::channelBox>, 5, [] (auto& m) { return m.channel.load(); }, 5 },
-            { "expression channel 16", inRegion<&Panel::expressionSettings, &ExpressionSettings::expChanBox>, 16, [] (auto& m) { return m.expChan; }, 16 },
+            { "expression channel 16", inRegion<&Panel::expressionSettings, &ExpressionSettings::expChanBox>, 16, [] (auto& m) { return m.expressionChannel; },
+              16 },
             { "mono legato", inRegion<&Panel::topBar, &TopBar::polyMonoBox>, 2, [] (auto& m) { return m.polyMono.load() == Settings::PolyMono::monoLegato; },
               1 },
             { "mono retrigger", inRegion<&Panel::topBar, &TopBar::polyMonoBox>, 3,
@@ -76,8 +77,10 @@ namespace
             { "thin 0", inRegion<&Panel::expressionSettings, &ExpressionSettings::thinBox>, 1, [] (auto& m) { return m.thin.load(); }, 0.0f },
             { "thin 8", inRegion<&Panel::expressionSettings, &ExpressionSettings::thinBox>, 7, [] (auto& m) { return m.thin.load(); }, 8.0f },
             { "poll 6 ms", inRegion<&Panel::topBar, &TopBar::pollIntervalBox>, 6, [] (auto& m) { return m.pollInterval.load(); }, 6 },
-            { "hi-res on", inRegion<&Panel::expressionSettings, &ExpressionSettings::hiresBox>, 2, [] (auto& m) { return m.hirescc.load(); }, 1 },
-            { "expression routed to exp out", inRegion<&Panel::expressionSettings, &ExpressionSettings::exprOutBox>, 2, [] (auto& m) { return m.exprOut; }, 1 },
+            { "hi-res on", inRegion<&Panel::expressionSettings, &ExpressionSettings::hiresBox>, 2, [] (auto& m) { return m.highResolutionController.load(); },
+              1 },
+            { "expression routed to exp out", inRegion<&Panel::expressionSettings, &ExpressionSettings::exprOutBox>, 2,
+              [] (auto& m) { return m.expressionOnExpPort; }, 1 },
             { "CC one channel", inRegion<&Panel::expressionSettings, &ExpressionSettings::expressionModeBox>, 2,
               [] (auto& m) { return m.expressionMode.load() == Settings::ExpressionMode::oneController; }, 1 },
             { "multi-channel CC", inRegion<&Panel::expressionSettings, &ExpressionSettings::expressionModeBox>, 3,
@@ -126,11 +129,11 @@ namespace
     TEST_F (PanelActionsTest, RoutingBoxSetsTheModelAndTheMidiPortsTogether)
     {
         choose (panel->expressionSettings.exprOutBox, 2);
-        EXPECT_TRUE (model().exprOut);
+        EXPECT_TRUE (model().expressionOnExpPort);
         EXPECT_TRUE (instrument->midiIO.useExpOut.load());
 
         choose (panel->expressionSettings.exprOutBox, 1);
-        EXPECT_FALSE (model().exprOut);
+        EXPECT_FALSE (model().expressionOnExpPort);
         EXPECT_FALSE (instrument->midiIO.useExpOut.load());
     }
 
@@ -245,12 +248,12 @@ namespace
     TEST_F (PanelActionsTest, VelocityModeButtonTogglesTheSettingAndItsText)
     {
         click (panel->topBar.fastVelButton);
-        EXPECT_FALSE (model().fastVel.load());
+        EXPECT_FALSE (model().fastVelocity.load());
         EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), "Manta Vel Mode");
         EXPECT_TRUE (panel->topBar.fastVelButton.getToggleState());
 
         click (panel->topBar.fastVelButton);
-        EXPECT_TRUE (model().fastVel.load());
+        EXPECT_TRUE (model().fastVelocity.load());
         EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), "Fast Vel Mode");
         EXPECT_FALSE (panel->topBar.fastVelButton.getToggleState());
     }
@@ -295,22 +298,22 @@ namespace
                 paintLedTables (from, 0);
                 paintLedTables (to, 1);
                 to.settingMode = LedSettingMode::byPad;
-                const auto before = entries (to.pitchClassLedArray);
-                const auto padsBefore = entries (to.padLedArray);
-                const auto notesBefore = entries (to.midiNoteLedArray);
+                const auto before = entries (to.pitchClassLeds);
+                const auto padsBefore = entries (to.padLeds);
+                const auto notesBefore = entries (to.midiNoteLeds);
                 model().ledRefreshRequest = Settings::noRefresh;
                 SCOPED_TRACE (juce::String (direction.title) + " " + copy.what);
 
                 choose (direction.box (*panel), copy.itemId);
 
-                EXPECT_EQ (entries (to.pitchClassLedArray), copy.pitchClass ? entries (from.pitchClassLedArray) : before);
-                EXPECT_EQ (entries (to.padLedArray), copy.pad ? entries (from.padLedArray) : padsBefore);
-                EXPECT_EQ (entries (to.midiNoteLedArray), copy.midiNote ? entries (from.midiNoteLedArray) : notesBefore);
+                EXPECT_EQ (entries (to.pitchClassLeds), copy.pitchClass ? entries (from.pitchClassLeds) : before);
+                EXPECT_EQ (entries (to.padLeds), copy.pad ? entries (from.padLeds) : padsBefore);
+                EXPECT_EQ (entries (to.midiNoteLeds), copy.midiNote ? entries (from.midiNoteLeds) : notesBefore);
                 EXPECT_EQ (to.settingMode.load(), LedSettingMode::byPad);
 
                 // The target was refreshed: its resolved LEDs follow its pad table.
                 for (int pad = 0; pad < NoteLayout::numPads; ++pad)
-                    EXPECT_EQ (to.resolvedLedArray[pad], to.padLedArray[pad]);
+                    EXPECT_EQ (to.resolvedLeds[pad], to.padLeds[pad]);
 
                 EXPECT_EQ (model().ledRefreshRequest.load(), Settings::refreshAllPads);
                 EXPECT_EQ (direction.box (*panel).getSelectedId(), 1);
@@ -323,8 +326,8 @@ namespace
     {
         auto& arb = model().freeLayout;
         paintLedTables (arb, 2);
-        const auto pitchClasses = entries (arb.pitchClassLedArray);
-        const auto pads = entries (arb.padLedArray);
+        const auto pitchClasses = entries (arb.pitchClassLeds);
+        const auto pads = entries (arb.padLeds);
 
         click (panel->editorArea.isoLayoutButton);
         click (panel->layoutSettings.semitoneUpButton);
@@ -332,8 +335,8 @@ namespace
 
         EXPECT_EQ (entries (arbNotes()), entries (isoNotes()));
         EXPECT_EQ (arbNotes()[0], 31);
-        EXPECT_EQ (entries (arb.pitchClassLedArray), pitchClasses);
-        EXPECT_EQ (entries (arb.padLedArray), pads);
+        EXPECT_EQ (entries (arb.pitchClassLeds), pitchClasses);
+        EXPECT_EQ (entries (arb.padLeds), pads);
     }
 
     //==============================================================================================
@@ -444,34 +447,34 @@ namespace
         auto& m = model();
 
         click (panel->editorArea.dragMapperButton);
-        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
+        EXPECT_EQ (m.activeCurve.load(), &m.mapperCurve.table());
         EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
 
         click (panel->editorArea.freeLayoutButton);
         EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
         EXPECT_TRUE (m.freeLayoutActive());
-        EXPECT_EQ (m.activeGraphMap.load(), &m.mapperCurve.table());
+        EXPECT_EQ (m.activeCurve.load(), &m.mapperCurve.table());
 
         click (panel->editorArea.lineGraphButton);
-        EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
+        EXPECT_EQ (m.activeCurve.load(), &m.lineCurve.table());
         EXPECT_EQ (&m.activeLayout(), &m.freeLayout);
         EXPECT_TRUE (m.freeLayoutActive());
 
         click (panel->editorArea.isoLayoutButton);
         EXPECT_EQ (&m.activeLayout(), &m.isoLayout);
         EXPECT_FALSE (m.freeLayoutActive());
-        EXPECT_EQ (m.activeGraphMap.load(), &m.lineCurve.table());
+        EXPECT_EQ (m.activeCurve.load(), &m.lineCurve.table());
     }
 
     TEST_F (PanelActionsTest, ShowingALayoutRefreshesItAndShowingTheLineGraphRebuildsItsCurve)
     {
         auto& m = model();
-        m.freeLayout.padLedArray.set (3, 2);
+        m.freeLayout.padLeds.set (3, 2);
         m.freeLayout.settingMode = LedSettingMode::byPad;
         m.ledRefreshRequest = Settings::noRefresh;
 
         click (panel->editorArea.freeLayoutButton);
-        EXPECT_EQ (m.freeLayout.resolvedLedArray[3], 2);
+        EXPECT_EQ (m.freeLayout.resolvedLeds[3], 2);
         EXPECT_EQ (m.ledRefreshRequest.load(), Settings::refreshAllPads);
 
         auto nodes = m.lineCurve.nodeArray();

@@ -265,7 +265,7 @@ namespace
 
             EXPECT_EQ (controls(), shown);
             EXPECT_TRUE (model().buildDataTree().isEquivalentTo (tree));
-            EXPECT_EQ (instrument->midiIO.useExpOut.load(), model().exprOut);
+            EXPECT_EQ (instrument->midiIO.useExpOut.load(), model().expressionOnExpPort);
         }
     }
 

@@ -338,11 +338,11 @@ namespace
             }
         }
 
-        auto& fastVel = panel->topBar.fastVelButton;
-        EXPECT_EQ (fastVel.findColour (juce::TextButton::buttonOnColourId), juce::Colours::lightblue);
-        EXPECT_EQ (fastVel.findColour (juce::TextButton::buttonColourId), juce::Colours::lightgoldenrodyellow);
-        EXPECT_EQ (fastVel.findColour (juce::TextButton::textColourOnId), juce::Colours::black);
-        EXPECT_EQ (fastVel.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
+        auto& fastVelocity = panel->topBar.fastVelButton;
+        EXPECT_EQ (fastVelocity.findColour (juce::TextButton::buttonOnColourId), juce::Colours::lightblue);
+        EXPECT_EQ (fastVelocity.findColour (juce::TextButton::buttonColourId), juce::Colours::lightgoldenrodyellow);
+        EXPECT_EQ (fastVelocity.findColour (juce::TextButton::textColourOnId), juce::Colours::black);
+        EXPECT_EQ (fastVelocity.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
 
         auto& connect = panel->topBar.connectButton;
         EXPECT_EQ (connect.findColour (juce::TextButton::buttonOnColourId), juce::Colours::lightgreen);

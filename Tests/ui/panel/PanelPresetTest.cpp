@@ -50,7 +50,7 @@ namespace
         load (savedPreset (changeEverySavedSetting));
 
         EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), "Manta Vel Mode");
-        EXPECT_FALSE (model().fastVel.load());
+        EXPECT_FALSE (model().fastVelocity.load());
         EXPECT_TRUE (panel->topBar.fastVelButton.getToggleState()); // light blue, as after the click that chose it
         EXPECT_EQ (panel->topBar.channelBox.getSelectedId(), 7);
         EXPECT_EQ (panel->topBar.pollIntervalBox.getSelectedId(), 3);
@@ -95,19 +95,19 @@ namespace
     // chose them or a preset brought them, and whatever the panel showed before.
     struct Enabled
     {
-        bool numMultiChannels, ccToUse, hires, exprOut, expChan, mpe;
+        bool numMultiChannels, ccToUse, hires, expressionOnExpPort, expressionChannel, mpe;
 
         bool operator== (const Enabled& other) const
         {
-            return std::tie (numMultiChannels, ccToUse, hires, exprOut, expChan, mpe)
-                   == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.exprOut, other.expChan, other.mpe);
+            return std::tie (numMultiChannels, ccToUse, hires, expressionOnExpPort, expressionChannel, mpe)
+                   == std::tie (other.numMultiChannels, other.ccToUse, other.hires, other.expressionOnExpPort, other.expressionChannel, other.mpe);
         }
     };
 
     std::ostream& operator<< (std::ostream& out, const Enabled& e)
     {
-        return out << "multi " << e.numMultiChannels << ", cc " << e.ccToUse << ", hires " << e.hires << ", routing " << e.exprOut << ", exp channel "
-                   << e.expChan << ", mpe " << e.mpe;
+        return out << "multi " << e.numMultiChannels << ", cc " << e.ccToUse << ", hires " << e.hires << ", routing " << e.expressionOnExpPort
+                   << ", exp channel " << e.expressionChannel << ", mpe " << e.mpe;
     }
 
     TEST_F (PanelPresetTest, EnabledStatesFollowTheSettingsWhereverTheyCameFrom)
@@ -164,7 +164,7 @@ namespace
             load (savedPreset ([&c, padController] (Settings& m) {
                 m.expressionMode = c.mode;
                 m.ccToUse = padController;
-                m.hirescc = true;
+                m.highResolutionController = true;
             }));
             EXPECT_EQ (panel->expressionSettings.expressionModeBox.getSelectedId(), c.modeItem);
             EXPECT_EQ (shown(), c.expected) << "loaded";
@@ -181,25 +181,25 @@ namespace
         load (savedPreset ([] (Settings& m) {
             m.expressionMode = Settings::ExpressionMode::oneController;
             m.ccToUse = 7;
-            m.hirescc = true;
+            m.highResolutionController = true;
         }));
         ASSERT_EQ (panel->expressionSettings.hiresBox.getText(), "14bit CC");
         ASSERT_TRUE (panel->expressionSettings.hiresBox.isEnabled());
 
         choose (panel->expressionSettings.hiresBox, 1);
 
-        EXPECT_FALSE (model().hirescc.load());
+        EXPECT_FALSE (model().highResolutionController.load());
     }
 
     TEST_F (PanelPresetTest, TheVelocityButtonIsOnExactlyInTheTwoReadingMode)
     {
-        for (bool fastVel : { false, true, false })
+        for (bool fastVelocity : { false, true, false })
         {
-            load (savedPreset ([fastVel] (Settings& m) { m.fastVel = fastVel; }));
-            EXPECT_EQ (panel->topBar.fastVelButton.getToggleState(), ! fastVel) << "loaded " << fastVel;
+            load (savedPreset ([fastVelocity] (Settings& m) { m.fastVelocity = fastVelocity; }));
+            EXPECT_EQ (panel->topBar.fastVelButton.getToggleState(), ! fastVelocity) << "loaded " << fastVelocity;
 
             click (panel->topBar.fastVelButton);
-            EXPECT_EQ (panel->topBar.fastVelButton.getToggleState(), ! model().fastVel.load()) << "clicked from " << fastVel;
+            EXPECT_EQ (panel->topBar.fastVelButton.getToggleState(), ! model().fastVelocity.load()) << "clicked from " << fastVelocity;
         }
     }
 
@@ -226,7 +226,7 @@ namespace
 
         EXPECT_TRUE (model().buildDataTree().isEquivalentTo (once));
         EXPECT_EQ (panel->topBar.fastVelButton.getButtonText(), text);
-        EXPECT_FALSE (model().fastVel.load());
+        EXPECT_FALSE (model().fastVelocity.load());
     }
 
     TEST_F (PanelPresetTest, ShowingTheLoadedCurveMakesItActive)
@@ -238,12 +238,12 @@ namespace
             m.lineCurve.setNodes (2, nodes);
         }));
 
-        EXPECT_EQ (model().activeGraphMap.load(), &model().lineCurve.table());
+        EXPECT_EQ (model().activeCurve.load(), &model().lineCurve.table());
         EXPECT_NEAR (model().lineCurve.table()[210], 0.5f, 1e-4f);
 
         load (savedPreset ([] (Settings& m) { m.editMode = Settings::EditMode::dragMapperEditor; }));
 
-        EXPECT_EQ (model().activeGraphMap.load(), &model().mapperCurve.table());
+        EXPECT_EQ (model().activeCurve.load(), &model().mapperCurve.table());
         EXPECT_TRUE (panel->editorArea.dragMapperButton.getToggleState());
     }
 

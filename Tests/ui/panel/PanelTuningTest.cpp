@@ -110,9 +110,7 @@ namespace
         iso.isoNote.set (3, 69);
         choose (panel->editorArea.isoLayoutEditor.settingModeBox, (int) LedSettingMode::byScale);
 
-        const auto codes = [&iso] {
-            return std::vector<int> { iso.resolvedLedArray[0], iso.resolvedLedArray[1], iso.resolvedLedArray[2], iso.resolvedLedArray[3] };
-        };
+        const auto codes = [&iso] { return std::vector<int> { iso.resolvedLeds[0], iso.resolvedLeds[1], iso.resolvedLeds[2], iso.resolvedLeds[3] }; };
         EXPECT_EQ (codes(), std::vector<int> ({ 2, 0, 1, 1 }));
 
         choose (panel->layoutSettings.tuningControls.rootBox, 10); // A
