@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
+#include "support/ChannelSteps.h"
 #include "parts/MpeChannels.h"
 
 namespace padloom
@@ -19,40 +20,12 @@ namespace
 
     constexpr int noPad = ChannelAllocator::noPad;
 
-    struct Step
-    {
-        enum Kind
-        {
-            start,
-            stop,
-            stopAll,
-            setCount
-        } kind;
-        int value;             // the note that starts, the channel whose oldest note stops, the count
-        int channel = 0;       // start: the channel it gets
-        int padToStop = noPad; // start: the pad whose note it takes the channel from
-    };
+    using Step = ChannelStep;
 
     // Pads are numbered in the order their notes start: the first start is pad 0.
-    Step starts (int note, int channel)
-    {
-        return { Step::start, note, channel };
-    }
     Step startsInPlaceOf (int pad, int note, int channel)
     {
-        return { Step::start, note, channel, pad };
-    }
-    Step stops (int channel)
-    {
-        return { Step::stop, channel };
-    }
-    Step everyNoteStops()
-    {
-        return { Step::stopAll, 0 };
-    }
-    Step countBecomes (int count)
-    {
-        return { Step::setCount, count };
+        return starts (note, channel, pad);
     }
 
     struct MpeCase

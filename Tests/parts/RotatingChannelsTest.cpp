@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
+#include "support/ChannelSteps.h"
 #include "parts/RotatingChannels.h"
 
 namespace padloom
@@ -17,36 +18,7 @@ namespace
 
     constexpr int noPad = ChannelAllocator::noPad;
 
-    struct Step
-    {
-        enum Kind
-        {
-            start,
-            stop,
-            stopAll,
-            setCount
-        } kind;
-        int value;             // the pad that starts, the channel whose note stops, the count
-        int channel = 0;       // start: the channel it gets
-        int padToStop = noPad; // start: the pad it takes the channel from
-    };
-
-    Step starts (int pad, int channel, int from = noPad)
-    {
-        return { Step::start, pad, channel, from };
-    }
-    Step stops (int channel)
-    {
-        return { Step::stop, channel };
-    }
-    Step everyNoteStops()
-    {
-        return { Step::stopAll, 0 };
-    }
-    Step countBecomes (int count)
-    {
-        return { Step::setCount, count };
-    }
+    using Step = ChannelStep;
 
     struct RotationCase
     {
