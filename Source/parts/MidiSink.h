@@ -50,9 +50,9 @@ public:
     // A system exclusive message on the main port; data: what goes between F0 and F7, 7-bit bytes.
     virtual void sendMainSysEx (const std::uint8_t* data, int size) = 0;
 
-    void sendNoteOn (int channel, int note, int velocity) { send (Route::main, { { status (0x90, channel), data (note), velocityByte (velocity) } }); }
-    void sendNoteOff (int channel, int note, int /*velocity*/) { send (Route::main, { { status (0x80, channel), data (note), 0 } }); }
-    void sendPolyAfter (int channel, int note, int value) { send (Route::main, { { status (0xa0, channel), data (note), data (value) } }); }
+    void sendNoteOn (int channel, int note, int velocity) { send (Route::main, { message (status (0x90, channel), data (note), velocityByte (velocity)) }); }
+    void sendNoteOff (int channel, int note, int /*velocity*/) { send (Route::main, { message (status (0x80, channel), data (note), 0) }); }
+    void sendPolyAfter (int channel, int note, int value) { send (Route::main, { message (status (0xa0, channel), data (note), data (value)) }); }
     void sendContController (int channel, int controller, int value) { send (Route::expression, { controlChange (channel, controller, value) }); }
     // The coarse value on the controller, then the fine one on controller + 32.
     void sendContControllerHiRes (int channel, int controller, int coarse, int fine)
@@ -77,7 +77,7 @@ public:
     void sendPitchBend (int channel, int value)
     {
         const int bend = std::clamp (value, 0, 16383);
-        send (Route::main, { { status (0xe0, channel), (std::uint8_t) (bend & 0x7f), (std::uint8_t) (bend >> 7) } });
+        send (Route::main, { message (status (0xe0, channel), (std::uint8_t) (bend & 0x7f), (std::uint8_t) (bend >> 7)) });
     }
 
 private:
@@ -85,7 +85,8 @@ private:
     static std::uint8_t data (int value) noexcept { return (std::uint8_t) (value & 127); }
     static std::uint8_t velocityByte (int velocity) noexcept { return (std::uint8_t) std::min (velocity & 255, 127); }
 
-    static ChannelMessage controlChange (int channel, int controller, int value) { return { { status (0xb0, channel), data (controller), data (value) } }; }
+    static ChannelMessage message (std::uint8_t statusByte, std::uint8_t first, std::uint8_t second) { return { { statusByte, first, second }, 3 }; }
+    static ChannelMessage controlChange (int channel, int controller, int value) { return message (status (0xb0, channel), data (controller), data (value)); }
     static ChannelMessage channelPressure (int channel, int value) { return { { status (0xd0, channel), data (value), 0 }, 2 }; }
 };
 
