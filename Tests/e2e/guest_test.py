@@ -738,6 +738,7 @@ def check_window(controller_path, padloom_path, processes, passed):
 
     window = padloom_window(padloom.process.pid)
     since = controller.mark()
+    chosen_since = padloom.mark()
     # Choosing an editor twice does no more than once, so the first click may be repeated
     # while a slow machine is still readying the window.
     for attempt in range(1, 6):
@@ -750,6 +751,12 @@ def check_window(controller_path, padloom_path, processes, passed):
             if attempt == 5:
                 raise
             print("the window did not take the click yet; clicking again", flush=True)
+    # Every click is handled in its turn, a late one too: each says so before a pad is clicked, or
+    # a late one's line would be taken below for the line of the click made after the pad's.
+    shown = chosen_since - 1
+    for _ in range(attempt):
+        shown = padloom.wait_for_index("each click on the isomorphic layout's button handled",
+                                       lambda line: "editMode = 3" in line, shown + 1, STEP_TIMEOUT)
     # A click on a pad changes its colour, so it is made again only when the first one surely
     # missed: the editor's button, clicked after it, is handled after it, and once the button's
     # line is there a pad click that was taken has said so before it.
