@@ -133,8 +133,11 @@ void Manta::frameReceived (int8_t* frame)
 int Manta::scaleSensorValue (int value, int index)
 {
     // Single precision, rounded in double, halves up: the stored values and velocities depend on it.
+    // The value is never negative and a float's mantissa fits a double's with room for the half, so
+    // the sum is exact and truncating it rounds as std::lround does, without lround's library call
+    // for every sensor of every report.
     const float scaled = (float) value / (float) maxSensorValues[index] * (float) fullPressValue;
-    return (int) std::lround ((double) scaled);
+    return (int) ((double) scaled + 0.5); // NOLINT(bugprone-incorrect-roundings)
 }
 
 int Manta::calculateVelocity (int first, int second)
