@@ -10,7 +10,7 @@ namespace padloom
 
 /*
     Where the run's parts send MIDI: the MIDI ports (MidiIO) in the instrument, a recorder in a
-    test. Every message is made here, from the values the parts hold, and goes out through one of
+    test. Every message is made here, from the values its callers hold, and goes out through one of
     two sends that the sink implements.
 
     The byte rules: channels are 1..16, and the status byte's low nibble is channel - 1 held within

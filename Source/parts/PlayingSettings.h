@@ -12,7 +12,7 @@ namespace padloom
     as it is at that moment: the message thread may change any of them between two reads. The run
     reads the settings model through it (LiveSettings); a test gives plain values.
 
-    On the thread that plays the parts.
+    On whichever thread plays the notes and the expression.
 */
 class PlayingSettings
 {
