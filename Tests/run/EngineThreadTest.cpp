@@ -330,12 +330,13 @@ namespace
             StalledStdout()
             {
                 padloom::flushLog();
-                // As in Padloom, which handles SIGPIPE, a write still under way when the pipe is
-                // closed below (on a slow emulated machine the drain can give up first) fails with
-                // EPIPE rather than ending the test program.
+                // As in Padloom, which ignores SIGPIPE for its whole life, a write still under way
+                // when the pipe is closed below (on a slow machine the drain can give up first)
+                // fails with EPIPE rather than ending the test program. It stays ignored: the
+                // writer may be woken by the close only after this test has ended.
                 struct sigaction ignore = {};
                 ignore.sa_handler = SIG_IGN;
-                ::sigaction (SIGPIPE, &ignore, &savedSigpipe);
+                ::sigaction (SIGPIPE, &ignore, nullptr);
                 [[maybe_unused]] const int made = ::pipe (ends);
                 ::fcntl (ends[1], F_SETPIPE_SZ, 4096);
                 ::dup2 (ends[1], STDOUT_FILENO);
@@ -359,13 +360,11 @@ namespace
                     ::close (savedStdout);
                     ::close (ends[0]);
                     ::close (ends[1]);
-                    ::sigaction (SIGPIPE, &savedSigpipe, nullptr);
                 }
             }
 
             const int savedStdout = ::dup (STDOUT_FILENO);
             int ends[2] = { -1, -1 };
-            struct sigaction savedSigpipe = {};
             bool stalled = true;
         };
 
